@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TOVOUtils: the one way configuration and data files are found.
+//
+// A file is looked for in the application's folder under the user configuration
+// folder, then under the user data folder, then under each system data folder, then
+// as the relative path under the current folder, and last as the bare name there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TOVOUtils {
+ public:
+  TOVOUtils() = delete;
+
+  // Sets the application folder name of the lookup ("tovo" in tovo).
+  static void set_app_name(std::string name);
+  // The application folder name in use: the one set, else GLib's application name,
+  // else the program name.
+  static std::string app_name();
+  // Path of the first existing candidate for `fn` (in `subdir` when given).
+  static std::optional<std::string> find_conf_file(std::string_view fn,
+                                                   std::string_view subdir = {});
+  // `path` itself when a file or folder exists there.
+  static std::optional<std::string> have_conf_file(std::string_view path);
+};

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of tovo: the option table, the extra options read from the
+// "cmdopts" file and TOVO_ARGS, option dictionaries and the option values they fill.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+enum class OptArg { None, String, Int, StringList };
+
+struct OptionEntry {
+  std::string_view long_name;
+  char short_name;  // 0 when the option has none
+  OptArg arg;
+  std::string_view description;
+  std::string_view arg_description;  // empty when there is none
+};
+
+// The 38 options, in the order the toolkit is given them.
+extern const std::array<OptionEntry, 38> option_table;
+
+const OptionEntry* find_long(std::string_view name);
+const OptionEntry* find_short(char c);
+
+using OptionValue = std::variant<bool, std::string, int32_t, std::vector<std::string>>;
+using OptionDict = std::map<std::string, OptionValue, std::less<>>;
+
+// Reads the "cmdopts" file (found by the configuration lookup) and TOVO_ARGS, setting
+// the environment assignments the file holds and GDK_BACKEND (x11 unless the kernel
+// release names WSL). Gives the options text, or nothing when it is empty.
+std::optional<std::string> read_extra_options(std::string_view kernel_release);
+// The running kernel's release string.
+std::string kernel_release();
+
+// Splits extra options by shell quoting rules and walks the words against the table.
+// Text that cannot be split gives an empty dictionary.
+OptionDict parse_extra_options(std::string_view text);
+
+// The option values of the application object; "serial-device" and "device" share a field.
+struct Options {
+  std::string serial_device;
+  std::string flight_controller;
+  bool connect = false;
+  bool auto_connect = false;
+  bool no_poll = false;
+  bool no_trail = false;
+  bool raw_log = false;
+  bool ignore_sizing = false;
+  bool full_screen = false;
+  bool ignore_rotation = false;
+  bool dont_maximise = false;
+  bool force_mag = false;
+  bool force_nav = false;
+  std::string layout;
+  int32_t force_type = 0;
+  bool force4 = false;
+  bool ignore_3dr = false;
+  bool centre_on_home = false;
+  int32_t debug_flags = 0;
+  std::string centre;
+  bool offline = false;
+  int32_t n_points = 0;
+  int32_t mod_points = 0;
+  std::string rings;
+  std::string voice_command;
+  bool really_really_run_as_root = false;
+  std::string forward_to;
+  std::vector<std::string> radar_devices;
+  bool perma_warn = false;
+  bool fsmenu = false;
+  bool relaxed_msp = false;
+};
+
+// Files named by a command line, opened once the main window exists.
+struct PendingFiles {
+  std::string mission;
+  std::vector<std::string> kml;
+  std::string replay_tovo;
+  std::string replay_bbox;
+  std::string replay_otx;
+};
+
+// Applies a dictionary: the file options always, the rest only while no main window exists.
+void apply_options(const OptionDict& dict, bool main_window, Options& opts, PendingFiles& pending);
+
+// What the local options --version and --build-id print, or nothing to go on.
+std::optional<std::string> local_option_answer(const OptionDict& dict);
+
+}  // namespace cli
