@@ -12,7 +12,7 @@ function(tovo_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tovo-test-support ${T_LIBS} GTest::gtest GTest::gmock tovo-flags)
+  target_link_libraries(${name} PRIVATE tovo-test-support ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main tovo-flags)
   add_test(NAME ${name} COMMAND ${TOVO_TEST_WRAPPER} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TOVO_BUILD_DIR=${CMAKE_BINARY_DIR};TOVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -121,6 +121,14 @@ ProcessResult run_process(const std::vector<std::string>& argv,
   return r;
 }
 
+void install_mime_package() {
+  std::string mime = std::string(g_get_user_data_dir()) + "/mime";
+  run_process({"mkdir", "-p", mime + "/packages"});
+  run_process({"cp", source_path("data/mime/tovo-mime.xml"), mime + "/packages/"});
+  auto r = run_process({"update-mime-database", mime});
+  if (r.status != 0) throw std::runtime_error("update-mime-database: " + r.err);
+}
+
 std::string build_path(const std::string& relative) {
   return std::string(TOVO_BINARY_DIR) + "/" + relative;
 }

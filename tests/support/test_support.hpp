@@ -40,6 +40,10 @@ ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& env = {},
                           const std::string& cwd = {}, int timeout_s = 30);
 
+// Installs the program's MIME package into the private user data folder. Call it
+// before GIO first reads the MIME database in this process.
+void install_mime_package();
+
 // A built program of the project, by its path relative to the build folder.
 std::string build_path(const std::string& relative);
 // A file of the source tree.
