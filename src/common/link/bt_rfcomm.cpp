@@ -46,7 +46,7 @@ std::array<std::uint8_t, 6> parse_bt_address(std::string_view address) {
     unsigned value = 0;
     std::size_t start = pos;
     for (int d; pos < address.size() && (d = hex_digit(address[pos])) >= 0; ++pos)
-      value = (value << 4 | static_cast<unsigned>(d)) & 0xFFFFFFu;
+      value = (value << 4 | static_cast<unsigned>(d)) & 0xFFu;  // the low byte counts
     if (pos == start) break;
     bytes[5 - i] = static_cast<std::uint8_t>(value);
     if (pos >= address.size() || address[pos] != ':') break;
