@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "survey/area_calc.hpp"
 
@@ -31,6 +33,8 @@ struct CrossCase {
   double t;  // expected fraction along v0->v1; NAN when it is not a number
   Vec point;
 };
+
+void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }
 
 class SurveyLinesCross : public ::testing::TestWithParam<CrossCase> {};
 

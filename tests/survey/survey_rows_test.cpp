@@ -3,12 +3,13 @@
 // sides, and with input that must give no rows.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
-#include <utility>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "survey/area_calc.hpp"
@@ -61,8 +62,8 @@ const std::vector<Vec> kSquare{{0, 0}, {0.01, 0}, {0.01, 0.01}, {0, 0.01}};
 constexpr double kQuarterDegree = 27780.0;
 // Rows through a reflex notch vertex (x 0.375), an outward spike (x 0.625) and a kink
 // in the top side (x 0.875).
-const std::vector<Vec> kTouching{{0, -1},   {0.5, -1},    {0.625, -1.5}, {0.75, -1},
-                                 {1, -1},   {1, 1.5},     {0.875, 1},    {0.5, 1},
+const std::vector<Vec> kTouching{{0, -1},  {0.5, -1},     {0.625, -1.5}, {0.75, -1},
+                                 {1, -1},  {1, 1.5},      {0.875, 1},    {0.5, 1},
                                  {0.375, 0.5}, {0.25, 1}, {0, 1}};
 // The edge from (0.875, 0) to (0.875, 1.5) lies on the first row's own line.
 const std::vector<Vec> kCollinear{{0, -1.5},   {1, -1.5}, {1, 0}, {0.875, 0},
@@ -117,6 +118,8 @@ const PolygonCase kPolygons[] = {
      0, 1, 222.24, 0, {}},
     {"single_vertex", {{0.2, 0.3}}, 0, 1, 222.24, 0, {}},
 };
+
+void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
 
 class SurveyPolygons : public ::testing::TestWithParam<PolygonCase> {};
 
@@ -208,6 +211,10 @@ struct HeadingCase {
   std::uint8_t turn;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+  *os << "heading " << c.angle << " turn " << static_cast<int>(c.turn);
+}
+
 class SurveyHeadings : public ::testing::TestWithParam<HeadingCase> {};
 
 TEST_P(SurveyHeadings, RectangleRowsCoverItRowByRow) {
@@ -298,8 +305,9 @@ TEST(SurveyRows, SeparationScaleFoldsTheHeading) {
 }
 
 TEST(SurveyRows, SeparationScaleDependsOnLatitudeNotLongitude) {
-  // The same square far east or west keeps the spacing of its latitude; at heading 20
-  // over 160 E, 60 N the scale once came out negative and no rows were made at all.
+  // The same square far east or west keeps the spacing of its latitude. A scale read
+  // from the vertices' projection on the heading would mix in the longitude: at heading
+  // 20 over 160 E, 60 N it comes out negative and no rows are made at all.
   const double sep = 80;
   for (double angle : {20.0, 45.0, 135.0, 300.0}) {
     SCOPED_TRACE(angle);
@@ -348,6 +356,8 @@ struct BadInput {
   double angle;
   double separation;
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 class SurveyRefused : public ::testing::TestWithParam<BadInput> {};
 

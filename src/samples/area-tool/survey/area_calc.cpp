@@ -192,6 +192,7 @@ bool AreaCalc::generateRows(std::span<const Vec> vertices, std::uint8_t turn, do
     if (!clipped) {
       continue;
     }
+    // Alternate by the rows kept, so the pattern can always be flown end to end.
     if (rows.size() % 2 == 0) {
       rows.push_back({low, high});
     } else {
