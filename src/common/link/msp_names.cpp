@@ -3,6 +3,7 @@
 
 #include "base/tovo_log.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -104,8 +105,12 @@ std::string sensors_to_string(MSPSensors sensor) {
     default:
       break;
   }
-  TOVOLog::message("ERROR:mspcmd:%s: code should not be reached (sensor %u)\n", __func__,
-                   static_cast<unsigned>(sensor));
+  // An assertion: it always reaches standard error as well as the log file.
+  std::string line = "ERROR:mspcmd:" + std::string(__func__) +
+                     ": code should not be reached (sensor " +
+                     std::to_string(static_cast<unsigned>(sensor)) + ")\n";
+  TOVOLog::fputs(line);
+  std::fputs(line.c_str(), stderr);
   std::abort();
 }
 
