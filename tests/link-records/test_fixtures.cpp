@@ -3,19 +3,19 @@
 // real INAV firmware: the records must read their payloads, and the CRC_EXTRA table
 // must make their checksums agree. Frames are cut here just far enough to reach the
 // payload; decoding a byte stream is the frame decoder's job.
-#include "link/ltm_records.hpp"
-#include "link/mavlink_defs.hpp"
-#include "link/mavlink_records.hpp"
-#include "link/msp_cmds.hpp"
-#include "link/msp_records.hpp"
-#include "test_support.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "link/ltm_records.hpp"
+#include "link/mavlink_defs.hpp"
+#include "link/mavlink_records.hpp"
+#include "link/msp_cmds.hpp"
+#include "link/msp_records.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -259,7 +259,7 @@ TEST(FirmwareCapture, MavlinkFramesPassWithTheTable) {
       EXPECT_EQ(a.yawspeed, 0.0f);
     }
   }
-  const std::map<uint32_t, int> want = {{0, 10},  {1, 10},  {29, 4},   {30, 41},
+  const std::map<uint32_t, int> want = {{0, 10},  {1, 10},  {29, 4},  {30, 41},
                                         {35, 23}, {74, 10}, {147, 4}, {253, 4}};
   EXPECT_EQ(count, want);
 }
@@ -271,10 +271,17 @@ struct LtmFrame {
 
 size_t ltm_length(char letter) {
   switch (letter) {
-    case 'G': case 'O': return 14;
-    case 'S': return 7;
-    case 'A': case 'N': case 'X': return 6;
-    default: return 0;
+    case 'G':
+    case 'O':
+      return 14;
+    case 'S':
+      return 7;
+    case 'A':
+    case 'N':
+    case 'X':
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -299,8 +306,8 @@ TEST(FirmwareCapture, LtmFramesReadIntoRecords) {
   for (const auto& f : frames) {
     if (count[f.letter]++ == 0) first[f.letter] = f.payload;
   }
-  EXPECT_EQ(count, (std::map<char, int>{{'A', 51}, {'S', 25}, {'N', 15}, {'G', 25},
-                                       {'O', 5}, {'X', 5}}));
+  EXPECT_EQ(count,
+            (std::map<char, int>{{'A', 51}, {'S', 25}, {'N', 15}, {'G', 25}, {'O', 5}, {'X', 5}}));
   // First payloads: A, G all zero; S 00000000000004; N 000000010000;
   // O ...0100; X 0000001c0000.
   auto a = sede::read<LTM_AFRAME>(first['A']);

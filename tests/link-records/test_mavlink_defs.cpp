@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/mavlink_defs.hpp"
-
 #include <gtest/gtest.h>
+
+#include "link/mavlink_defs.hpp"
 
 namespace {
 
@@ -10,11 +10,10 @@ TEST(MavCrc, Lookups) {
     uint32_t id;
     uint8_t crc;
   } cases[] = {
-      {0, 50},     {1, 124},   {24, 24},    {30, 39},    {33, 104},  {35, 244},
-      {74, 20},    {109, 185}, {147, 154},  {166, 21},   {253, 83},  {29, 115},
-      {3, 0},      {9, 0},     {255, 0},    {12915, 94}, {9000, 113},
-      {281, 48},   // GIMBAL_MANAGER_STATUS as published, not 0
-      {202, 0},    {203, 0},   {100000, 0}, {0xFFFFFFFF, 0},
+      {0, 50},    {1, 124},    {24, 24},    {30, 39},        {33, 104}, {35, 244}, {74, 20},
+      {109, 185}, {147, 154},  {166, 21},   {253, 83},       {29, 115}, {3, 0},    {9, 0},
+      {255, 0},   {12915, 94}, {9000, 113}, {281, 48},  // GIMBAL_MANAGER_STATUS as published, not 0
+      {202, 0},   {203, 0},    {100000, 0}, {0xFFFFFFFF, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(mav::crc_lookup(c.id), c.crc) << "id " << c.id;
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/mavlink_enums.hpp"
-#include "link/msp_action.hpp"
-#include "link/msp_cmds.hpp"
-#include "link/msp_enums.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 #include <string>
+
+#include "link/mavlink_enums.hpp"
+#include "link/msp_action.hpp"
+#include "link/msp_cmds.hpp"
+#include "link/msp_enums.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/msp_action.hpp"
-#include "link/msp_names.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "link/msp_action.hpp"
+#include "link/msp_names.hpp"
 
 namespace {
 
@@ -63,9 +63,9 @@ TEST(MspNames, WaypointActionNames) {
   const struct {
     int action;
     const char* name;
-  } cases[] = {{0, "UNASSIGNED"}, {1, "WAYPOINT"}, {2, "POSHOLD_UNLIM"}, {3, "POSHOLD_TIME"},
-               {4, "RTH"},        {5, "SET_POI"},  {6, "JUMP"},          {7, "SET_HEAD"},
-               {8, "LAND"}};
+  } cases[] = {{0, "UNASSIGNED"},   {1, "WAYPOINT"}, {2, "POSHOLD_UNLIM"},
+               {3, "POSHOLD_TIME"}, {4, "RTH"},      {5, "SET_POI"},
+               {6, "JUMP"},         {7, "SET_HEAD"}, {8, "LAND"}};
   for (const auto& c : cases) {
     EXPECT_EQ(msp::get_wpname(c.action), c.name);
     EXPECT_EQ(msp::lookup_name(c.name), c.action);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/ltm_records.hpp"
-#include "link/mavlink_records.hpp"
-#include "link/msp_records.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#include "link/ltm_records.hpp"
+#include "link/mavlink_records.hpp"
+#include "link/msp_records.hpp"
 
 namespace {
 
@@ -50,13 +50,12 @@ class RecordRoundTrip : public ::testing::Test {};
 
 using AllRecords =
     ::testing::Types<MSP_IDENT, MSP_STATUS, MSP_MISC, MSP_ALTITUDE, MSP_RAW_GPS, MSP_ATTITUDE,
-                     MSP_WP, MSP_NAV_STATUS, MSP_NAV_CONFIG, MSP_RC_TUNING, MSP_RADIO,
-                     MSP_COMP_GPS, MSP_ANALOG, MSP_NAV_POSHOLD, MSP_FW_CONFIG, CF_MODE_RANGES,
-                     MSP_WP_GETINFO, MSP_GPSSTATISTICS, MSP_SAFEHOME, LTM_GFRAME, LTM_AFRAME,
-                     LTM_SFRAME, LTM_OFRAME, LTM_XFRAME, MavMAVLINK_HEARTBEAT,
-                     MavMAVLINK_SYS_STATUS, MavMAVLINK_GPS_RAW_INT, MavMAVLINK_GPS_GLOBAL_INT,
-                     MavMAVLINK_ATTITUDE, MavMAVLINK_RC_CHANNELS, MavMAVLINK_GPS_GLOBAL_ORIGIN,
-                     MavMAVLINK_VFR_HUD>;
+                     MSP_WP, MSP_NAV_STATUS, MSP_NAV_CONFIG, MSP_RC_TUNING, MSP_RADIO, MSP_COMP_GPS,
+                     MSP_ANALOG, MSP_NAV_POSHOLD, MSP_FW_CONFIG, CF_MODE_RANGES, MSP_WP_GETINFO,
+                     MSP_GPSSTATISTICS, MSP_SAFEHOME, LTM_GFRAME, LTM_AFRAME, LTM_SFRAME,
+                     LTM_OFRAME, LTM_XFRAME, MavMAVLINK_HEARTBEAT, MavMAVLINK_SYS_STATUS,
+                     MavMAVLINK_GPS_RAW_INT, MavMAVLINK_GPS_GLOBAL_INT, MavMAVLINK_ATTITUDE,
+                     MavMAVLINK_RC_CHANNELS, MavMAVLINK_GPS_GLOBAL_ORIGIN, MavMAVLINK_VFR_HUD>;
 TYPED_TEST_SUITE(RecordRoundTrip, AllRecords);
 
 TYPED_TEST(RecordRoundTrip, WriterAndReaderAgree) {
@@ -94,8 +93,9 @@ TEST(MspRecords, WaypointWireLayout) {
   wp.p2 = 300;
   wp.p3 = 0;
   wp.flag = 165;
-  const std::vector<uint8_t> want = {3,    1,    0xC1, 0x46, 0xB2, 0x1E, 0xBF, 0xBD, 0xF0, 0xFF, 0x39,
-                                     0x30, 0x00, 0x00, 0xFE, 0xFF, 0x2C, 0x01, 0x00, 0x00, 165};
+  const std::vector<uint8_t> want = {3,    1,    0xC1, 0x46, 0xB2, 0x1E, 0xBF,
+                                     0xBD, 0xF0, 0xFF, 0x39, 0x30, 0x00, 0x00,
+                                     0xFE, 0xFF, 0x2C, 0x01, 0x00, 0x00, 165};
   EXPECT_EQ(sede::write(wp), want);
 }
 

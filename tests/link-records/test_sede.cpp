@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/sede.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
+
+#include "link/sede.hpp"
 
 namespace {
 
@@ -105,8 +105,8 @@ TEST(SedeWriter, MatchesTheRawWriters) {
   w.put<int8_t>(-128);
   w.put<uint64_t>(0x0102030405060708ull);
   w.put(std::array<uint8_t, 2>{9, 8});
-  const std::vector<uint8_t> want = {7,    0xFE, 0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0x80, 8,
-                                     7,    6,    5,    4,    3,    2,    1,    9,    8};
+  const std::vector<uint8_t> want = {7, 0xFE, 0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0x80, 8,
+                                     7, 6,    5,    4,    3,    2,    1,    9,    8};
   EXPECT_EQ(w.bytes(), want);
 }
 

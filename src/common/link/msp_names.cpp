@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/msp_names.hpp"
 
-#include "base/tovo_log.hpp"
-
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+
+#include "base/tovo_log.hpp"
 
 namespace msp {
 
@@ -39,20 +39,39 @@ constexpr std::string_view kNavStates[] = {
 constexpr size_t kNavErrors = 12;
 
 constexpr std::string_view kLtmModes[] = {
-    "Manual",       "Acro",          "Angle",       "Horizon",
-    "Acro",         "Stabilized1",   "Stabilized2", "Stabilized3",
-    "Altitude Hold", "GPS Hold",     "Waypoints",   "Head free",
-    "Circle",       "Return Home",   "Follow me",   "Land",
-    "Fly by wire A", "Fly by wire B", "Cruise",     "Nav mode undefined",
-    "Launch",       "Autotune",
+    "Manual",      "Acro",          "Angle",         "Horizon",       "Acro",
+    "Stabilized1", "Stabilized2",   "Stabilized3",   "Altitude Hold", "GPS Hold",
+    "Waypoints",   "Head free",     "Circle",        "Return Home",   "Follow me",
+    "Land",        "Fly by wire A", "Fly by wire B", "Cruise",        "Nav mode undefined",
+    "Launch",      "Autotune",
 };
 
 constexpr std::string_view kModelTypes[] = {
-    "",           "TRI",           "QUADP",       "QUADX",        "BI",
-    "GIMBAL",     "Y6",            "HEX6",        "FLYING_WING",  "Y4",
-    "HEX6X",      "OCTOX8",        "OCTOFLATP",   "OCTOFLATX",    "AIRPLANE",
-    "HELI_120_CCPM", "HELI_90_DEG", "VTAIL4",     "HEX6H",        "PPM_TO_SERVO",
-    "DUALCOPTER", "SINGLECOPTER",  "ATAIL4",      "CUSTOM",       "CUSTOMAIRPLANE",
+    "",
+    "TRI",
+    "QUADP",
+    "QUADX",
+    "BI",
+    "GIMBAL",
+    "Y6",
+    "HEX6",
+    "FLYING_WING",
+    "Y4",
+    "HEX6X",
+    "OCTOX8",
+    "OCTOFLATP",
+    "OCTOFLATX",
+    "AIRPLANE",
+    "HELI_120_CCPM",
+    "HELI_90_DEG",
+    "VTAIL4",
+    "HEX6H",
+    "PPM_TO_SERVO",
+    "DUALCOPTER",
+    "SINGLECOPTER",
+    "ATAIL4",
+    "CUSTOM",
+    "CUSTOMAIRPLANE",
     "CUSTOMTRI",
 };
 static_assert(std::size(kModelTypes) == 26);
@@ -115,8 +134,7 @@ std::string sensors_to_string(MSPSensors sensor) {
 }
 
 std::array<MSPSensors, 5> sensors_all() {
-  return {MSPSensors::ACC, MSPSensors::BARO, MSPSensors::MAG, MSPSensors::GPS,
-          MSPSensors::SONAR};
+  return {MSPSensors::ACC, MSPSensors::BARO, MSPSensors::MAG, MSPSensors::GPS, MSPSensors::SONAR};
 }
 
 }  // namespace msp
