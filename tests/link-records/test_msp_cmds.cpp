@@ -80,6 +80,8 @@ TEST(MSPCmds, RangesAndHelpers) {
   EXPECT_EQ(mspcmds::code(unnamed), 0x20019u);
   EXPECT_TRUE(mspcmds::is_mav(unnamed));
   EXPECT_TRUE(mspcmds::name(unnamed).empty());
+  ASSERT_NE(mspcmds::name(unnamed).data(), nullptr);  // printable with %s
+  EXPECT_STREQ(mspcmds::name(unnamed).data(), "");
 
   EXPECT_TRUE(mspcmds::is_msp(MSPCmds::SAFEHOME));
   EXPECT_FALSE(mspcmds::is_msp(MSPCmds::LTM_BASE));

@@ -279,8 +279,15 @@ constexpr bool is_msp(MSPCmds c) { return code(c) < LTM_BASE; }
 constexpr uint8_t ltm_letter(MSPCmds c) { return static_cast<uint8_t>(code(c) - LTM_BASE); }
 constexpr uint32_t mav_id(MSPCmds c) { return code(c) - MAV_BASE; }
 
-// The value name of a code, empty for a code without one (an unnamed MAVLink message).
-constexpr std::string_view name(MSPCmds c) { return enums::name(c); }
-constexpr std::string_view nick(MSPCmds c) { return enums::nick(c); }
+// The value name and nick of a code, "" for a code without one (an unnamed MAVLink
+// message). The views always end in a NUL, so .data() may go to a "%s" of a log line.
+constexpr std::string_view name(MSPCmds c) {
+  auto n = enums::name(c);
+  return n.empty() ? std::string_view("") : n;
+}
+constexpr std::string_view nick(MSPCmds c) {
+  auto n = enums::nick(c);
+  return n.empty() ? std::string_view("") : n;
+}
 
 }  // namespace mspcmds
