@@ -95,7 +95,11 @@ void TovoDockHelper::pop_out() {
     if (!holder) return;
     GtkWidget* own_top = gtk_widget_get_parent(holder);
     g_object_ref(holder);
-    if (own_top) gtk_container_remove(GTK_CONTAINER(own_top), holder);
+    if (own_top) {
+      gtk_container_remove(GTK_CONTAINER(own_top), holder);
+      // The library's own window is left empty; it is not to stay on screen.
+      gtk_widget_hide(own_top);
+    }
     if (window_.get_child()) window_.remove();
     gtk_container_add(GTK_CONTAINER(window_.gobj()), holder);
     g_object_unref(holder);
