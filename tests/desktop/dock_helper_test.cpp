@@ -4,6 +4,7 @@
 #include "app/tovo_dock_helper.hpp"
 
 #include "gui_spin.hpp"
+#include "x_pointer.hpp"
 
 #include <gdl/gdl.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ class DockHelperTest : public ::testing::Test {
     other = GDL_DOCK_ITEM(gdl_dock_item_new("gps", "GPS", GDL_DOCK_ITEM_BEH_NORMAL));
     add_content(other, "GPS");
     gdl_dock_add_item(dock, other, GDL_DOCK_BOTTOM);
+    g_signal_connect(item, "dock-drag-end",
+                     G_CALLBACK(+[](GdlDockItem*, gboolean, gpointer count) {
+                       ++*static_cast<int*>(count);
+                     }),
+                     &drag_ends);
     main_window.show_all();
     spin_for(50);
   }
@@ -52,17 +58,48 @@ class DockHelperTest : public ::testing::Test {
            GTK_WIDGET(helper->float_window().gobj());
   }
   bool float_window_shown() const { return helper->float_window().get_visible(); }
+  static int shown_windows() {
+    int shown = 0;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* p = tops; p; p = p->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(p->data))) ++shown;
+    g_list_free(tops);
+    return shown;
+  }
   bool iconified() const { return gdl_dock_item_is_iconified(item); }
 
-  // The item's "dock-drag-end" as the user's drop emits it. The dock master's own
-  // handler expects the state of a drag in progress, so it sits out the synthetic one.
-  void drag_end() {
-    GObject* master = gdl_dock_object_get_master(GDL_DOCK_OBJECT(item));
-    const guint blocked = g_signal_handlers_block_matched(item, G_SIGNAL_MATCH_DATA, 0, 0,
-                                                          nullptr, nullptr, master);
-    g_signal_emit_by_name(item, "dock-drag-end", FALSE);
-    g_signal_handlers_unblock_matched(item, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, master);
-    EXPECT_GT(blocked, 0u);
+  // A user's drag of the item's grip to a point of the screen, through the X server's
+  // test extension: press, move in steps, release.
+  void drag_to(int root_x, int root_y) {
+    GtkWidget* grip = gdl_dock_item_get_grip(item);
+    GtkWidget* top = gtk_widget_get_toplevel(grip);
+    int gx = 0, gy = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(grip, top, 8, 4, &gx, &gy);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    GdkDisplay* display = gtk_widget_get_display(top);
+    const int sx = ox + gx, sy = oy + gy;
+    xpointer::move_to(display, sx, sy);
+    spin_for(30);
+    xpointer::button(display, 1, true);
+    spin_for(30);
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i) {
+      xpointer::move_to(display, sx + (root_x - sx) * i / steps, sy + (root_y - sy) * i / steps);
+      spin_for(15);
+    }
+    const int ends_before = drag_ends;
+    xpointer::button(display, 1, false);
+    spin_for(100);
+    EXPECT_EQ(drag_ends, ends_before + 1) << "the drag did not reach the dock";
+  }
+  // The middle of the other item, in the main dock.
+  void drag_into_main_dock() {
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(other)), &ox, &oy);
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(other), &a);
+    if (!gtk_widget_get_has_window(GTK_WIDGET(other))) ox += a.x, oy += a.y;
+    drag_to(ox + a.width / 2, oy + a.height / 2);
   }
 
   void press_key(guint keyval, GdkModifierType state = static_cast<GdkModifierType>(0)) {
@@ -91,6 +128,7 @@ class DockHelperTest : public ::testing::Test {
   GdlDock* dock = nullptr;
   GdlDockItem* item = nullptr;
   GdlDockItem* other = nullptr;
+  int drag_ends = 0;
   std::unique_ptr<TovoDockHelper> helper;
 };
 
@@ -109,12 +147,7 @@ TEST_F(DockHelperTest, FloatingItemMovesIntoItsOwnWindow) {
   EXPECT_EQ(helper->float_window().get_type_hint(), Gdk::WINDOW_TYPE_HINT_DIALOG);
   // Only the helper's window is on screen besides the main window: the dock library's
   // own floating window is left empty and hidden.
-  int shown = 0;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* p = tops; p; p = p->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(p->data))) ++shown;
-  g_list_free(tops);
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(shown_windows(), 2);
 }
 
 TEST_F(DockHelperTest, NotFloatingStaysInTheDockUntilDraggedOut) {
@@ -128,21 +161,25 @@ TEST_F(DockHelperTest, NotFloatingStaysInTheDockUntilDraggedOut) {
   EXPECT_FALSE(float_window_shown());
   EXPECT_TRUE(in_main_dock());
 
-  // Dropped outside the main dock: the library floats it, the helper takes it over.
-  gdl_dock_item_dock_to(item, nullptr, GDL_DOCK_FLOATING, -1);
-  drag_end();
-  spin_for(50);
+  // Dropped outside the main window: the library floats it, the helper takes it over.
+  drag_to(1100, 900);
   EXPECT_TRUE(helper->get_floating());
   EXPECT_TRUE(float_window_shown());
   EXPECT_TRUE(in_float_window());
   EXPECT_TRUE(helper->visible());
+
+  // Dragged from the float window to another free spot: still floating, still in it,
+  // and no second window on screen.
+  drag_to(300, 900);
+  EXPECT_TRUE(helper->get_floating());
+  EXPECT_TRUE(in_float_window());
+  EXPECT_TRUE(float_window_shown());
+  EXPECT_EQ(shown_windows(), 2);
 }
 
 TEST_F(DockHelperTest, DroppedBackIntoTheMainDockIsIconified) {
   make(true);
-  gdl_dock_item_dock_to(item, other, GDL_DOCK_RIGHT, -1);
-  drag_end();
-  spin_for(50);
+  drag_into_main_dock();
   EXPECT_FALSE(helper->get_floating());
   EXPECT_TRUE(in_main_dock());
   EXPECT_TRUE(iconified());
@@ -228,3 +265,4 @@ TEST_F(DockHelperTest, MissingArgumentsAreRefused) {
 }
 
 }  // namespace
+
