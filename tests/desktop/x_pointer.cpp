@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "x_pointer.hpp"
+
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace xpointer {
+
+void move_to(GdkDisplay* display, int root_x, int root_y) {
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  XTestFakeMotionEvent(x, -1, root_x, root_y, CurrentTime);
+  XFlush(x);
+}
+
+void button(GdkDisplay* display, unsigned b, bool press) {
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  XTestFakeButtonEvent(x, b, press ? True : False, CurrentTime);
+  XFlush(x);
+}
+
+}  // namespace xpointer
