@@ -20,5 +20,6 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
 else()
   set(tovo_schema_install "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas")
 endif()
-install(CODE "execute_process(COMMAND ${GLIB_COMPILE_SCHEMAS} \"\$ENV{DESTDIR}${tovo_schema_install}\"
-                              COMMAND_ERROR_IS_FATAL ANY)")
+install(CODE "execute_process(
+  COMMAND ${GLIB_COMPILE_SCHEMAS} \"\$ENV{DESTDIR}${tovo_schema_install}\"
+  COMMAND_ERROR_IS_FATAL ANY)")
