@@ -90,6 +90,18 @@ TEST(TovoStartup, RefusesRootWithoutTheFlag) {
   EXPECT_TRUE(wait_for_log("Cowardly refusing to run as root ... for your own safety\n", 5));
 }
 
+TEST(TovoStartup, MissingSchemaEndsWithOneClearLine) {
+  PrivateBus bus;
+  TempDir empty;
+  auto r = run_process(with_root_flag({tovo()}),
+                       {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                        {"GSETTINGS_SCHEMA_DIR", empty.path()},
+                        {"XDG_DATA_DIRS", empty.path()}},
+                       {}, 30);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("org.tovokit.planner"), std::string::npos) << r.err;
+}
+
 TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   install_mime_package();
   PrivateBus bus;

@@ -2,6 +2,7 @@
 #include "app/tovo_application.hpp"
 
 #include "base/tovo_log.hpp"
+#include "base/tovo_settings.hpp"
 #include "base/tovo_utils.hpp"
 
 #include <clutter-gtk/clutter-gtk.h>
@@ -156,6 +157,10 @@ void TOVO::on_activate() {
   }
   TOVOLog::message("%s\n", tovo_user_args.c_str());
   tovo_user_args.clear();
+  // Without the settings schema the program cannot run; say so plainly instead of aborting.
+  TOVOSettings::require_schema();
+  tovo_conf = TOVOSettings::create();
+  tovo_conf->read_settings();
   main_window_ = true;
   create_main_window();
 }
