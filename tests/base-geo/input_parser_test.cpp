@@ -24,6 +24,7 @@ TEST(InputParser, Latitudes) {
       {"51-30-00.5n", 51.500139},
       {"51 30 00s", -51.5},
       {"51:30:00.0N trailing text", 51.5},
+      {"51:30:00N\xff\xfe", 51.5},  // not UTF-8 after the letter
       {"5:07:30S", -5.125},
       {"51.5", 51.5},
       {"-0.1275", -0.1275},
@@ -35,6 +36,7 @@ TEST(InputParser, Latitudes) {
   };
   for (const auto& c : cases)
     EXPECT_NEAR(InputParser::get_latitude(c.text), c.want, 5e-7) << '"' << c.text << '"';
+  EXPECT_EQ(InputParser::get_latitude(std::string_view{}), 0.0);
 }
 
 TEST(InputParser, Longitudes) {

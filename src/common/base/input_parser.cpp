@@ -3,12 +3,13 @@
 
 #include "base/units.hpp"
 
+#include <glib.h>
 #include <langinfo.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <regex>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -48,37 +49,52 @@ Parsed parse_prefix(std::string_view s) {
 }
 
 // The three groups of degrees, minutes and seconds, and the hemisphere letter. The
-// seconds may carry a decimal comma, as a decimal-comma locale shows them.
-const std::regex& lat_pattern() {
-  static const std::regex re(R"(^(\d{1,2})[ :\-]?(\d{2})[ :\-]?([0-9\.,]{2,5})([NS]))",
-                             std::regex::ECMAScript | std::regex::icase);
+// seconds may carry a decimal comma, as a decimal-comma locale shows them. Compiled
+// once and kept for the life of the process; matched byte-wise, the patterns being
+// ASCII, so text that is not UTF-8 is safe too.
+GRegex* compile(const char* pattern) {
+  const auto flags = static_cast<GRegexCompileFlags>(G_REGEX_CASELESS | G_REGEX_RAW);
+  GRegex* re = g_regex_new(pattern, flags, static_cast<GRegexMatchFlags>(0), nullptr);
+  g_assert(re != nullptr);
   return re;
 }
 
-const std::regex& lon_pattern() {
-  static const std::regex re(R"(^(\d{1,3})[ :\-]?(\d{2})[ :\-]?([0-9\.,]{2,5})([EW]))",
-                             std::regex::ECMAScript | std::regex::icase);
+GRegex* lat_pattern() {
+  static GRegex* const re = compile(R"(^(\d{1,2})[ :\-]?(\d{2})[ :\-]?([0-9\.,]{2,5})([NS]))");
   return re;
 }
 
-double seconds_value(std::string s) {
+GRegex* lon_pattern() {
+  static GRegex* const re = compile(R"(^(\d{1,3})[ :\-]?(\d{2})[ :\-]?([0-9\.,]{2,5})([EW]))");
+  return re;
+}
+
+std::string_view group(GMatchInfo* info, std::string_view text, int n) {
+  int start = -1, end = -1;
+  if (!g_match_info_fetch_pos(info, n, &start, &end) || start < 0) return {};
+  return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+double seconds_value(std::string_view text) {
+  std::string s(text);
   for (auto& c : s)
     if (c == ',') c = '.';
   return InputParser::double_parse(s);
 }
 
-double parse_position(std::string_view text, const std::regex& re, char negative) {
-  std::match_results<std::string_view::const_iterator> m;
-  if (std::regex_search(text.begin(), text.end(), m, re)) {
-    const double d = InputParser::double_parse(std::string_view(&*m[1].first, m[1].length()));
-    const double mins = InputParser::double_parse(std::string_view(&*m[2].first, m[2].length()));
-    const double secs = seconds_value(m[3].str());
-    double v = d + (mins + secs / 60.0) / 60.0;
-    const char h = *m[4].first;
-    if (h == negative || h == negative + ('a' - 'A')) v = -v;
-    return v;
-  }
-  return InputParser::locale_parse(text);
+double parse_position(std::string_view text, GRegex* re, char negative) {
+  if (text.data() == nullptr) text = "";
+  GMatchInfo* info = nullptr;
+  const bool matched = g_regex_match_full(re, text.data(), static_cast<gssize>(text.size()), 0,
+                                          static_cast<GRegexMatchFlags>(0), &info, nullptr);
+  std::unique_ptr<GMatchInfo, decltype(&g_match_info_free)> hold(info, &g_match_info_free);
+  if (!matched) return InputParser::locale_parse(text);
+  const double d = InputParser::double_parse(group(info, text, 1));
+  const double mins = InputParser::double_parse(group(info, text, 2));
+  const double secs = seconds_value(group(info, text, 3));
+  const double v = d + (mins + secs / 60.0) / 60.0;
+  const auto h = group(info, text, 4);
+  return g_ascii_toupper(h.front()) == negative ? -v : v;
 }
 
 }  // namespace
