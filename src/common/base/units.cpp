@@ -54,7 +54,9 @@ std::optional<double> Units::speed_factor(uint32_t unit) {
   return std::nullopt;
 }
 
-double Units::distance(double metres) { return metres * distance_factor(distance_unit()).value_or(1.0); }
+double Units::distance(double metres) {
+  return metres * distance_factor(distance_unit()).value_or(1.0);
+}
 
 double Units::speed(double mps) { return mps * speed_factor(speed_unit()).value_or(1.0); }
 
