@@ -463,6 +463,7 @@ TEST(Gnuplot, DataFilesAndScriptLines) {
   s.svg = "out.svg";
   std::string svg_only = plot_script(pts, s, "", "T", "M", 5);
   EXPECT_EQ(svg_only.find("set terminal push"), std::string::npos);
+  EXPECT_EQ(svg_only.find("set termopt"), std::string::npos);
   EXPECT_NE(svg_only.find("set xtics (0,500)\n"), std::string::npos);
   EXPECT_NE(svg_only.find("set x2tics (\"HOME\" 0,\"WP1\" 500)\n"), std::string::npos);
   EXPECT_NE(svg_only.find("set yrange [  5 : ]\n"), std::string::npos);
@@ -472,7 +473,9 @@ TEST(Gnuplot, DataFilesAndScriptLines) {
   s.margin = 20;
   s.adjusted = true;
   std::string both = plot_script(pts, s, "qt", "T", "M", 5);
-  EXPECT_NE(both.find("set terminal qt size 960,400\n"), std::string::npos);
+  EXPECT_NE(both.find("set grid\nset termopt enhanced\nset termopt font \"sans,8\"\n"
+                      "set terminal qt size 960,400\nset xtics font \", 7\"\n"),
+            std::string::npos);
   EXPECT_NE(both.find("set terminal push\nset terminal svg size 960 320 dynamic background rgb "
                       "'white' font 'sans,8' rounded\nset output \"out.svg\"\nplot 'T' using 1:2 "
                       "t \"Terrain\" w filledcurve y1=5 lt -1 lw 2  lc rgb \"#40a4cbb8\", 'M' "

@@ -102,10 +102,12 @@ std::string plot_script(const std::vector<Point>& pts, const PlotSettings& s,
   bool both = s.window && !s.svg.empty();
   char buf[512];
   std::string out = "#!/usr/bin/gnuplot -p\n";
-  out +=
-      "set bmargin 8\nset key top right\nset key box width +2\nset grid\n"
-      "set termopt enhanced\nset termopt font \"sans,8\"\n";
-  if (!terminal.empty()) out += "set terminal " + terminal + " size 960,400\n";
+  out += "set bmargin 8\nset key top right\nset key box width +2\nset grid\n";
+  // Without an interactive terminal (an SVG alone) gnuplot has no terminal to take these
+  // options yet; the SVG terminal line sets its own font.
+  if (!terminal.empty())
+    out += "set termopt enhanced\nset termopt font \"sans,8\"\nset terminal " + terminal +
+           " size 960,400\n";
   out += "set xtics font \", 7\"\n";
   out += "set xtics (";
   for (size_t i = 0; i < pts.size(); ++i) {
