@@ -40,6 +40,7 @@ std::string reply_of(const std::vector<int>& elev) {
 // hill in their middle.
 struct Service {
   bool wrong_size = false;
+  bool drop_path = false;  // the path request gets no answer
   petest::HttpResponse operator()(const petest::HttpRequest& r) const {
     std::string path = lower(r.path);
     std::string pts = r.body.rfind("points=", 0) == 0 ? r.body.substr(7) : "";
@@ -51,6 +52,7 @@ struct Service {
         elev.push_back(100 + static_cast<int>(std::lround((p.lat - 54.35) * 1e4)));
       if (wrong_size) elev.push_back(1);
     } else if (path == "/rest/v1/elevation/polyline/") {
+      if (drop_path) return {0, ""};
       int n = std::atoi(r.param("samp").c_str());
       for (int i = 0; i < n; ++i) elev.push_back(i == n / 2 ? 400 : 120);
     } else {
@@ -270,6 +272,16 @@ TEST_F(PlotElevations, ServiceDownIsAnErrorWithoutTheKey) {
   EXPECT_FALSE(std::filesystem::exists(work.file("out.xml")));
 }
 
+TEST_F(PlotElevations, PathRequestFailingIsFatal) {
+  service.drop_path = true;
+  auto r = run({"--home=54.35,-4.52", "-no-graph", "m.xml"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/REST/v1/Elevation/Polyline/ failed: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("key="), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_F(PlotElevations, ReplyOfTheWrongSize) {
   service.wrong_size = true;
   auto r = run({"--home=54.35,-4.52", "-no-graph", "m.xml"});
@@ -309,6 +321,12 @@ TEST_F(PlotElevations, InteractiveTerminalProbe) {
   auto none = run({"--home=54.35,-4.52", "m.xml"});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err, "No gnuplot / terminal\n");
+
+  auto missing = run({"--home=54.35,-4.52", "-svg", work.file("q.svg"), "-no-graph", "m.xml"},
+                     {{"PATH", work.file("nowhere")}});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("gnuplot"), std::string::npos) << missing.err;
+  EXPECT_FALSE(std::filesystem::exists(work.file("q.svg")));
 }
 
 TEST_F(PlotElevations, KeepLeavesThePlotFiles) {

@@ -159,6 +159,7 @@ void HttpServer::handle(int fd) {
     requests_.push_back(req);
   }
   HttpResponse resp = handler_(req);
+  if (resp.status == 0) return;
   std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " X\r\n" +
                     "Content-Type: application/json\r\nConnection: close\r\n" +
                     "Content-Length: " + std::to_string(resp.body.size()) + "\r\n\r\n" + resp.body;

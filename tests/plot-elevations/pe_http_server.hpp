@@ -24,7 +24,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int status = 200;
+  int status = 200;  // 0: close the connection without an answer
   std::string body;
 };
 
