@@ -22,7 +22,9 @@ using testsupport::write_file;
 const char* kKeyText = "test-key-123";
 const char* kKeyBase64 = "dGVzdC1rZXktMTIz";
 
-std::string program() { return testsupport::build_path("tovo-plot-elevations/tovo-plot-elevations"); }
+std::string program() {
+  return testsupport::build_path("tovo-plot-elevations/tovo-plot-elevations");
+}
 
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,9 +32,10 @@ std::string lower(std::string s) {
 }
 
 std::string reply_of(const std::vector<int>& elev) {
-  nlohmann::json j = {{"resourceSets", {{{"resources", {{{"elevations", elev}, {"zoomLevel", 14}}}}}}},
-                      {"statusCode", 200},
-                      {"statusDescription", "OK"}};
+  nlohmann::json j = {
+      {"resourceSets", {{{"resources", {{{"elevations", elev}, {"zoomLevel", 14}}}}}}},
+      {"statusCode", 200},
+      {"statusDescription", "OK"}};
   return j.dump();
 }
 
@@ -66,9 +69,12 @@ const char* kMission = R"(<?xml version="1.0" encoding="utf-8"?>
 <mission>
   <version value="42"></version>
   <tovo zoom="14" cx="-4.52" cy="54.355" home-x="0" home-y="0"></tovo>
-  <missionitem no="1" action="WAYPOINT" lat="54.355" lon="-4.52" alt="40" parameter1="0" parameter2="0" parameter3="0"></missionitem>
-  <missionitem no="2" action="WAYPOINT" lat="54.36" lon="-4.51" alt="60" parameter1="0" parameter2="0" parameter3="0"></missionitem>
-  <missionitem no="3" action="LAND" lat="54.352" lon="-4.521" alt="0" parameter1="0" parameter2="0" parameter3="0"></missionitem>
+  <missionitem no="1" action="WAYPOINT" lat="54.355" lon="-4.52" alt="40"
+     parameter1="0" parameter2="0" parameter3="0"></missionitem>
+  <missionitem no="2" action="WAYPOINT" lat="54.36" lon="-4.51" alt="60"
+     parameter1="0" parameter2="0" parameter3="0"></missionitem>
+  <missionitem no="3" action="LAND" lat="54.352" lon="-4.521" alt="0"
+     parameter1="0" parameter2="0" parameter3="0"></missionitem>
 </mission>
 )";
 
@@ -112,9 +118,9 @@ class PlotElevations : public ::testing::Test {
 };
 
 TEST_F(PlotElevations, NormalRunWithHomeMarginRthAltOutputAndSvg) {
-  auto r = run({"--no-mission-alts", "--home=54.35000000,-4.52000000", "--margin=20",
-                "--rth-alt=50", "--output=" + work.file("out.xml"), "-no-graph",
-                "-svg", work.file("p.svg"), "m.xml"});
+  auto r =
+      run({"--no-mission-alts", "--home=54.35000000,-4.52000000", "--margin=20", "--rth-alt=50",
+           "--output=" + work.file("out.xml"), "-no-graph", "-svg", work.file("p.svg"), "m.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
 
   // Three legs: HOME to WP1, WP1 to WP2, WP2 to WP3; tovo reads the tab-separated angle.
@@ -129,7 +135,7 @@ TEST_F(PlotElevations, NormalRunWithHomeMarginRthAltOutputAndSvg) {
     EXPECT_EQ(l.substr(f2 - 2, 2), "\u00b0");
   }
   EXPECT_EQ(read_file(work.file("tovomission-angles.txt")), r.out);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(work.file("tovomission-angles.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -158,7 +164,7 @@ TEST_F(PlotElevations, NormalRunWithHomeMarginRthAltOutputAndSvg) {
   EXPECT_EQ(mm.segments[0].meta.zoom, 14);
   const auto& items = mm.segments[0].items;
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_GE(items[0].alt, 50 + 20);   // WP1 ground 150, home 100
+  EXPECT_GE(items[0].alt, 50 + 20);    // WP1 ground 150, home 100
   EXPECT_GE(items[1].alt, 400 - 100);  // raised over the hill
   EXPECT_EQ(items[2].flag, pe::kLastItemFlag);
   EXPECT_EQ(read_file(work.file("out.xml")).find("\n  <version value=\"0.0-rc0\"></version>\n"),
@@ -291,8 +297,8 @@ TEST_F(PlotElevations, ReplyOfTheWrongSize) {
 }
 
 TEST_F(PlotElevations, UnwritableOutput) {
-  auto r = run({"--home=54.35,-4.52", "-no-graph", "--output=" + work.file("no/such/out.xml"),
-                "m.xml"});
+  auto r =
+      run({"--home=54.35,-4.52", "-no-graph", "--output=" + work.file("no/such/out.xml"), "m.xml"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no/such/out.xml"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");

@@ -52,9 +52,11 @@ std::string HttpRequest::param(const std::string& name) const {
   size_t start = 0;
   while (start <= query.size()) {
     size_t end = query.find('&', start);
-    std::string kv = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string kv =
+        query.substr(start, end == std::string::npos ? std::string::npos : end - start);
     auto eq = kv.find('=');
-    if (kv.substr(0, eq) == name) return eq == std::string::npos ? "" : percent_decode(kv.substr(eq + 1));
+    if (kv.substr(0, eq) == name)
+      return eq == std::string::npos ? "" : percent_decode(kv.substr(eq + 1));
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -14,8 +14,8 @@ namespace petest {
 
 struct HttpRequest {
   std::string method;
-  std::string path;   // without the query
-  std::string query;  // after '?', raw
+  std::string path;                            // without the query
+  std::string query;                           // after '?', raw
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 

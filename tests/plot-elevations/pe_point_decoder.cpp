@@ -8,8 +8,7 @@
 namespace petest {
 
 std::optional<std::vector<pe::LatLon>> decode_points(const std::string& text) {
-  static const char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
   std::vector<pe::LatLon> pts;
   int64_t lat = 0, lon = 0;
   size_t i = 0;

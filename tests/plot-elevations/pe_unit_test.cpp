@@ -64,8 +64,9 @@ TEST(PointEncoding, SmallCases) {
 }
 
 TEST(PointEncoding, RoundTripsEveryPointEvenRepeats) {
-  std::vector<LatLon> pts = {{54.35301, -4.52301}, {54.35301, -4.52301}, {54.36, -4.5},
-                             {-33.8688, 151.2093}, {0, 0},                {89.99999, -179.99999}};
+  std::vector<LatLon> pts = {
+      {54.35301, -4.52301},  {54.35301, -4.52301}, {54.36, -4.5}, {-33.8688, 151.2093}, {0, 0},
+      {89.99999, -179.99999}};
   auto back = petest::decode_points(encode_points(pts));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->size(), pts.size());
@@ -130,7 +131,8 @@ TEST_F(DefaultsFile, CurrentFolderWinsAndNoHomeReadsNone) {
   EXPECT_EQ(o.margin, 20);
   // The usage shows the file's default; the command line overrides it.
   std::string usage = usage_text("p", o);
-  EXPECT_NE(usage.find("  -margin int\n    \tClearance margin (m) (default 20)\n"), std::string::npos);
+  EXPECT_NE(usage.find("  -margin int\n    \tClearance margin (m) (default 20)\n"),
+            std::string::npos);
   ASSERT_EQ(parse_command_line({"-margin=5", "m.xml"}, o).status, ParseStatus::Ok);
   EXPECT_EQ(o.margin, 5);
 }
@@ -246,8 +248,8 @@ TEST(MissionReader, CaseSplitRenumberAndBadAttributes) {
 }
 
 TEST(MissionReader, LastFlaggedItemMakesOneMissionAndSyntaxErrorKeepsWhatWasRead) {
-  auto one = read_xml_mission(items_xml(
-      "<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\" flag=\"165\"/>"));
+  auto one = read_xml_mission(
+      items_xml("<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\" flag=\"165\"/>"));
   EXPECT_EQ(one.segments.size(), 1u);
   auto cut = read_xml_mission(
       "<mission><missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\"/><missionitem <<");
@@ -323,8 +325,8 @@ TEST(Profile, ForeverAndInvalidJumpsArePassedOverAndWalksAreBounded) {
 }
 
 TEST(Profile, WithoutHomeTheFirstItemOnlyStartsThePath) {
-  auto m = mission_of({item(1, "WAYPOINT", 50.0, 0, 150, 0, 0, 1),
-                       item(2, "WAYPOINT", 50.001, 0, 150, 0, 0, 1)});
+  auto m = mission_of(
+      {item(1, "WAYPOINT", 50.0, 0, 150, 0, 0, 1), item(2, "WAYPOINT", 50.001, 0, 150, 0, 0, 1)});
   auto pts = get_points(m, HomePosition{});
   ASSERT_EQ(pts.size(), 1u);
   EXPECT_EQ(pts[0].wpname, "WP2");
@@ -399,8 +401,8 @@ TEST(Rework, ZeroLengthLegsAndNoSamplesStayFinite) {
 
 TEST(ReviseAltitudes, RelativeAbsoluteForcedAndLanding) {
   HomePosition home{50, 0, true};
-  auto m = mission_of({item(1, "WAYPOINT", 50.001, 0, 10), item(2, "WAYPOINT", 50.002, 0, 10, 0, 0, 1),
-                       item(3, "LAND", 50.003, 0, 0)});
+  auto m = mission_of({item(1, "WAYPOINT", 50.001, 0, 10),
+                       item(2, "WAYPOINT", 50.002, 0, 10, 0, 0, 1), item(3, "LAND", 50.003, 0, 0)});
   auto pts = get_points(m, home);
   update_details(pts, {100, 110, 120, 130}, {});
   for (auto& p : pts) {
@@ -448,8 +450,9 @@ TEST(ReviseAltitudes, RepeatedPointGetsItsHighestAltitude) {
 TEST(Gnuplot, DataFilesAndScriptLines) {
   int low = 99999;
   std::string t = terrain_csv({10, 20, 30, 40, 50}, 1000, 5, low);
-  EXPECT_EQ(t, "Dist\tAMSL\tMargin\n0\t10\t15\n250\t20\t25\n500\t30\t35\n750\t40\t45\n"
-               "1000\t50\t55\n");
+  EXPECT_EQ(t,
+            "Dist\tAMSL\tMargin\n0\t10\t15\n250\t20\t25\n500\t30\t35\n750\t40\t45\n"
+            "1000\t50\t55\n");
   EXPECT_EQ(low, 10);
   int one = 99999;
   EXPECT_EQ(terrain_csv({7}, 1000, 0, one), "Dist\tAMSL\tMargin\n0\t7\t7\n");

@@ -3,12 +3,11 @@
 
 #include <curl/curl.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "base64.hpp"
 
@@ -75,8 +74,7 @@ MaybeStop ElevationClient::from_environment(ElevationClient& out) {
   const char* key = std::getenv("TOVO_MAPS_KEY");
   if (!key || !*key) return Stop::fatal("No elevation service key: set TOVO_MAPS_KEY");
   auto decoded = base64_decode(key);
-  if (!decoded || decoded->empty())
-    return Stop::fatal("TOVO_MAPS_KEY is not valid Base64 text");
+  if (!decoded || decoded->empty()) return Stop::fatal("TOVO_MAPS_KEY is not valid Base64 text");
   out = ElevationClient((base && *base) ? base : kDefaultBase, *decoded);
   return std::nullopt;
 }

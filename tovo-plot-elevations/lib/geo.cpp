@@ -15,10 +15,11 @@ CourseDistance csedist(double lat1, double lon1, double lat2, double lon2) {
   lon2 *= kRad;
   double sdlat = std::sin((lat1 - lat2) / 2);
   double sdlon = std::sin((lon2 - lon1) / 2);
-  double d = 2 * std::asin(std::sqrt(sdlat * sdlat + std::cos(lat1) * std::cos(lat2) * sdlon * sdlon));
-  double c = std::atan2(std::sin(lon2 - lon1) * std::cos(lat2),
-                        std::cos(lat1) * std::sin(lat2) -
-                            std::sin(lat1) * std::cos(lat2) * std::cos(lon2 - lon1));
+  double d =
+      2 * std::asin(std::sqrt(sdlat * sdlat + std::cos(lat1) * std::cos(lat2) * sdlon * sdlon));
+  double c = std::atan2(
+      std::sin(lon2 - lon1) * std::cos(lat2),
+      std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(lon2 - lon1));
   c = std::fmod(c, 2 * M_PI) * kDeg;
   if (c < 0) c += 360;
   return {c, d * kNmPerRadian};

@@ -118,8 +118,7 @@ std::string plot_script(const std::vector<Point>& pts, const PlotSettings& s,
   out += "set xtics rotate by 45 offset -0.8,-1.5\nset x2tics rotate by 60\n";
   out += "set x2tics (";
   for (size_t i = 0; i < pts.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%s\"%s\" %.0f", i ? "," : "", pts[i].wpname.c_str(),
-                  pts[i].d);
+    std::snprintf(buf, sizeof buf, "%s\"%s\" %.0f", i ? "," : "", pts[i].wpname.c_str(), pts[i].d);
     out += buf;
   }
   out += ")\n";
@@ -135,8 +134,9 @@ std::string plot_script(const std::vector<Point>& pts, const PlotSettings& s,
     out += "set terminal svg size 960 320 dynamic background rgb 'white' font 'sans,8' rounded\n";
     out += "set output \"" + s.svg + "\"\n";
   }
-  out += "plot '" + terrain_file + "' using 1:2 t \"Terrain\" w filledcurve y1=" +
-         std::to_string(lowest) + " lt -1 lw 2  lc rgb \"#40a4cbb8\", '" + mission_file +
+  out += "plot '" + terrain_file +
+         "' using 1:2 t \"Terrain\" w filledcurve y1=" + std::to_string(lowest) +
+         " lt -1 lw 2  lc rgb \"#40a4cbb8\", '" + mission_file +
          "' using 1:2 t \"Mission\" w lines lt -1 lw 2  lc rgb \"red\"";
   if (s.margin != 0)
     out += ", '" + terrain_file + "' using 1:3 t \"Margin " + std::to_string(s.margin) +

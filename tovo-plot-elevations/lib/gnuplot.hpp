@@ -14,8 +14,8 @@ namespace pe {
 enum GnuplotTerm : int { kTermQt = 1, kTermWxt = 2, kTermX11 = 4 };
 
 struct PlotSettings {
-  bool window = true;   // an interactive window (no "no-graph")
-  std::string svg;      // an SVG file, when not empty
+  bool window = true;  // an interactive window (no "no-graph")
+  std::string svg;     // an SVG file, when not empty
   int margin = 0;
   bool adjusted = false;  // a revised mission is made: draw the adjusted curve
   bool keep = false;      // keep the folder and its files

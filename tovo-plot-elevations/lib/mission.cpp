@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mission.hpp"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "geo.hpp"

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mission_writer.hpp"
 
-#include <pugixml.hpp>
-
 #include <ctime>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "float_format.hpp"
@@ -65,8 +64,8 @@ std::string mission_xml(const Mission& m) {
   std::ostringstream ss;
   ss << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   // Depth 1 gives the root's lines one leading blank and each level one more.
-  root.print(ss, " ", pugi::format_indent | pugi::format_no_empty_element_tags,
-             pugi::encoding_utf8, 1);
+  root.print(ss, " ", pugi::format_indent | pugi::format_no_empty_element_tags, pugi::encoding_utf8,
+             1);
   return ss.str();
 }
 

@@ -31,8 +31,7 @@ const std::vector<OptionDef>& option_table() {
       {"keep", Kind::Flag, "Keep intermediate plt files", &Options::keep},
       {"margin", Kind::Int, "Clearance margin (m)", nullptr, &Options::margin},
       {"no-graph", Kind::Flag, "No interactive plot", &Options::no_graph},
-      {"no-mission-alts", Kind::Flag, "Ignore extant mission altitudes",
-       &Options::no_mission_alts},
+      {"no-mission-alts", Kind::Flag, "Ignore extant mission altitudes", &Options::no_mission_alts},
       {"output", Kind::Text, "Revised mission file", nullptr, nullptr, &Options::output},
       {"rth-alt", Kind::Int, "RTH altitude (m)", nullptr, &Options::rth_alt},
       {"svg", Kind::Text, "SVG graph file", nullptr, nullptr, &Options::svg},
@@ -58,7 +57,7 @@ std::string trim(const std::string& s) {
 }
 
 bool exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -165,8 +164,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args, Options& op
       } else if (value == "false") {
         opts.*(def->flag) = false;
       } else {
-        res = {ParseStatus::Bad, "invalid value \"" + value + "\" for option -" + name +
-                                     ": not true or false"};
+        res = {ParseStatus::Bad,
+               "invalid value \"" + value + "\" for option -" + name + ": not true or false"};
         return res;
       }
       continue;

@@ -62,8 +62,7 @@ int flow(const std::vector<std::string>& argv) {
     return 2;
   }
   HomePosition home = parse_home(opts.home);
-  ProfileSettings ps{opts.margin, opts.rth_alt, opts.no_mission_alts, opts.force_alt,
-                     opts.upland};
+  ProfileSettings ps{opts.margin, opts.rth_alt, opts.no_mission_alts, opts.force_alt, opts.upland};
 
   if (opts.mission.empty()) return report(Stop::fatal("need mission"));
   Mission mission;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
 
-int64_t zigzag(int64_t d) { return static_cast<int64_t>(static_cast<uint64_t>(d) << 1) ^ (d >> 63); }
+int64_t zigzag(int64_t d) {
+  return static_cast<int64_t>(static_cast<uint64_t>(d) << 1) ^ (d >> 63);
+}
 
 }  // namespace
 

@@ -20,7 +20,7 @@ OutFile open_fixed_temp_file(const std::string& path) {
     f.error = f.refused ? "a symbolic link" : std::strerror(errno);
     return f;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     ::close(fd);
     f.error = "not a regular file of this user";
