@@ -98,9 +98,10 @@ class UdevBed : public testing::Test {
 };
 
 std::vector<const char*> ftdi() {
-  return {"ID_BUS",   "usb",        "ID_VENDOR_ID",    "0403",     "ID_MODEL_ID",   "6001",
-          "ID_VENDOR", "FTDI",      "ID_MODEL",        "FT232R_USB_UART", "ID_SERIAL_SHORT",
-          "A50285BI", "ID_USB_DRIVER", "ftdi_sio"};
+  return {"ID_BUS",          "usb",      "ID_VENDOR_ID",  "0403",
+          "ID_MODEL_ID",     "6001",     "ID_VENDOR",     "FTDI",
+          "ID_MODEL",        "FT232R_USB_UART",
+          "ID_SERIAL_SHORT", "A50285BI", "ID_USB_DRIVER", "ftdi_sio"};
 }
 
 TEST_F(UdevBed, ListsUsbPortsOnlyAndLogsThemAtEachCall) {
@@ -210,8 +211,8 @@ int main(int argc, char** argv) {
     // The sanitizer build objects to a preloaded library ahead of its runtime; umockdev's
     // must come first to redirect /sys and /dev.
     std::string asan = g_getenv("ASAN_OPTIONS") ? g_getenv("ASAN_OPTIONS") : "";
-    g_setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("verify_asan_link_order=0").c_str(),
-             TRUE);
+    asan += asan.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
+    g_setenv("ASAN_OPTIONS", asan.c_str(), TRUE);
     gobj::Str self{g_file_read_link("/proc/self/exe", nullptr)};
     std::vector<char*> args{const_cast<char*>("umockdev-wrapper"), self.get()};
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

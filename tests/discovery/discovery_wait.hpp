@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 

@@ -92,8 +92,9 @@ void DevManager::evince_bt_devices() {
         }
         object_manager_ = std::move(proxy);
         object_manager_->get_managed_objects(
-            cancellable_, [this](std::optional<bluez::ObjectMap> objects,
-                                 const std::string& error) { on_objects(std::move(objects), error); });
+            cancellable_, [this](std::optional<bluez::ObjectMap> objects, const std::string& e) {
+              on_objects(std::move(objects), e);
+            });
       });
 }
 
