@@ -63,7 +63,8 @@ ssize_t BTConn::read(uint8_t* buf, size_t len) {
 ssize_t BTConn::write(const uint8_t* buf, size_t len) {
   ssize_t n;
   do {
-    n = ::write(fd_, buf, len);
+    // A dropped link must end in a read error, not kill the tool with SIGPIPE.
+    n = ::send(fd_, buf, len, MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
   return n;
 }
