@@ -13,8 +13,9 @@ static uint8_t field_value(const std::string& f) {
   unsigned long v = 0;
   for (char c : f) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
-    int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                        : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    int d = std::isdigit(static_cast<unsigned char>(c))
+                ? c - '0'
+                : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
     v = v * 16 + static_cast<unsigned long>(d);
     if (v > 255) return 255;
   }

@@ -19,28 +19,35 @@ struct Entry {
 const Entry kEntries[] = {
     {"dir", true, "output directory ($(cwd) if not specified)", ""},
     {"erase", false, "erase after download", ""},
-    {"file", true, "output file, auto-generated (bbl_YYYY-MM-DD_hhmmss.TXT) if not specified",
-     ""},
+    {"file", true, "output file, auto-generated (bbl_YYYY-MM-DD_hhmmss.TXT) if not specified", ""},
     {"info", false, "show flash info and exit", ""},
     {"only-erase", false, "erase only and exit", ""},
-    {"readsize", true,
-     "default read size (bytes, K,M may use used as modifier, e.g. 8192, 8K)", "4096"},
+    {"readsize", true, "default read size (bytes, K,M may use used as modifier, e.g. 8192, 8K)",
+     "4096"},
     {"test", false, "download whole flash regardess of used state", ""},
 };
 
 bool set_flag(Options& o, const std::string& name, bool v) {
-  if (name == "erase") o.erase = v;
-  else if (name == "info") o.info = v;
-  else if (name == "only-erase") o.only_erase = v;
-  else if (name == "test") o.test = v;
-  else return false;
+  if (name == "erase")
+    o.erase = v;
+  else if (name == "info")
+    o.info = v;
+  else if (name == "only-erase")
+    o.only_erase = v;
+  else if (name == "test")
+    o.test = v;
+  else
+    return false;
   return true;
 }
 
 void set_text(Options& o, const std::string& name, const std::string& v) {
-  if (name == "dir") o.dir = v;
-  else if (name == "file") o.file = v;
-  else if (name == "readsize") o.readsize = v;
+  if (name == "dir")
+    o.dir = v;
+  else if (name == "file")
+    o.file = v;
+  else if (name == "readsize")
+    o.readsize = v;
 }
 
 std::optional<bool> flag_value(const std::string& v) {
@@ -76,8 +83,10 @@ std::optional<uint32_t> CommandLine::read_size(const std::string& text) {
   }
   if (i == start) return kDefaultReadSize;  // no leading number: 0
   if (i < text.size()) {
-    if (text[i] == 'K') v *= 1024;
-    else if (text[i] == 'M') v *= 1048576;
+    if (text[i] == 'K')
+      v *= 1024;
+    else if (text[i] == 'M')
+      v *= 1048576;
   }
   if (neg && v != 0) return std::nullopt;
   v -= v % 1024;

@@ -29,8 +29,8 @@ class CommandLine {
   struct Result {
     Options options;
     uint32_t read_size = kDefaultReadSize;
-    std::string device;     // empty: find it
-    int exit_status = -1;   // -1: go on; otherwise print `message` on stderr and exit
+    std::string device;    // empty: find it
+    int exit_status = -1;  // -1: go on; otherwise print `message` on stderr and exit
     std::string message;
   };
 

@@ -56,8 +56,13 @@ DownloadLoop::DownloadLoop(MSPSerial& msp, MsgQueue& queue, const Options& optio
 
 DownloadLoop::DownloadLoop(MSPSerial& msp, MsgQueue& queue, const Options& options,
                            uint32_t read_size, Timing timing, FILE* out, FILE* err)
-    : msp_(msp), queue_(queue), opt_(options), read_size_(read_size), timing_(timing),
-      out_(out), err_(err) {}
+    : msp_(msp),
+      queue_(queue),
+      opt_(options),
+      read_size_(read_size),
+      timing_(timing),
+      out_(out),
+      err_(err) {}
 
 DownloadLoop::~DownloadLoop() { close_file(); }
 

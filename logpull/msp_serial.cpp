@@ -59,9 +59,9 @@ void MSPSerial::msp_dataflash_summary() { send(msp::encode_msp(msp::kDataflashSu
 void MSPSerial::msp_dataflash_erase() { send(msp::encode_msp(msp::kDataflashErase, {})); }
 
 void MSPSerial::data_read(uint32_t address, uint16_t size) {
-  std::vector<uint8_t> p{static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8),
+  std::vector<uint8_t> p{static_cast<uint8_t>(address),       static_cast<uint8_t>(address >> 8),
                          static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24),
-                         static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)};
+                         static_cast<uint8_t>(size),          static_cast<uint8_t>(size >> 8)};
   send(msp::encode_msp(msp::kDataflashRead, p));
 }
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // logpull's command line, read sizes, size texts, Bluetooth addresses and port lookup.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -23,11 +22,25 @@ TEST(LogpullCommandLine, ReadSizes) {
     const char* text;
     std::optional<uint32_t> want;
   } cases[] = {
-      {"8K", 8192},    {"8192", 8192},  {"1000", 4096}, {"0", 4096},      {"5000", 4096},
-      {"4096", 4096},  {"63K", 64512},  {"65535", 64512}, {"8KB", 8192},  {"x12", 4096},
-      {"", 4096},      {"2k", 4096},    {"1024", 1024}, {"64K", std::nullopt},
-      {"65536", std::nullopt},          {"2M", std::nullopt}, {"4294967296", std::nullopt},
-      {"99999999999999999999", std::nullopt}, {"-4096", std::nullopt},
+      {"8K", 8192},
+      {"8192", 8192},
+      {"1000", 4096},
+      {"0", 4096},
+      {"5000", 4096},
+      {"4096", 4096},
+      {"63K", 64512},
+      {"65535", 64512},
+      {"8KB", 8192},
+      {"x12", 4096},
+      {"", 4096},
+      {"2k", 4096},
+      {"1024", 1024},
+      {"64K", std::nullopt},
+      {"65536", std::nullopt},
+      {"2M", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"-4096", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(CommandLine::read_size(c.text), c.want) << c.text;
 }
@@ -55,8 +68,8 @@ CommandLine::Result parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(LogpullCommandLine, OptionForms) {
-  auto r = parse({"--dir=out", "-file", "f.TXT", "-erase", "--test", "--readsize", "8K",
-                  "/dev/ttyACM3"});
+  auto r = parse(
+      {"--dir=out", "-file", "f.TXT", "-erase", "--test", "--readsize", "8K", "/dev/ttyACM3"});
   EXPECT_EQ(r.exit_status, -1);
   EXPECT_EQ(r.options.dir, "out");
   EXPECT_EQ(r.options.file, "f.TXT");
@@ -119,7 +132,8 @@ TEST(LogpullBtAddr, AddressesAndNames) {
   EXPECT_FALSE(btaddr::str2ba("01:23:45:67:89").has_value());
   EXPECT_TRUE(btaddr::looks_like_address("01:23:45:67:89:AB"));
   EXPECT_TRUE(btaddr::looks_like_address("01:2:3:4:5:6:7:89"));
-  for (const char* serial : {"/dev/ttyACM0", "ab", "x", "", "01:23:45:67:89:ABC", "0123:45:67:89:AB"})
+  for (const char* serial :
+       {"/dev/ttyACM0", "ab", "x", "", "01:23:45:67:89:ABC", "0123:45:67:89:AB"})
     EXPECT_FALSE(btaddr::looks_like_address(serial)) << serial;
 }
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the built logpull against the fake flight controller on a pty.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -72,12 +71,15 @@ TEST_F(LogpullRun, DownloadsTheUsedPartByteForByte) {
 
   std::string head = "Using " + fc.device() + "\n" + kHide +
                      "Read buffer size 4096 bytes\nFirmware: INAV\nVersion: 7.1.2\n"
-                     "Data flash 10000 / 16384 (61%)\nDownloading to " + names[0] + "\n";
+                     "Data flash 10000 / 16384 (61%)\nDownloading to " +
+                     names[0] + "\n";
   EXPECT_EQ(r.out.substr(0, head.size()), head);
   std::string bar;
   for (int i = 0; i < 50; ++i) bar += "\u2587";
-  EXPECT_TRUE(has(r.out, "\r[" + bar + "] 9.8KB/9.8KB 100% 0s\x1b[K" + kShow + "\n10000 bytes in "));
-  EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\r\[(\xE2\x96\x87){20} {30}\] 4\.0KB/9\.8KB  40% \d+s)")));
+  EXPECT_TRUE(
+      has(r.out, "\r[" + bar + "] 9.8KB/9.8KB 100% 0s\x1b[K" + kShow + "\n10000 bytes in "));
+  EXPECT_TRUE(std::regex_search(
+      r.out, std::regex(R"(\r\[(\xE2\x96\x87){20} {30}\] 4\.0KB/9\.8KB  40% \d+s)")));
   EXPECT_EQ(r.out.substr(r.out.size() - kShow.size()), kShow);
 
   // The API version goes as MSP v1, everything after it as v2.
@@ -85,7 +87,8 @@ TEST_F(LogpullRun, DownloadsTheUsedPartByteForByte) {
   ASSERT_GE(reqs.size(), 5u);
   std::vector<std::pair<int, uint16_t>> first;
   for (size_t i = 0; i < 5; ++i) first.emplace_back(reqs[i].version, reqs[i].cmd);
-  EXPECT_EQ(first, (std::vector<std::pair<int, uint16_t>>{{1, 1}, {2, 2}, {2, 3}, {2, 0x201A}, {2, 70}}));
+  EXPECT_EQ(first,
+            (std::vector<std::pair<int, uint16_t>>{{1, 1}, {2, 2}, {2, 3}, {2, 0x201A}, {2, 70}}));
   EXPECT_EQ(fc.bad_frames(), 0);
 }
 
@@ -113,7 +116,8 @@ TEST_F(LogpullRun, NamedFileInsideNewFolderWithLargerReads) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(has(r.out, "Read buffer size 8192 bytes\n"));
   EXPECT_TRUE(has(r.out, "Downloading to sub/deeper/my.TXT\n"));
-  EXPECT_TRUE(same_bytes(testsupport::read_file(dir_.file("sub/deeper/my.TXT")), c.image.substr(0, 10000)));
+  EXPECT_TRUE(
+      same_bytes(testsupport::read_file(dir_.file("sub/deeper/my.TXT")), c.image.substr(0, 10000)));
   EXPECT_EQ(fc.read_requests(), (Reads{{0, 8192}, {8192, 1808}}));
 }
 
@@ -149,10 +153,16 @@ TEST_F(LogpullRun, UnsuitableControllersAreRefused) {
     std::function<void(LogpullFakeFc::Config&)> set;
     std::string line;
   } cases[] = {
-      {"no MSPv2", [](auto& c) { c.api_major = 1; c.api_minor = 4; }, "Requires MSPv2 (0104 reported)\n"},
+      {"no MSPv2",
+       [](auto& c) {
+         c.api_major = 1;
+         c.api_minor = 4;
+       },
+       "Requires MSPv2 (0104 reported)\n"},
       {"not INAV", [](auto& c) { c.variant = "BTFL"; },
        "Firmware: BTFL\nUnsupported firmware, requires INAV\n"},
-      {"no dataflash", [](auto& c) { c.dataflash = false; }, "Version: 7.1.2\nNo dataflash found\n"},
+      {"no dataflash", [](auto& c) { c.dataflash = false; },
+       "Version: 7.1.2\nNo dataflash found\n"},
   };
   for (const auto& k : cases) {
     auto c = flash(4096, 4096);
@@ -192,11 +202,13 @@ TEST_F(LogpullRun, PeerFaults) {
     k.set(c.faults);
     LogpullFakeFc fc(c);
     testsupport::TempDir d;
-    auto r = testsupport::run_process({program(), "-file", "out.TXT", fc.device()}, {}, d.path(), 20);
+    auto r =
+        testsupport::run_process({program(), "-file", "out.TXT", fc.device()}, {}, d.path(), 20);
     EXPECT_EQ(r.status, 0) << k.what;
     EXPECT_EQ(r.err.substr(0, k.err.size()), k.err) << k.what;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), k.err.empty() ? 0 : 1) << k.what;
-    EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("out.TXT")), c.image.substr(0, k.kept))) << k.what;
+    EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("out.TXT")), c.image.substr(0, k.kept)))
+        << k.what;
     EXPECT_EQ(r.out.substr(r.out.size() - kShow.size()), kShow) << k.what;
   }
 }
@@ -301,6 +313,7 @@ TEST_F(LogpullRun, SignalKeepsWhatArrivedAndRestoresTheCursor) {
     EXPECT_EQ(wait_exit(pid, 5000), 0) << sig;
     std::string out = testsupport::read_file(d.file("output"));
     EXPECT_EQ(out.substr(out.size() - 2 * kShow.size() - 1), kShow + "\n" + kShow) << sig;
-    EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("part.TXT")), c.image.substr(0, 4096))) << sig;
+    EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("part.TXT")), c.image.substr(0, 4096)))
+        << sig;
   }
 }

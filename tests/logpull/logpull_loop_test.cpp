@@ -90,8 +90,13 @@ TEST(LogpullLoop, SilentPeerEndsAfterFiveRetries) {
   auto r = run_loop(fc, d);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes(r.file, c.image.substr(0, 4096)));
-  EXPECT_EQ(fc.read_requests(), (Reads{{0, 4096}, {4096, 4096}, {4096, 4096}, {4096, 4096},
-                                       {4096, 4096}, {4096, 4096}, {4096, 4096}}));
+  EXPECT_EQ(fc.read_requests(), (Reads{{0, 4096},
+                                       {4096, 4096},
+                                       {4096, 4096},
+                                       {4096, 4096},
+                                       {4096, 4096},
+                                       {4096, 4096},
+                                       {4096, 4096}}));
   EXPECT_NE(r.err.find("No reply to the read request at 4096 after 5 retries, giving up"),
             std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.size() - 6), "\x1b[?25h");

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MSP frames of logpull: request encoders, the reply decoder and the reader task.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
@@ -44,8 +43,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 TEST(LogpullFrames, RequestEncodings) {
   EXPECT_EQ(msp::encode_msp(70, {}), (Bytes{'$', 'X', '<', 0x00, 0x46, 0x00, 0x00, 0x00, 0x8C}));
   EXPECT_EQ(msp::encode_msp(71, {0x00, 0x10, 0x00, 0x00, 0x00, 0x10}),
-            (Bytes{'$', 'X', '<', 0x00, 0x47, 0x00, 0x06, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00,
-                   0x10, 0x27}));
+            (Bytes{'$', 'X', '<', 0x00, 0x47, 0x00, 0x06, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10,
+                   0x27}));
   EXPECT_EQ(*msp::encode_mspv1(1, {}), (Bytes{'$', 'M', '<', 0x00, 0x01, 0x01}));
   EXPECT_TRUE(msp::encode_mspv1(1, Bytes(249, 0)).has_value());
   EXPECT_FALSE(msp::encode_mspv1(1, Bytes(250, 0)).has_value());
@@ -67,10 +66,10 @@ TEST(LogpullFrames, EncodersAgreeWithTheFakesCoding) {
 
 TEST(LogpullDecoder, RepliesOfBothVersions) {
   MSPDecoder d;
-  auto msgs = decode(d, cat({LogpullFakeFc::frame_v2('>', 70, {}),
-                             LogpullFakeFc::frame_v1('!', 2, {'x'}),
-                             LogpullFakeFc::frame_v2('>', 0x201A, {1, 1, 1, 0, 1, 0}),
-                             LogpullFakeFc::frame_v1('>', 1, {0, 2, 5})}));
+  auto msgs =
+      decode(d, cat({LogpullFakeFc::frame_v2('>', 70, {}), LogpullFakeFc::frame_v1('!', 2, {'x'}),
+                     LogpullFakeFc::frame_v2('>', 0x201A, {1, 1, 1, 0, 1, 0}),
+                     LogpullFakeFc::frame_v1('>', 1, {0, 2, 5})}));
   ASSERT_EQ(msgs.size(), 4u);
   EXPECT_EQ(msgs[0].cmd, 70);
   EXPECT_EQ(msgs[0].len, 0);
@@ -91,8 +90,12 @@ TEST(LogpullDecoder, DropsBadFramesRequestsAndNoise) {
   Bytes bad2 = LogpullFakeFc::frame_v1('>', 3, {7, 1, 2});
   bad2.back() ^= 1;
   int bad = 0;
-  auto msgs = decode(d, cat({{'x', '$', 'Q', '$', 'M', 'z'}, bad1, LogpullFakeFc::frame_v2('<', 70, {}),
-                             bad2, LogpullFakeFc::frame_v2('>', 72, {9})}),
+  auto msgs = decode(d,
+                     cat({{'x', '$', 'Q', '$', 'M', 'z'},
+                          bad1,
+                          LogpullFakeFc::frame_v2('<', 70, {}),
+                          bad2,
+                          LogpullFakeFc::frame_v2('>', 72, {9})}),
                      &bad);
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].cmd, 72);
@@ -159,7 +162,9 @@ class LogpullReader : public ::testing::Test {
     ssize_t n = ::read(sv_[1], buf, sizeof buf);
     return n > 0 ? Bytes(buf, buf + n) : Bytes{};
   }
-  void peer_write(const Bytes& b) { ASSERT_EQ(::write(sv_[1], b.data(), b.size()), ssize_t(b.size())); }
+  void peer_write(const Bytes& b) {
+    ASSERT_EQ(::write(sv_[1], b.data(), b.size()), ssize_t(b.size()));
+  }
   std::string errors() {
     fflush(err_);
     rewind(err_);

@@ -2,9 +2,9 @@
 // Flash images for the logpull tests: varied bytes with frame look-alikes inside.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <algorithm>
 
 inline std::string logpull_image(size_t size, uint32_t seed = 1) {
   std::string s(size, '\0');
@@ -25,6 +25,6 @@ inline ::testing::AssertionResult same_bytes(const std::string& got, const std::
   if (got == want) return ::testing::AssertionSuccess();
   size_t i = 0;
   while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-  return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
-                                       << ", first difference at " << i;
+  return ::testing::AssertionFailure()
+         << "got " << got.size() << " bytes, want " << want.size() << ", first difference at " << i;
 }

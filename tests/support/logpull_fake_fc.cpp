@@ -57,7 +57,8 @@ std::vector<uint8_t> LogpullFakeFc::frame_v1(char dir, uint8_t cmd, const std::v
   return f;
 }
 
-std::vector<uint8_t> LogpullFakeFc::frame_v2(char dir, uint16_t cmd, const std::vector<uint8_t>& p) {
+std::vector<uint8_t> LogpullFakeFc::frame_v2(char dir, uint16_t cmd,
+                                             const std::vector<uint8_t>& p) {
   std::vector<uint8_t> f = {'$', 'X', static_cast<uint8_t>(dir), 0};
   put_le(f, cmd, 2);
   put_le(f, static_cast<uint32_t>(p.size()), 2);
@@ -125,8 +126,8 @@ int LogpullFakeFc::bad_frames() const {
 bool LogpullFakeFc::wait_for_reads(size_t n, std::chrono::milliseconds timeout) const {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, timeout, [&] {
-    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(),
-                                             [](auto& r) { return r.cmd == 71; })) >= n;
+    return static_cast<size_t>(
+               std::count_if(log_.begin(), log_.end(), [](auto& r) { return r.cmd == 71; })) >= n;
   });
 }
 
@@ -149,8 +150,10 @@ void LogpullFakeFc::serve() {
     auto now = Clock::now();
     in_.insert(in_.end(), buf, buf + n);
     // On a real line the last byte arrives after the whole frame was clocked through.
-    request_end_ = cfg_.baud ? now + std::chrono::microseconds(static_cast<int64_t>(n) * 10'000'000 / cfg_.baud)
-                             : now;
+    request_end_ =
+        cfg_.baud
+            ? now + std::chrono::microseconds(static_cast<int64_t>(n) * 10'000'000 / cfg_.baud)
+            : now;
     parse_input();
   }
 }

@@ -29,20 +29,21 @@ class LogpullFakeFc {
     int duplicate_read_reply = -1;  // the n-th read reply is sent twice
     int error_reply_cmd = -1;       // requests of this command get a '!' reply
     int short_reply_cmd = -1;       // replies to this command carry only 2 payload bytes
-    int hang_up_after_reads = -1;   // close the line after this many read replies, at the next request
-    int stall_after_reads = -1;     // answer no read request after this many replies
-    bool empty_read_data = false;   // read replies carry the address only
+    int hang_up_after_reads =
+        -1;                      // close the line after this many read replies, at the next request
+    int stall_after_reads = -1;  // answer no read request after this many replies
+    bool empty_read_data = false;  // read replies carry the address only
   };
 
   struct Config {
-    std::string image;                      // the whole flash; its size is the total
-    uint32_t used = 0;                      // bytes the summary reports as used
-    uint8_t api_major = 2, api_minor = 5;   // MSP API version
+    std::string image;                     // the whole flash; its size is the total
+    uint32_t used = 0;                     // bytes the summary reports as used
+    uint8_t api_major = 2, api_minor = 5;  // MSP API version
     std::string variant = "INAV";
     std::array<uint8_t, 3> version{7, 1, 2};
-    bool dataflash = true;                  // blackbox on a dataflash device
-    int erase_polls = 1;                    // summaries reporting "busy" after an erase
-    unsigned baud = 0;                      // pace replies at this line rate; 0: no pacing
+    bool dataflash = true;  // blackbox on a dataflash device
+    int erase_polls = 1;    // summaries reporting "busy" after an erase
+    unsigned baud = 0;      // pace replies at this line rate; 0: no pacing
     Faults faults;
   };
 
