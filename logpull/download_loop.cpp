@@ -233,7 +233,8 @@ bool DownloadLoop::summary(const SChan& m) {
   if (!opt_.dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(opt_.dir, ec);  // a failure shows when opening
-    name = (std::filesystem::path(opt_.dir) / name).string();
+    // Under the folder even when the name is absolute.
+    name = (std::filesystem::path(opt_.dir) / std::filesystem::path(name).relative_path()).string();
   }
   fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
