@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "btaddr.hpp"
 #include "command_line.hpp"
 #include "download_loop.hpp"
 #include "fatal.hpp"
+#include "logpull_test_image.hpp"
 #include "ports.hpp"
 #include "test_support.hpp"
 
@@ -119,8 +119,7 @@ TEST(LogpullSizes, SizeTextsAndFatalLine) {
   EXPECT_EQ(esize(1048575), "1024.0KB");
   EXPECT_EQ(esize(1048576), "1.0MB");
   EXPECT_EQ(esize(4294967295u), "4096.0MB");
-  EXPECT_TRUE(std::regex_match(fatal::line("boom"),
-                               std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d boom\n)")));
+  EXPECT_TRUE(has_shape(fatal::line("boom"), "####/##/## ##:##:## boom\n"));
 }
 
 TEST(LogpullBtAddr, AddressesAndNames) {

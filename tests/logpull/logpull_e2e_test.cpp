@@ -6,8 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <functional>
 #include <thread>
 
 #include "logpull_fake_fc.hpp"
@@ -24,7 +25,7 @@ namespace {
 
 const std::string kShow = "\x1b[?25h";
 const std::string kHide = "\x1b[?25l";
-const std::regex kAutoName(R"(bbl_\d{4}-\d\d-\d\d_\d{6}\.TXT)");
+const std::string kAutoName = "bbl_####-##-##_######.TXT";
 
 std::string program() { return testsupport::build_path("logpull/logpull"); }
 
@@ -65,7 +66,7 @@ TEST_F(LogpullRun, DownloadsTheUsedPartByteForByte) {
   EXPECT_EQ(r.err, "");
   auto names = files();
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_TRUE(std::regex_match(names[0], kAutoName)) << names[0];
+  EXPECT_TRUE(has_shape(names[0], kAutoName)) << names[0];
   EXPECT_TRUE(same_bytes(testsupport::read_file(dir_.file(names[0])), c.image.substr(0, 10000)));
   EXPECT_EQ(fc.read_requests(), (Reads{{0, 4096}, {4096, 4096}, {8192, 1808}}));
 
@@ -78,8 +79,9 @@ TEST_F(LogpullRun, DownloadsTheUsedPartByteForByte) {
   for (int i = 0; i < 50; ++i) bar += "\u2587";
   EXPECT_TRUE(
       has(r.out, "\r[" + bar + "] 9.8KB/9.8KB 100% 0s\x1b[K" + kShow + "\n10000 bytes in "));
-  EXPECT_TRUE(std::regex_search(
-      r.out, std::regex(R"(\r\[(\xE2\x96\x87){20} {30}\] 4\.0KB/9\.8KB  40% \d+s)")));
+  std::string forty;
+  for (int i = 0; i < 20; ++i) forty += "\u2587";
+  EXPECT_TRUE(has(r.out, "\r[" + forty + std::string(30, ' ') + "] 4.0KB/9.8KB  40% "));
   EXPECT_EQ(r.out.substr(r.out.size() - kShow.size()), kShow);
 
   // The API version goes as MSP v1, everything after it as v2.
@@ -223,7 +225,7 @@ TEST_F(LogpullRun, UncreatableFileIsReported) {
 }
 
 TEST(LogpullStatus, UsageAndFailuresToOpen) {
-  const std::regex fatal_line(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d .+\n)");
+  const std::string fatal_line = "####/##/## ##:##:## *";
   auto r = testsupport::run_process({program(), "--nosuch"});
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(has(r.err, "Usage of " + program() + " [options] [device]\n"));
@@ -240,18 +242,18 @@ TEST(LogpullStatus, UsageAndFailuresToOpen) {
   r = testsupport::run_process({program(), "/nonexistent/ttyACM9"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Using /nonexistent/ttyACM9\n");
-  EXPECT_TRUE(std::regex_match(r.err, fatal_line)) << r.err;
+  EXPECT_TRUE(has_shape(r.err, fatal_line)) << r.err;
   EXPECT_TRUE(has(r.err, "No such file or directory"));
 
   r = testsupport::run_process({program(), "/dev/null"});  // not a serial port
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, fatal_line)) << r.err;
+  EXPECT_TRUE(has_shape(r.err, fatal_line)) << r.err;
 
   // No Bluetooth adapter here: the socket or the connection fails.
   r = testsupport::run_process({program(), "01:23:45:67:89:AB"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Using 01:23:45:67:89:AB\n");
-  EXPECT_TRUE(std::regex_match(r.err, fatal_line)) << r.err;
+  EXPECT_TRUE(has_shape(r.err, fatal_line)) << r.err;
 
   r = testsupport::run_process({program(), "01:2:3:4:5:6:7:89"});
   EXPECT_EQ(r.status, 1);

@@ -28,3 +28,20 @@ inline ::testing::AssertionResult same_bytes(const std::string& got, const std::
   return ::testing::AssertionFailure()
          << "got " << got.size() << " bytes, want " << want.size() << ", first difference at " << i;
 }
+
+// `text` has the shape `shape`, where '#' stands for one digit and '*' (last only) for
+// one or more characters other than a newline; everything else is literal.
+inline bool has_shape(const std::string& text, const std::string& shape) {
+  size_t i = 0;
+  for (size_t k = 0; k < shape.size(); ++k) {
+    if (shape[k] == '*' && k + 1 == shape.size()) {
+      size_t end = text.find('\n', i);
+      if (end == i || end == std::string::npos) return false;
+      return text.substr(end) == "\n";
+    }
+    if (i >= text.size()) return false;
+    char c = text[i++];
+    if (shape[k] == '#' ? (c < '0' || c > '9') : c != shape[k]) return false;
+  }
+  return i == text.size();
+}
