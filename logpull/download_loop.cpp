@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "download_loop.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "msp_frame.hpp"
+
+namespace logpull {
+
+namespace {
+
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr const char* kBlock = "\u2587";
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t off) {
+  return static_cast<uint32_t>(d[off]) | static_cast<uint32_t>(d[off + 1]) << 8 |
+         static_cast<uint32_t>(d[off + 2]) << 16 | static_cast<uint32_t>(d[off + 3]) << 24;
+}
+
+std::string local_stamp() {
+  std::time_t t = std::time(nullptr);
+  struct tm tm;
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d_%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+std::string esize(uint64_t size) {
+  char buf[32];
+  if (size < 1024)
+    std::snprintf(buf, sizeof buf, "%lluB", static_cast<unsigned long long>(size));
+  else if (size < 1024 * 1024)
+    std::snprintf(buf, sizeof buf, "%.1fKB", static_cast<double>(size) / 1024);
+  else
+    std::snprintf(buf, sizeof buf, "%.1fMB", static_cast<double>(size) / 1048576);
+  return buf;
+}
+
+DownloadLoop::DownloadLoop(MSPSerial& msp, MsgQueue& queue, const Options& options,
+                           uint32_t read_size, FILE* out, FILE* err)
+    : DownloadLoop(msp, queue, options, read_size, Timing{}, out, err) {}
+
+DownloadLoop::DownloadLoop(MSPSerial& msp, MsgQueue& queue, const Options& options,
+                           uint32_t read_size, Timing timing, FILE* out, FILE* err)
+    : msp_(msp),
+      queue_(queue),
+      opt_(options),
+      read_size_(read_size),
+      timing_(timing),
+      out_(out),
+      err_(err) {}
+
+DownloadLoop::~DownloadLoop() { close_file(); }
+
+void DownloadLoop::print(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(out_, fmt, ap);
+  va_end(ap);
+  std::fflush(out_);
+}
+
+double DownloadLoop::download_seconds() const {
+  return std::chrono::duration<double>(last_reply_ - start_).count();
+}
+
+void DownloadLoop::close_file() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int DownloadLoop::run(int signal_fd) {
+  print("%s", kHideCursor);
+  print("Read buffer size %u bytes\n", read_size_);
+  for (;;) {
+    int timeout = -1;
+    auto now = Clock::now();
+    auto until = [&](Clock::time_point t) {
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+      int v = static_cast<int>(std::max<long long>(0, ms));
+      timeout = timeout < 0 ? v : std::min(timeout, v);
+    };
+    if (reading_) until(req_time_ + timing_.resend_after);
+    if (poll_due_) until(poll_time_);
+
+    struct pollfd fds[2] = {{queue_.fd(), POLLIN, 0}, {signal_fd, POLLIN, 0}};
+    int rc = ::poll(fds, signal_fd >= 0 ? 2 : 1, timeout);
+    if (rc < 0 && errno != EINTR) break;
+    if (rc > 0 && signal_fd >= 0 && fds[1].revents) {
+      struct signalfd_siginfo si;
+      (void)!::read(signal_fd, &si, sizeof si);
+      print("%s\n", kShowCursor);
+      break;
+    }
+    if (rc > 0 && fds[0].revents) {
+      if (auto m = queue_.try_take()) {
+        if (!handle(*m)) break;
+      }
+      continue;
+    }
+    now = Clock::now();
+    if (poll_due_ && now >= poll_time_) {
+      poll_due_ = false;
+      msp_.msp_dataflash_summary();
+    }
+    if (reading_ && now >= req_time_ + timing_.resend_after) {
+      if (resends_ >= timing_.max_resends) {
+        print("%s\n", kShowCursor);
+        std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
+                     req_address_, resends_);
+        std::fflush(err_);
+        break;
+      }
+      ++resends_;
+      req_time_ = now;
+      msp_.data_read(req_address_, req_size_);
+    }
+  }
+  close_file();
+  print("%s", kShowCursor);
+  return 0;
+}
+
+bool DownloadLoop::short_reply(const SChan& m, size_t need) {
+  if (m.data.size() >= need) return false;
+  print("%s\n", kShowCursor);
+  std::fprintf(err_, "Short reply to MSP %d: %zu bytes, needs %zu\n", m.cmd, m.data.size(), need);
+  std::fflush(err_);
+  return true;
+}
+
+bool DownloadLoop::handle(const SChan& m) {
+  if (m.cmd == kReaderStopped) return false;
+  if (!m.ok) {
+    print("%s\n", kShowCursor);
+    std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
+    std::fflush(err_);
+    return false;
+  }
+  switch (m.cmd) {
+    case msp::kApiVersion: {
+      if (short_reply(m, 3)) return false;
+      unsigned v = m.data[1] * 256u + m.data[2];
+      if (v > 511) {
+        msp_.msp_variant();
+        return true;
+      }
+      print("Requires MSPv2 (%04x reported)\n", v);
+      return false;
+    }
+    case msp::kFcVariant: {
+      if (short_reply(m, 4)) return false;
+      std::string variant(m.data.begin(), m.data.begin() + 4);
+      print("Firmware: %s\n", variant.c_str());
+      if (variant == "INAV") {
+        msp_.msp_version();
+        return true;
+      }
+      print("Unsupported firmware, requires INAV\n");
+      return false;
+    }
+    case msp::kFcVersion:
+      if (short_reply(m, 3)) return false;
+      print("Version: %d.%d.%d\n", m.data[0], m.data[1], m.data[2]);
+      msp_.msp_blackbox_config_v2();
+      return true;
+    case msp::kBlackboxConfigV2:
+      if (m.data.size() >= 2 && m.data[0] == 1 && m.data[1] == 1) {
+        if (opt_.only_erase)
+          msp_.msp_dataflash_erase();
+        else
+          msp_.msp_dataflash_summary();
+        return true;
+      }
+      print("No dataflash found\n");
+      return false;
+    case msp::kDataflashSummary:
+      if (polling_) {
+        if (short_reply(m, 1)) return false;
+        if (m.data[0] == 1) {
+          print("Completed\n");
+          return false;
+        }
+        poll_due_ = true;
+        poll_time_ = Clock::now() + timing_.erase_poll;
+        return true;
+      }
+      if (summary_seen_) return true;  // a late duplicate
+      return summary(m);
+    case msp::kDataflashRead:
+      return chunk(m);
+    case msp::kDataflashErase:
+      print("Erase in progress ... \n");
+      polling_ = true;
+      msp_.msp_dataflash_summary();
+      return true;
+    default:
+      print("Unexpected MSP %d (0x%x)\n", m.cmd, m.cmd);
+      return true;
+  }
+}
+
+bool DownloadLoop::summary(const SChan& m) {
+  if (short_reply(m, 13)) return false;
+  summary_seen_ = true;
+  total_ = le32(m.data, 5);
+  used_ = le32(m.data, 9);
+  if (opt_.test) {
+    print("Entering test mode for %ub\n", total_);
+    used_ = total_;
+  }
+  unsigned pct = total_ ? static_cast<unsigned>(uint64_t{used_} * 100 / total_) : 0;
+  print("Data flash %u / %u (%u%%)\n", used_, total_, pct);
+  if (used_ == 0 || opt_.info) return false;
+
+  used_text_ = esize(used_);
+  start_ = last_reply_ = Clock::now();
+  std::string name = opt_.file.empty() ? "bbl_" + local_stamp() + ".TXT" : opt_.file;
+  if (!opt_.dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(opt_.dir, ec);  // a failure shows when opening
+    // Under the folder even when the name is absolute.
+    name = (std::filesystem::path(opt_.dir) / std::filesystem::path(name).relative_path()).string();
+  }
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    print("Failed to open file [%s] %s\n", name.c_str(), std::strerror(errno));
+    return false;
+  }
+  file_name_ = name;
+  print("Downloading to %s\n", name.c_str());
+  request_next();
+  return true;
+}
+
+void DownloadLoop::request_next() {
+  req_address_ = received_;
+  req_size_ = static_cast<uint16_t>(std::min(read_size_, used_ - received_));
+  req_time_ = Clock::now();
+  reading_ = true;
+  resends_ = 0;
+  msp_.data_read(req_address_, req_size_);
+}
+
+bool DownloadLoop::chunk(const SChan& m) {
+  if (short_reply(m, 4)) return false;
+  // Only the reply to the request in flight counts: a duplicate or a late answer to a
+  // repeated request would otherwise put data twice into the file.
+  if (!reading_ || le32(m.data, 0) != received_) return true;
+  size_t n = std::min<size_t>(m.data.size() - 4, used_ - received_);
+  if (n == 0) {
+    if (++empty_replies_ >= timing_.max_empty_replies) {
+      print("%s\n", kShowCursor);
+      std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
+                   received_);
+      std::fflush(err_);
+      return false;
+    }
+    request_next();
+    return true;
+  }
+  empty_replies_ = 0;
+  const uint8_t* p = m.data.data() + 4;
+  for (size_t done = 0; done < n;) {
+    ssize_t w = ::write(fd_, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      print("%s\n", kShowCursor);
+      std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
+                   w < 0 ? std::strerror(errno) : "nothing written");
+      std::fflush(err_);
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  received_ += static_cast<uint32_t>(n);
+  last_reply_ = Clock::now();
+
+  double secs = download_seconds();
+  double rate = secs > 0 ? received_ / secs : 0;
+  unsigned pct = used_ ? static_cast<unsigned>(uint64_t{received_} * 100 / used_) : 0;
+  uint32_t remaining = used_ - received_;
+  long left = rate > 0 ? static_cast<long>(remaining / rate) : 0;
+  std::string bar;
+  unsigned cells = pct * 50 / 100;
+  for (unsigned i = 0; i < 50; ++i) bar += i < cells ? kBlock : " ";
+  print("\r[%s] %s/%s %3u%% %lds\x1b[K", bar.c_str(), esize(received_).c_str(), used_text_.c_str(),
+        pct, left);
+
+  if (remaining > 0) {
+    request_next();
+    return true;
+  }
+  reading_ = false;
+  close_file();
+  print("%s\n", kShowCursor);
+  print("%u bytes in %.1fs, %.1f bytes/s\n", received_, secs, rate);
+  if (opt_.erase) {
+    print("Start erase\n");
+    msp_.msp_dataflash_erase();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace logpull
