@@ -120,7 +120,8 @@ int DownloadLoop::run(int signal_fd) {
     if (reading_ && now >= req_time_ + timing_.resend_after) {
       if (resends_ >= timing_.max_resends) {
         print("%s\n", kShowCursor);
-        std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
+        failed_ = true;
+  std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
                      req_address_, resends_);
         std::fflush(err_);
         break;
@@ -132,22 +133,29 @@ int DownloadLoop::run(int signal_fd) {
   }
   close_file();
   print("%s", kShowCursor);
-  return 0;
+  // A run that gave up must not look like a finished download to a calling script.
+  return failed_ ? 1 : 0;
 }
 
 bool DownloadLoop::short_reply(const SChan& m, size_t need) {
   if (m.data.size() >= need) return false;
   print("%s\n", kShowCursor);
+  failed_ = true;
   std::fprintf(err_, "Short reply to MSP %d: %zu bytes, needs %zu\n", m.cmd, m.data.size(), need);
   std::fflush(err_);
   return true;
 }
 
 bool DownloadLoop::handle(const SChan& m) {
-  if (m.cmd == kReaderStopped) return false;
+  if (m.cmd == kReaderStopped) {
+    // The device went away before the run was done.
+    failed_ = true;
+    return false;
+  }
   if (!m.ok) {
     print("%s\n", kShowCursor);
-    std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
+    failed_ = true;
+  std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
     std::fflush(err_);
     return false;
   }
@@ -265,7 +273,8 @@ bool DownloadLoop::chunk(const SChan& m) {
   if (n == 0) {
     if (++empty_replies_ >= timing_.max_empty_replies) {
       print("%s\n", kShowCursor);
-      std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
+      failed_ = true;
+  std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
                    received_);
       std::fflush(err_);
       return false;
@@ -280,7 +289,8 @@ bool DownloadLoop::chunk(const SChan& m) {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       print("%s\n", kShowCursor);
-      std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
+      failed_ = true;
+  std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
                    w < 0 ? std::strerror(errno) : "nothing written");
       std::fflush(err_);
       return false;

@@ -47,6 +47,8 @@ class DownloadLoop {
  private:
   using Clock = std::chrono::steady_clock;
 
+  bool failed_ = false;  // the run ended on a fault
+
   bool handle(const SChan& m);  // false: stop
   bool summary(const SChan& m);
   bool chunk(const SChan& m);

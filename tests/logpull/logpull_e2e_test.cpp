@@ -206,7 +206,8 @@ TEST_F(LogpullRun, PeerFaults) {
     testsupport::TempDir d;
     auto r =
         testsupport::run_process({program(), "-file", "out.TXT", fc.device()}, {}, d.path(), 20);
-    EXPECT_EQ(r.status, 0) << k.what;
+    // A fault that ends the run is a failure; one the loop recovers from is not.
+    EXPECT_EQ(r.status, k.err.empty() ? 0 : 1) << k.what;
     EXPECT_EQ(r.err.substr(0, k.err.size()), k.err) << k.what;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), k.err.empty() ? 0 : 1) << k.what;
     EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("out.TXT")), c.image.substr(0, k.kept)))

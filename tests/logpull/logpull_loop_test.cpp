@@ -88,7 +88,7 @@ TEST(LogpullLoop, SilentPeerEndsAfterFiveRetries) {
   LogpullFakeFc fc(c);
   testsupport::TempDir d;
   auto r = run_loop(fc, d);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "a run that gave up is a failure";
   EXPECT_TRUE(same_bytes(r.file, c.image.substr(0, 4096)));
   EXPECT_EQ(fc.read_requests(), (Reads{{0, 4096},
                                        {4096, 4096},
@@ -108,7 +108,7 @@ TEST(LogpullLoop, EmptyReadRepliesEndTheRun) {
   LogpullFakeFc fc(c);
   testsupport::TempDir d;
   auto r = run_loop(fc, d);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "a run that gave up is a failure";
   EXPECT_EQ(r.file, "");
   EXPECT_EQ(fc.read_requests(), (Reads{{0, 4096}, {0, 4096}, {0, 4096}}));
   EXPECT_NE(r.err.find("No data in 3 read replies at 0, giving up"), std::string::npos);
