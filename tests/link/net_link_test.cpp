@@ -2,11 +2,10 @@
 // Network links over loopback only: TCP connect, loss and reconnect; UDP listeners with
 // and without a named peer, clients, the IPv4 fall-back and random ports.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "link/mw_serial.hpp"
 #include "link_harness.hpp"
@@ -81,8 +80,7 @@ TEST_F(TcpLink, ARefusedConnectionFails) {
   EXPECT_FALSE(link.open(target, 0, error));
   EXPECT_EQ(error, target + " Connection refused (111)");
   EXPECT_FALSE(link.get_available());
-  EXPECT_NE(linktest::program_log().find("connection fails Connection refused"),
-            std::string::npos);
+  EXPECT_NE(linktest::program_log().find("connection fails Connection refused"), std::string::npos);
 }
 
 TEST_F(TcpLink, SerialHostTokenTakesTheEnvironmentsHost) {

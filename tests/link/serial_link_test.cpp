@@ -2,14 +2,13 @@
 // Serial links over real pseudo-terminals: rates from the device string, reading on the
 // main loop, adopted descriptors, the forwarder, and writes that outrun the far end.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/mw_serial.hpp"
 #include "link_harness.hpp"
