@@ -82,6 +82,18 @@ TEST_F(PtyLink, MissingDeviceFailsWithTheSystemsText) {
   EXPECT_NE(linktest::program_log().find(error), std::string::npos);
 }
 
+TEST(BluetoothLink, AddressWithAliasIsTriedAndFailsCleanly) {
+  // No adapter answers here; the alias after the blank is not part of the device.
+  MWSerial link;
+  std::string error;
+  EXPECT_FALSE(link.open("00:11:22:33:44:55 MyPlane", 115200, error));
+  EXPECT_TRUE(error.starts_with("00:11:22:33:44:55 ")) << error;
+  EXPECT_EQ(error.find("MyPlane"), std::string::npos);
+  EXPECT_EQ(link.get_devname(), "00:11:22:33:44:55");
+  EXPECT_EQ(link.get_fd(), -1);
+  EXPECT_FALSE(link.get_available());
+}
+
 TEST_F(PtyLink, ReceivedBytesReachTheDecoderInOrderAndAreCounted) {
   auto link = MWSerial::create();
   auto& dec = linktest::keep_bytes(*link);
