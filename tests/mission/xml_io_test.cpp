@@ -286,7 +286,9 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
       R"(<missionitem no="2" action="waypoint" lat=" +1.5e1" lon="nothing" alt="-7"/>)"
       R"(<missionitem no="3" action="JUMP" parameter1="1" parameter2="-1" parameter3="99999999999"/>)"
       R"(<missionitem no="4" action="LAND" lat="52" lon="1" alt="3" flag="-1"/>)"
-      R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"));
+      R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"
+      R"(<missionitem no="6" action="SET_POI" lat="inf" lon="nan" />)"
+      R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)"));
   ASSERT_EQ(got.size(), 1u);  // flag -1 reads as 255, which is no end mark
   const Mission& m = got[0];
   EXPECT_EQ(m.zoom, 17u);
@@ -296,7 +298,7 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
   EXPECT_EQ(m.nav_speed, 8.25);
   EXPECT_EQ(m.fly_time, 210);
   EXPECT_EQ(m.loiter_time, 0);
-  ASSERT_EQ(m.size(), 5u);
+  ASSERT_EQ(m.size(), 7u);
   const auto w = m.ways();
   // A waypoint at 0,0 is a home item.
   EXPECT_EQ(w[0].flag, MissionItem::FLAG_HOME);
@@ -310,15 +312,20 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
   EXPECT_EQ(w[2].param2, -1);
   EXPECT_EQ(w[2].param3, 2147483647);
   EXPECT_EQ(w[3].flag, 255);
-  EXPECT_EQ(w[4].flag, MissionItem::FLAG_LAST);
+  EXPECT_EQ(w[6].flag, MissionItem::FLAG_LAST);
+  // Infinity, NaN, out-of-range and hexadecimal text are no decimal numbers.
+  EXPECT_EQ(w[5].lat, 0.0);
+  EXPECT_EQ(w[5].lon, 0.0);
+  EXPECT_EQ(w[6].lat, 0.0);
+  EXPECT_EQ(w[6].lon, -0.0);
   EXPECT_EQ(m.max_alt, 12);
   // Bounds include the home item and the unnamed action; the JUMP adds none. The
   // centre comes from the bounds, not from the file.
   EXPECT_EQ(m.maxy, 52.5);
-  EXPECT_EQ(m.miny, 15.0);
+  EXPECT_EQ(m.miny, 0.0);
   EXPECT_EQ(m.maxx, 1.5);
   EXPECT_EQ(m.minx, -0.1);
-  EXPECT_DOUBLE_EQ(m.cy, 33.75);
+  EXPECT_DOUBLE_EQ(m.cy, 26.25);
   EXPECT_DOUBLE_EQ(m.cx, 0.7);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdint>
@@ -78,7 +79,7 @@ int32_t parse_int(const char* p) {
 }
 
 // A decimal number with a point, or with the decimal mark of the user's locale; text
-// without a number gives 0.
+// without a number gives 0, and so do "inf" and "nan", which no position can be.
 double parse_double(const char* p) {
   p = skip_space(p);
   const char* start = p;
@@ -90,9 +91,9 @@ double parse_double(const char* p) {
   if (ptr != end && *ptr != '.') {
     const char* mark = std::localeconv()->decimal_point;
     if (mark && std::strcmp(mark, ".") != 0 && std::strncmp(ptr, mark, std::strlen(mark)) == 0)
-      return std::strtod(start, nullptr);
+      v = std::strtod(start, nullptr);
   }
-  return v;
+  return std::isfinite(v) ? v : 0.0;
 }
 
 // The text of an attribute. Almost always one text node, read in place; entity
