@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -327,6 +328,36 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
   EXPECT_EQ(m.minx, -0.1);
   EXPECT_DOUBLE_EQ(m.cy, 26.25);
   EXPECT_DOUBLE_EQ(m.cx, 0.7);
+}
+
+// Decimal numbers read exactly as the standard conversion reads them, in the writer's
+// form and in others.
+TEST_F(XmlIO, DecimalsReadExactly) {
+  std::vector<std::string> texts = {"0", "-0", "1.", "+2.5", "0.1", "-179.9999999",
+                                    "123456789012345", "1234567890123456", "0.000000000000001",
+                                    "1e-7", "  42.25", "9007199254740993"};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 3000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double v = (static_cast<double>(x % 3600000000ull) / 1e7 - 180.0) * ((i % 7) + 1) / 3;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, i % 12);
+    texts.emplace_back(buf, r.ptr);
+  }
+  std::string body;
+  for (const auto& t : texts) body += "<missionitem no=\"1\" action=\"SET_POI\" lat=\"" + t + "\"/>";
+  auto got = xml_io::read_xml_string(wrap(body));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), texts.size());
+  for (size_t i = 0; i < texts.size(); i++) {
+    std::string t = texts[i];
+    size_t start = t.find_first_not_of(" +");
+    double want = 0;
+    std::from_chars(t.data() + start, t.data() + t.size(), want);
+    EXPECT_EQ(got[0].ways()[i].lat, want) << t;
+  }
 }
 
 // Files are written with a point in every locale; the reader takes the point and the
