@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -145,11 +144,15 @@ TEST_F(XmlIO, WriterNumbersAndMarksByPosition) {
     SCOPED_TRACE(ugly);
     xml_io::ugly = ugly;
     const std::string text = xml_io::to_xml_string(set, false);
-    static const std::regex item_re(R"re(<missionitem no="(\d+)"[^>]*flag="(\d+)")re");
+    // "no/flag" of each item element in order.
     std::vector<std::string> got;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), item_re);
-         it != std::sregex_iterator(); ++it)
-      got.push_back((*it)[1].str() + "/" + (*it)[2].str());
+    auto value_at = [&](size_t from, const std::string& attr) {
+      size_t p = text.find(attr + "=\"", from) + attr.size() + 2;
+      return text.substr(p, text.find('"', p) - p);
+    };
+    for (size_t p = text.find("<missionitem "); p != std::string::npos;
+         p = text.find("<missionitem ", p + 1))
+      got.push_back(value_at(p, "no") + "/" + value_at(p, "flag"));
     const std::vector<std::string> want =
         ugly ? std::vector<std::string>{"1/0", "2/72", "3/165", "4/0", "5/72", "6/165"}
              : std::vector<std::string>{"1/0", "2/72", "3/165", "1/0", "2/72", "3/165"};
