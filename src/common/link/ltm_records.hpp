@@ -6,13 +6,13 @@
 // the MSP records. The N frame has no record of its own: it fills MSP_NAV_STATUS.
 #pragma once
 
-#include "link/msp_enums.hpp"
-#include "link/msp_records.hpp"
-#include "link/sede.hpp"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "link/msp_enums.hpp"
+#include "link/msp_records.hpp"
+#include "link/sede.hpp"
 
 struct LTM_GFRAME {
   int32_t lat = 0;  // 1e-7 degree
@@ -22,7 +22,13 @@ struct LTM_GFRAME {
   uint8_t sats = 0;   // bits 0-1 fix type, bits 2-7 satellite count
   static constexpr size_t wire_size = 14;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.lat); f(s.lon); f(s.speed); f(s.alt); f(s.sats); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.lat);
+    f(s.lon);
+    f(s.speed);
+    f(s.alt);
+    f(s.sats);
+  }
 
   uint8_t fix_type() const { return sats & 3; }
   uint8_t satellites() const { return sats >> 2; }
@@ -34,7 +40,11 @@ struct LTM_AFRAME {
   int16_t heading = 0;
   static constexpr size_t wire_size = 6;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.pitch); f(s.roll); f(s.heading); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.pitch);
+    f(s.roll);
+    f(s.heading);
+  }
 };
 
 struct LTM_SFRAME {
@@ -45,7 +55,13 @@ struct LTM_SFRAME {
   uint8_t flags = 0;  // bit 0 armed, bit 1 failsafe, bits 2-7 MSPLTM flight mode
   static constexpr size_t wire_size = 7;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.vbat); f(s.vcurr); f(s.rssi); f(s.airspeed); f(s.flags); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.vbat);
+    f(s.vcurr);
+    f(s.rssi);
+    f(s.airspeed);
+    f(s.flags);
+  }
 
   bool armed() const { return flags & 1; }
   bool failsafe() const { return flags & 2; }
@@ -60,7 +76,13 @@ struct LTM_OFRAME {
   uint8_t fix = 0;
   static constexpr size_t wire_size = 14;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.lat); f(s.lon); f(s.alt); f(s.osd); f(s.fix); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.lat);
+    f(s.lon);
+    f(s.alt);
+    f(s.osd);
+    f(s.fix);
+  }
 };
 
 struct LTM_XFRAME {
@@ -72,7 +94,11 @@ struct LTM_XFRAME {
   static constexpr size_t wire_size = 6;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.hdop); f(s.hw_status); f(s.x_counter); f(s.disarm_reason); f(s.spare);
+    f(s.hdop);
+    f(s.hw_status);
+    f(s.x_counter);
+    f(s.disarm_reason);
+    f(s.spare);
   }
 };
 

@@ -4,10 +4,10 @@
 // program's MultiWii model types and LTM flight modes.
 #pragma once
 
-#include "link/msp_enums.hpp"
-
 #include <cstdint>
 #include <span>
+
+#include "link/msp_enums.hpp"
 
 struct MavCRCEntry {
   uint32_t msgid;

@@ -6,9 +6,9 @@
 // the MAVLink word (MAV_TYPE_FIXED_WING, nick "fixed-wing").
 #pragma once
 
-#include "base/enum_table.hpp"
-
 #include <cstdint>
+
+#include "base/enum_table.hpp"
 
 // Message ids the main application handles.
 enum class MavCmds : uint32_t {
@@ -125,16 +125,23 @@ template <>
 struct EnumTraits<MavCmds> {
   using E = MavCmds;
   static constexpr EnumEntry<E> entries[] = {
-      {E::MAVLINK_MSG_ID_HEARTBEAT, "MAV_CMDS_MAVLINK_MSG_ID_HEARTBEAT", "mavlink-msg-id-heartbeat"},
-      {E::MAVLINK_MSG_ID_SYS_STATUS, "MAV_CMDS_MAVLINK_MSG_ID_SYS_STATUS", "mavlink-msg-id-sys-status"},
+      {E::MAVLINK_MSG_ID_HEARTBEAT, "MAV_CMDS_MAVLINK_MSG_ID_HEARTBEAT",
+       "mavlink-msg-id-heartbeat"},
+      {E::MAVLINK_MSG_ID_SYS_STATUS, "MAV_CMDS_MAVLINK_MSG_ID_SYS_STATUS",
+       "mavlink-msg-id-sys-status"},
       {E::MAVLINK_MSG_GPS_RAW_INT, "MAV_CMDS_MAVLINK_MSG_GPS_RAW_INT", "mavlink-msg-gps-raw-int"},
-      {E::MAVLINK_MSG_SCALED_PRESSURE, "MAV_CMDS_MAVLINK_MSG_SCALED_PRESSURE", "mavlink-msg-scaled-pressure"},
+      {E::MAVLINK_MSG_SCALED_PRESSURE, "MAV_CMDS_MAVLINK_MSG_SCALED_PRESSURE",
+       "mavlink-msg-scaled-pressure"},
       {E::MAVLINK_MSG_ATTITUDE, "MAV_CMDS_MAVLINK_MSG_ATTITUDE", "mavlink-msg-attitude"},
-      {E::MAVLINK_MSG_GPS_GLOBAL_INT, "MAV_CMDS_MAVLINK_MSG_GPS_GLOBAL_INT", "mavlink-msg-gps-global-int"},
-      {E::MAVLINK_MSG_RC_CHANNELS_RAW, "MAV_CMDS_MAVLINK_MSG_RC_CHANNELS_RAW", "mavlink-msg-rc-channels-raw"},
-      {E::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, "MAV_CMDS_MAVLINK_MSG_GPS_GLOBAL_ORIGIN", "mavlink-msg-gps-global-origin"},
+      {E::MAVLINK_MSG_GPS_GLOBAL_INT, "MAV_CMDS_MAVLINK_MSG_GPS_GLOBAL_INT",
+       "mavlink-msg-gps-global-int"},
+      {E::MAVLINK_MSG_RC_CHANNELS_RAW, "MAV_CMDS_MAVLINK_MSG_RC_CHANNELS_RAW",
+       "mavlink-msg-rc-channels-raw"},
+      {E::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, "MAV_CMDS_MAVLINK_MSG_GPS_GLOBAL_ORIGIN",
+       "mavlink-msg-gps-global-origin"},
       {E::MAVLINK_MSG_VFR_HUD, "MAV_CMDS_MAVLINK_MSG_VFR_HUD", "mavlink-msg-vfr-hud"},
-      {E::MAVLINK_MSG_BATTERY_STATUS, "MAV_CMDS_MAVLINK_MSG_BATTERY_STATUS", "mavlink-msg-battery-status"},
+      {E::MAVLINK_MSG_BATTERY_STATUS, "MAV_CMDS_MAVLINK_MSG_BATTERY_STATUS",
+       "mavlink-msg-battery-status"},
       {E::MAVLINK_MSG_ID_RADIO, "MAV_CMDS_MAVLINK_MSG_ID_RADIO", "mavlink-msg-id-radio"},
       {E::MAVLINK_MSG_STATUSTEXT, "MAV_CMDS_MAVLINK_MSG_STATUSTEXT", "mavlink-msg-statustext"},
   };
@@ -148,17 +155,23 @@ struct EnumTraits<MavSYS_STATUS_SENSOR> {
       {E::SENSOR_3D_ACCEL, "MAV_SYS_STATUS_SENSOR_3D_ACCEL", "3d-accel"},
       {E::SENSOR_3D_MAG, "MAV_SYS_STATUS_SENSOR_3D_MAG", "3d-mag"},
       {E::SENSOR_ABSOLUTE_PRESSURE, "MAV_SYS_STATUS_SENSOR_ABSOLUTE_PRESSURE", "absolute-pressure"},
-      {E::SENSOR_DIFFERENTIAL_PRESSURE, "MAV_SYS_STATUS_SENSOR_DIFFERENTIAL_PRESSURE", "differential-pressure"},
+      {E::SENSOR_DIFFERENTIAL_PRESSURE, "MAV_SYS_STATUS_SENSOR_DIFFERENTIAL_PRESSURE",
+       "differential-pressure"},
       {E::SENSOR_GPS, "MAV_SYS_STATUS_SENSOR_GPS", "gps"},
       {E::SENSOR_OPTICAL_FLOW, "MAV_SYS_STATUS_SENSOR_OPTICAL_FLOW", "optical-flow"},
       {E::SENSOR_VISION_POSITION, "MAV_SYS_STATUS_SENSOR_VISION_POSITION", "vision-position"},
       {E::SENSOR_LASER_POSITION, "MAV_SYS_STATUS_SENSOR_LASER_POSITION", "laser-position"},
-      {E::SENSOR_EXTERNAL_GROUND_TRUTH, "MAV_SYS_STATUS_SENSOR_EXTERNAL_GROUND_TRUTH", "external-ground-truth"},
-      {E::SENSOR_ANGULAR_RATE_CONTROL, "MAV_SYS_STATUS_SENSOR_ANGULAR_RATE_CONTROL", "angular-rate-control"},
-      {E::SENSOR_ATTITUDE_STABILIZATION, "MAV_SYS_STATUS_SENSOR_ATTITUDE_STABILIZATION", "attitude-stabilization"},
+      {E::SENSOR_EXTERNAL_GROUND_TRUTH, "MAV_SYS_STATUS_SENSOR_EXTERNAL_GROUND_TRUTH",
+       "external-ground-truth"},
+      {E::SENSOR_ANGULAR_RATE_CONTROL, "MAV_SYS_STATUS_SENSOR_ANGULAR_RATE_CONTROL",
+       "angular-rate-control"},
+      {E::SENSOR_ATTITUDE_STABILIZATION, "MAV_SYS_STATUS_SENSOR_ATTITUDE_STABILIZATION",
+       "attitude-stabilization"},
       {E::SENSOR_YAW_POSITION, "MAV_SYS_STATUS_SENSOR_YAW_POSITION", "yaw-position"},
-      {E::SENSOR_Z_ALTITUDE_CONTROL, "MAV_SYS_STATUS_SENSOR_Z_ALTITUDE_CONTROL", "z-altitude-control"},
-      {E::SENSOR_XY_POSITION_CONTROL, "MAV_SYS_STATUS_SENSOR_XY_POSITION_CONTROL", "xy-position-control"},
+      {E::SENSOR_Z_ALTITUDE_CONTROL, "MAV_SYS_STATUS_SENSOR_Z_ALTITUDE_CONTROL",
+       "z-altitude-control"},
+      {E::SENSOR_XY_POSITION_CONTROL, "MAV_SYS_STATUS_SENSOR_XY_POSITION_CONTROL",
+       "xy-position-control"},
       {E::SENSOR_MOTOR_OUTPUTS, "MAV_SYS_STATUS_SENSOR_MOTOR_OUTPUTS", "motor-outputs"},
       {E::SENSOR_RC_RECEIVER, "MAV_SYS_STATUS_SENSOR_RC_RECEIVER", "rc-receiver"},
       {E::SENSOR_3D_GYRO2, "MAV_SYS_STATUS_SENSOR_3D_GYRO2", "3d-gyro2"},
@@ -216,7 +229,9 @@ struct EnumTraits<MavAUTOPILOT> {
       {E::ARDUPILOTMEGA, "MAV_AUTOPILOT_ARDUPILOTMEGA", "ardupilotmega"},
       {E::OPENPILOT, "MAV_AUTOPILOT_OPENPILOT", "openpilot"},
       {E::GENERIC_WAYPOINTS_ONLY, "MAV_AUTOPILOT_GENERIC_WAYPOINTS_ONLY", "generic-waypoints-only"},
-      {E::GENERIC_WAYPOINTS_AND_SIMPLE_NAVIGATION_ONLY, "MAV_AUTOPILOT_GENERIC_WAYPOINTS_AND_SIMPLE_NAVIGATION_ONLY", "generic-waypoints-and-simple-navigation-only"},
+      {E::GENERIC_WAYPOINTS_AND_SIMPLE_NAVIGATION_ONLY,
+       "MAV_AUTOPILOT_GENERIC_WAYPOINTS_AND_SIMPLE_NAVIGATION_ONLY",
+       "generic-waypoints-and-simple-navigation-only"},
       {E::GENERIC_MISSION_FULL, "MAV_AUTOPILOT_GENERIC_MISSION_FULL", "generic-mission-full"},
       {E::INVALID, "MAV_AUTOPILOT_INVALID", "invalid"},
       {E::PPZ, "MAV_AUTOPILOT_PPZ", "ppz"},

@@ -6,9 +6,9 @@
 // zero, so a shortened payload reads as the full one. Extension fields are not kept.
 #pragma once
 
-#include "link/sede.hpp"
-
 #include <cstdint>
+
+#include "link/sede.hpp"
 
 struct MavMAVLINK_HEARTBEAT {
   uint32_t custom_mode = 0;
@@ -21,7 +21,11 @@ struct MavMAVLINK_HEARTBEAT {
   static constexpr size_t wire_size = 9;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.custom_mode); f(s.type); f(s.autopilot); f(s.base_mode); f(s.system_status);
+    f(s.custom_mode);
+    f(s.type);
+    f(s.autopilot);
+    f(s.base_mode);
+    f(s.system_status);
     f(s.mavlink_version);
   }
 };
@@ -44,10 +48,19 @@ struct MavMAVLINK_SYS_STATUS {
   static constexpr size_t wire_size = 31;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.onboard_control_sensors_present); f(s.onboard_control_sensors_enabled);
-    f(s.onboard_control_sensors_health); f(s.load); f(s.voltage_battery);
-    f(s.current_battery); f(s.drop_rate_comm); f(s.errors_comm); f(s.errors_count1);
-    f(s.errors_count2); f(s.errors_count3); f(s.errors_count4); f(s.battery_remaining);
+    f(s.onboard_control_sensors_present);
+    f(s.onboard_control_sensors_enabled);
+    f(s.onboard_control_sensors_health);
+    f(s.load);
+    f(s.voltage_battery);
+    f(s.current_battery);
+    f(s.drop_rate_comm);
+    f(s.errors_comm);
+    f(s.errors_count1);
+    f(s.errors_count2);
+    f(s.errors_count3);
+    f(s.errors_count4);
+    f(s.battery_remaining);
   }
 };
 
@@ -66,8 +79,16 @@ struct MavMAVLINK_GPS_RAW_INT {
   static constexpr size_t wire_size = 30;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.time_usec); f(s.lat); f(s.lon); f(s.alt); f(s.eph); f(s.epv); f(s.vel); f(s.cog);
-    f(s.fix_type); f(s.satellites_visible);
+    f(s.time_usec);
+    f(s.lat);
+    f(s.lon);
+    f(s.alt);
+    f(s.eph);
+    f(s.epv);
+    f(s.vel);
+    f(s.cog);
+    f(s.fix_type);
+    f(s.satellites_visible);
   }
 };
 
@@ -86,8 +107,15 @@ struct MavMAVLINK_GPS_GLOBAL_INT {
   static constexpr size_t wire_size = 28;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.time_boot_ms); f(s.lat); f(s.lon); f(s.alt); f(s.relative_alt); f(s.vx); f(s.vy);
-    f(s.vz); f(s.hdg);
+    f(s.time_boot_ms);
+    f(s.lat);
+    f(s.lon);
+    f(s.alt);
+    f(s.relative_alt);
+    f(s.vx);
+    f(s.vy);
+    f(s.vz);
+    f(s.hdg);
   }
 };
 
@@ -103,7 +131,12 @@ struct MavMAVLINK_ATTITUDE {
   static constexpr size_t wire_size = 28;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.time_boot_ms); f(s.roll); f(s.pitch); f(s.yaw); f(s.rollspeed); f(s.pitchspeed);
+    f(s.time_boot_ms);
+    f(s.roll);
+    f(s.pitch);
+    f(s.yaw);
+    f(s.rollspeed);
+    f(s.pitchspeed);
     f(s.yawspeed);
   }
 };
@@ -125,8 +158,17 @@ struct MavMAVLINK_RC_CHANNELS {
   static constexpr size_t wire_size = 22;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.time_boot_ms); f(s.chan1_raw); f(s.chan2_raw); f(s.chan3_raw); f(s.chan4_raw);
-    f(s.chan5_raw); f(s.chan6_raw); f(s.chan7_raw); f(s.chan8_raw); f(s.port); f(s.rssi);
+    f(s.time_boot_ms);
+    f(s.chan1_raw);
+    f(s.chan2_raw);
+    f(s.chan3_raw);
+    f(s.chan4_raw);
+    f(s.chan5_raw);
+    f(s.chan6_raw);
+    f(s.chan7_raw);
+    f(s.chan8_raw);
+    f(s.port);
+    f(s.rssi);
   }
 };
 
@@ -137,20 +179,29 @@ struct MavMAVLINK_GPS_GLOBAL_ORIGIN {
   static constexpr uint32_t msgid = 49;
   static constexpr size_t wire_size = 12;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.latitude); f(s.longitude); f(s.altitude); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.latitude);
+    f(s.longitude);
+    f(s.altitude);
+  }
 };
 
 struct MavMAVLINK_VFR_HUD {
   float airspeed = 0;  // m/s
   float groundspeed = 0;
-  float alt = 0;    // m
-  float climb = 0;  // m/s
+  float alt = 0;          // m
+  float climb = 0;        // m/s
   int16_t heading = 0;    // degree
   uint16_t throttle = 0;  // %
   static constexpr uint32_t msgid = 74;
   static constexpr size_t wire_size = 20;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.airspeed); f(s.groundspeed); f(s.alt); f(s.climb); f(s.heading); f(s.throttle);
+    f(s.airspeed);
+    f(s.groundspeed);
+    f(s.alt);
+    f(s.climb);
+    f(s.heading);
+    f(s.throttle);
   }
 };

@@ -6,11 +6,11 @@
 // code and can be used wherever missions are handled.
 #pragma once
 
-#include "base/enum_table.hpp"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/enum_table.hpp"
 
 enum class MSPAction : int32_t {
   UNKNOWN = -1,

@@ -8,10 +8,10 @@
 // show; several names share a value and a lookup by number finds the first.
 #pragma once
 
-#include "base/enum_table.hpp"
-
 #include <cstdint>
 #include <string_view>
+
+#include "base/enum_table.hpp"
 
 enum class MSPCmds : uint32_t {
   // MSP v1: the MSP command number. Where two names share a number the first is the
@@ -226,22 +226,32 @@ struct EnumTraits<MSPCmds> {
       {E::Tr_FRAME, "MSP_CMDS_Tr_FRAME", "tr-frame"},
       {E::Tx_FRAME, "MSP_CMDS_Tx_FRAME", "tx-frame"},
       {E::MAV_BASE, "MSP_CMDS_MAV_BASE", "mav-base"},
-      {E::MAVLINK_MSG_ID_HEARTBEAT, "MSP_CMDS_MAVLINK_MSG_ID_HEARTBEAT", "mavlink-msg-id-heartbeat"},
-      {E::MAVLINK_MSG_ID_SYS_STATUS, "MSP_CMDS_MAVLINK_MSG_ID_SYS_STATUS", "mavlink-msg-id-sys-status"},
+      {E::MAVLINK_MSG_ID_HEARTBEAT, "MSP_CMDS_MAVLINK_MSG_ID_HEARTBEAT",
+       "mavlink-msg-id-heartbeat"},
+      {E::MAVLINK_MSG_ID_SYS_STATUS, "MSP_CMDS_MAVLINK_MSG_ID_SYS_STATUS",
+       "mavlink-msg-id-sys-status"},
       {E::MAVLINK_MSG_GPS_RAW_INT, "MSP_CMDS_MAVLINK_MSG_GPS_RAW_INT", "mavlink-msg-gps-raw-int"},
-      {E::MAVLINK_MSG_SCALED_PRESSURE, "MSP_CMDS_MAVLINK_MSG_SCALED_PRESSURE", "mavlink-msg-scaled-pressure"},
+      {E::MAVLINK_MSG_SCALED_PRESSURE, "MSP_CMDS_MAVLINK_MSG_SCALED_PRESSURE",
+       "mavlink-msg-scaled-pressure"},
       {E::MAVLINK_MSG_ATTITUDE, "MSP_CMDS_MAVLINK_MSG_ATTITUDE", "mavlink-msg-attitude"},
-      {E::MAVLINK_MSG_GPS_GLOBAL_INT, "MSP_CMDS_MAVLINK_MSG_GPS_GLOBAL_INT", "mavlink-msg-gps-global-int"},
-      {E::MAVLINK_MSG_RC_CHANNELS_RAW, "MSP_CMDS_MAVLINK_MSG_RC_CHANNELS_RAW", "mavlink-msg-rc-channels-raw"},
-      {E::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, "MSP_CMDS_MAVLINK_MSG_GPS_GLOBAL_ORIGIN", "mavlink-msg-gps-global-origin"},
-      {E::MAVLINK_MSG_ID_DATA_REQUEST, "MSP_CMDS_MAVLINK_MSG_ID_DATA_REQUEST", "mavlink-msg-id-data-request"},
+      {E::MAVLINK_MSG_GPS_GLOBAL_INT, "MSP_CMDS_MAVLINK_MSG_GPS_GLOBAL_INT",
+       "mavlink-msg-gps-global-int"},
+      {E::MAVLINK_MSG_RC_CHANNELS_RAW, "MSP_CMDS_MAVLINK_MSG_RC_CHANNELS_RAW",
+       "mavlink-msg-rc-channels-raw"},
+      {E::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, "MSP_CMDS_MAVLINK_MSG_GPS_GLOBAL_ORIGIN",
+       "mavlink-msg-gps-global-origin"},
+      {E::MAVLINK_MSG_ID_DATA_REQUEST, "MSP_CMDS_MAVLINK_MSG_ID_DATA_REQUEST",
+       "mavlink-msg-id-data-request"},
       {E::MAVLINK_MSG_VFR_HUD, "MSP_CMDS_MAVLINK_MSG_VFR_HUD", "mavlink-msg-vfr-hud"},
-      {E::MAVLINK_MSG_ID_RADIO_STATUS, "MSP_CMDS_MAVLINK_MSG_ID_RADIO_STATUS", "mavlink-msg-id-radio-status"},
-      {E::MAVLINK_MSG_BATTERY_STATUS, "MSP_CMDS_MAVLINK_MSG_BATTERY_STATUS", "mavlink-msg-battery-status"},
+      {E::MAVLINK_MSG_ID_RADIO_STATUS, "MSP_CMDS_MAVLINK_MSG_ID_RADIO_STATUS",
+       "mavlink-msg-id-radio-status"},
+      {E::MAVLINK_MSG_BATTERY_STATUS, "MSP_CMDS_MAVLINK_MSG_BATTERY_STATUS",
+       "mavlink-msg-battery-status"},
       {E::MAVLINK_MSG_ID_RADIO, "MSP_CMDS_MAVLINK_MSG_ID_RADIO", "mavlink-msg-id-radio"},
       {E::MAVLINK_MSG_ID_OWNSHIP, "MSP_CMDS_MAVLINK_MSG_ID_OWNSHIP", "mavlink-msg-id-ownship"},
       {E::MAVLINK_MSG_ID_STATUS, "MSP_CMDS_MAVLINK_MSG_ID_STATUS", "mavlink-msg-id-status"},
-      {E::MAVLINK_MSG_ID_TRAFFIC_REPORT, "MSP_CMDS_MAVLINK_MSG_ID_TRAFFIC_REPORT", "mavlink-msg-id-traffic-report"},
+      {E::MAVLINK_MSG_ID_TRAFFIC_REPORT, "MSP_CMDS_MAVLINK_MSG_ID_TRAFFIC_REPORT",
+       "mavlink-msg-id-traffic-report"},
       {E::MAVLINK_MSG_STATUSTEXT, "MSP_CMDS_MAVLINK_MSG_STATUSTEXT", "mavlink-msg-statustext"},
       {E::INFO_WP, "MSP_CMDS_INFO_WP", "info-wp"},
       {E::INVALID, "MSP_CMDS_INVALID", "invalid"},
@@ -269,8 +279,15 @@ constexpr bool is_msp(MSPCmds c) { return code(c) < LTM_BASE; }
 constexpr uint8_t ltm_letter(MSPCmds c) { return static_cast<uint8_t>(code(c) - LTM_BASE); }
 constexpr uint32_t mav_id(MSPCmds c) { return code(c) - MAV_BASE; }
 
-// The value name of a code, empty for a code without one (an unnamed MAVLink message).
-constexpr std::string_view name(MSPCmds c) { return enums::name(c); }
-constexpr std::string_view nick(MSPCmds c) { return enums::nick(c); }
+// The value name and nick of a code, "" for a code without one (an unnamed MAVLink
+// message). The views always end in a NUL, so .data() may go to a "%s" of a log line.
+constexpr std::string_view name(MSPCmds c) {
+  auto n = enums::name(c);
+  return n.empty() ? std::string_view("") : n;
+}
+constexpr std::string_view nick(MSPCmds c) {
+  auto n = enums::nick(c);
+  return n.empty() ? std::string_view("") : n;
+}
 
 }  // namespace mspcmds

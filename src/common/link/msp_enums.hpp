@@ -6,9 +6,9 @@
 // flight mode of every protocol (LTM's numbering; the MAVLink mode maps give it too).
 #pragma once
 
-#include "base/enum_table.hpp"
-
 #include <cstdint>
+
+#include "base/enum_table.hpp"
 
 // Payload lengths the receivers expect.
 enum class MSize : uint32_t {
@@ -143,14 +143,10 @@ template <>
 struct EnumTraits<MSPSensors> {
   using E = MSPSensors;
   static constexpr EnumEntry<E> entries[] = {
-      {E::ACC, "MSP_SENSORS_ACC", "acc"},
-      {E::BARO, "MSP_SENSORS_BARO", "baro"},
-      {E::MAG, "MSP_SENSORS_MAG", "mag"},
-      {E::GPS, "MSP_SENSORS_GPS", "gps"},
-      {E::SONAR, "MSP_SENSORS_SONAR", "sonar"},
-      {E::OPFLOW, "MSP_SENSORS_OPFLOW", "opflow"},
-      {E::PITOT, "MSP_SENSORS_PITOT", "pitot"},
-      {E::OK, "MSP_SENSORS_OK", "ok"},
+      {E::ACC, "MSP_SENSORS_ACC", "acc"},       {E::BARO, "MSP_SENSORS_BARO", "baro"},
+      {E::MAG, "MSP_SENSORS_MAG", "mag"},       {E::GPS, "MSP_SENSORS_GPS", "gps"},
+      {E::SONAR, "MSP_SENSORS_SONAR", "sonar"}, {E::OPFLOW, "MSP_SENSORS_OPFLOW", "opflow"},
+      {E::PITOT, "MSP_SENSORS_PITOT", "pitot"}, {E::OK, "MSP_SENSORS_OK", "ok"},
   };
 };
 

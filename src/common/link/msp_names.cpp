@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/msp_names.hpp"
 
-#include "base/tovo_log.hpp"
-
+#include <cstdio>
 #include <cstdlib>
 #include <span>
+
+#include "base/tovo_log.hpp"
 
 namespace msp {
 
@@ -38,20 +39,39 @@ constexpr std::string_view kNavStates[] = {
 constexpr size_t kNavErrors = 12;
 
 constexpr std::string_view kLtmModes[] = {
-    "Manual",       "Acro",          "Angle",       "Horizon",
-    "Acro",         "Stabilized1",   "Stabilized2", "Stabilized3",
-    "Altitude Hold", "GPS Hold",     "Waypoints",   "Head free",
-    "Circle",       "Return Home",   "Follow me",   "Land",
-    "Fly by wire A", "Fly by wire B", "Cruise",     "Nav mode undefined",
-    "Launch",       "Autotune",
+    "Manual",      "Acro",          "Angle",         "Horizon",       "Acro",
+    "Stabilized1", "Stabilized2",   "Stabilized3",   "Altitude Hold", "GPS Hold",
+    "Waypoints",   "Head free",     "Circle",        "Return Home",   "Follow me",
+    "Land",        "Fly by wire A", "Fly by wire B", "Cruise",        "Nav mode undefined",
+    "Launch",      "Autotune",
 };
 
 constexpr std::string_view kModelTypes[] = {
-    "",           "TRI",           "QUADP",       "QUADX",        "BI",
-    "GIMBAL",     "Y6",            "HEX6",        "FLYING_WING",  "Y4",
-    "HEX6X",      "OCTOX8",        "OCTOFLATP",   "OCTOFLATX",    "AIRPLANE",
-    "HELI_120_CCPM", "HELI_90_DEG", "VTAIL4",     "HEX6H",        "PPM_TO_SERVO",
-    "DUALCOPTER", "SINGLECOPTER",  "ATAIL4",      "CUSTOM",       "CUSTOMAIRPLANE",
+    "",
+    "TRI",
+    "QUADP",
+    "QUADX",
+    "BI",
+    "GIMBAL",
+    "Y6",
+    "HEX6",
+    "FLYING_WING",
+    "Y4",
+    "HEX6X",
+    "OCTOX8",
+    "OCTOFLATP",
+    "OCTOFLATX",
+    "AIRPLANE",
+    "HELI_120_CCPM",
+    "HELI_90_DEG",
+    "VTAIL4",
+    "HEX6H",
+    "PPM_TO_SERVO",
+    "DUALCOPTER",
+    "SINGLECOPTER",
+    "ATAIL4",
+    "CUSTOM",
+    "CUSTOMAIRPLANE",
     "CUSTOMTRI",
 };
 static_assert(std::size(kModelTypes) == 26);
@@ -104,14 +124,17 @@ std::string sensors_to_string(MSPSensors sensor) {
     default:
       break;
   }
-  TOVOLog::message("ERROR:mspcmd:%s: code should not be reached (sensor %u)\n", __func__,
-                   static_cast<unsigned>(sensor));
+  // An assertion: it always reaches standard error as well as the log file.
+  std::string line = "ERROR:mspcmd:" + std::string(__func__) +
+                     ": code should not be reached (sensor " +
+                     std::to_string(static_cast<unsigned>(sensor)) + ")\n";
+  TOVOLog::fputs(line);
+  std::fputs(line.c_str(), stderr);
   std::abort();
 }
 
 std::array<MSPSensors, 5> sensors_all() {
-  return {MSPSensors::ACC, MSPSensors::BARO, MSPSensors::MAG, MSPSensors::GPS,
-          MSPSensors::SONAR};
+  return {MSPSensors::ACC, MSPSensors::BARO, MSPSensors::MAG, MSPSensors::GPS, MSPSensors::SONAR};
 }
 
 }  // namespace msp

@@ -8,12 +8,12 @@
 // live apart in msp_action.hpp.
 #pragma once
 
-#include "link/msp_enums.hpp"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "link/msp_enums.hpp"
 
 namespace msp {
 

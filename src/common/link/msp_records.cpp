@@ -22,10 +22,8 @@ static_assert(fits<MSP_ALTITUDE>() && MSP_ALTITUDE::wire_size == msize(MSize::MS
 static_assert(fits<MSP_RAW_GPS>() && MSP_RAW_GPS::wire_size == msize(MSize::MSP_RAW_GPS));
 static_assert(fits<MSP_ATTITUDE>() && MSP_ATTITUDE::wire_size == msize(MSize::MSP_ATTITUDE));
 static_assert(fits<MSP_WP>() && MSP_WP::wire_size == msize(MSize::MSP_WP));
-static_assert(fits<MSP_NAV_STATUS>() &&
-              MSP_NAV_STATUS::wire_size == msize(MSize::MSP_NAV_STATUS));
-static_assert(fits<MSP_NAV_CONFIG>() &&
-              MSP_NAV_CONFIG::wire_size == msize(MSize::MSP_NAV_CONFIG));
+static_assert(fits<MSP_NAV_STATUS>() && MSP_NAV_STATUS::wire_size == msize(MSize::MSP_NAV_STATUS));
+static_assert(fits<MSP_NAV_CONFIG>() && MSP_NAV_CONFIG::wire_size == msize(MSize::MSP_NAV_CONFIG));
 static_assert(fits<MSP_RC_TUNING>() && MSP_RC_TUNING::wire_size == msize(MSize::MSP_RC_TUNING));
 static_assert(fits<MSP_RADIO>() && MSP_RADIO::wire_size == msize(MSize::MSP_RADIO));
 static_assert(fits<MSP_COMP_GPS>() && MSP_COMP_GPS::wire_size == msize(MSize::MSP_COMP_GPS));

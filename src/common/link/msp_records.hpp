@@ -7,11 +7,11 @@
 // missing fields as zero. `wire_size` is the full payload length.
 #pragma once
 
-#include "link/sede.hpp"
-
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "link/sede.hpp"
 
 struct MSP_IDENT {
   uint8_t version = 0;
@@ -21,7 +21,10 @@ struct MSP_IDENT {
   static constexpr size_t wire_size = 7;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.version); f(s.multitype); f(s.msp_version); f(s.capability);
+    f(s.version);
+    f(s.multitype);
+    f(s.msp_version);
+    f(s.capability);
   }
 };
 
@@ -34,7 +37,11 @@ struct MSP_STATUS {
   static constexpr size_t wire_size = 11;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.cycle_time); f(s.i2c_errors); f(s.sensors); f(s.flags); f(s.current_set);
+    f(s.cycle_time);
+    f(s.i2c_errors);
+    f(s.sensors);
+    f(s.flags);
+    f(s.current_set);
   }
 };
 
@@ -43,7 +50,9 @@ struct MSP_MISC {
   std::array<uint8_t, 22> data{};
   static constexpr size_t wire_size = 22;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.data); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.data);
+  }
 };
 
 struct MSP_ALTITUDE {
@@ -51,7 +60,10 @@ struct MSP_ALTITUDE {
   int16_t vario = 0;   // cm/s
   static constexpr size_t wire_size = 6;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.estalt); f(s.vario); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.estalt);
+    f(s.vario);
+  }
 };
 
 // 16 bytes from older firmware, 18 with hdop; a 16-byte reply reads hdop as 0.
@@ -68,7 +80,14 @@ struct MSP_RAW_GPS {
   static constexpr size_t short_size = 16;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.fix); f(s.numsat); f(s.lat); f(s.lon); f(s.alt); f(s.speed); f(s.course); f(s.hdop);
+    f(s.fix);
+    f(s.numsat);
+    f(s.lat);
+    f(s.lon);
+    f(s.alt);
+    f(s.speed);
+    f(s.course);
+    f(s.hdop);
   }
 };
 
@@ -78,7 +97,11 @@ struct MSP_ATTITUDE {
   int16_t heading = 0;  // degree
   static constexpr size_t wire_size = 6;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.angx); f(s.angy); f(s.heading); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.angx);
+    f(s.angy);
+    f(s.heading);
+  }
 };
 
 struct MSP_WP {
@@ -94,7 +117,15 @@ struct MSP_WP {
   static constexpr size_t wire_size = 21;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.wp_no); f(s.action); f(s.lat); f(s.lon); f(s.alt); f(s.p1); f(s.p2); f(s.p3); f(s.flag);
+    f(s.wp_no);
+    f(s.action);
+    f(s.lat);
+    f(s.lon);
+    f(s.alt);
+    f(s.p1);
+    f(s.p2);
+    f(s.p3);
+    f(s.flag);
   }
 };
 
@@ -113,7 +144,11 @@ struct MSP_NAV_STATUS {
   static constexpr size_t wire_size = 7;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.gps_mode); f(s.nav_state); f(s.action); f(s.wp_number); f(s.nav_error);
+    f(s.gps_mode);
+    f(s.nav_state);
+    f(s.action);
+    f(s.wp_number);
+    f(s.nav_error);
     f(s.target_bearing);
   }
 };
@@ -136,9 +171,19 @@ struct MSP_NAV_CONFIG {
   static constexpr size_t wire_size = 21;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.flags1); f(s.flags2); f(s.wp_radius); f(s.safe_wp_distance); f(s.nav_max_altitude);
-    f(s.nav_speed_max); f(s.nav_speed_min); f(s.crosstrack_gain); f(s.nav_bank_max);
-    f(s.rth_altitude); f(s.land_speed); f(s.fence); f(s.max_wp_number);
+    f(s.flags1);
+    f(s.flags2);
+    f(s.wp_radius);
+    f(s.safe_wp_distance);
+    f(s.nav_max_altitude);
+    f(s.nav_speed_max);
+    f(s.nav_speed_min);
+    f(s.crosstrack_gain);
+    f(s.nav_bank_max);
+    f(s.rth_altitude);
+    f(s.land_speed);
+    f(s.fence);
+    f(s.max_wp_number);
   }
 };
 
@@ -147,7 +192,9 @@ struct MSP_RC_TUNING {
   std::array<uint8_t, 7> values{};
   static constexpr size_t wire_size = 7;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.values); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.values);
+  }
 };
 
 // The second RC-tuning reply; no field of it is used by name and its length depends on
@@ -167,7 +214,12 @@ struct MSP_RADIO {
   static constexpr size_t wire_size = 9;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.rxerrors); f(s.fixed_errors); f(s.localrssi); f(s.remrssi); f(s.txbuf); f(s.noise);
+    f(s.rxerrors);
+    f(s.fixed_errors);
+    f(s.localrssi);
+    f(s.remrssi);
+    f(s.txbuf);
+    f(s.noise);
     f(s.remnoise);
   }
 };
@@ -178,7 +230,11 @@ struct MSP_COMP_GPS {
   uint8_t update = 0;
   static constexpr size_t wire_size = 5;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.range); f(s.direction); f(s.update); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.range);
+    f(s.direction);
+    f(s.update);
+  }
 };
 
 struct MSP_ANALOG {
@@ -188,7 +244,12 @@ struct MSP_ANALOG {
   int16_t amps = 0;  // 0.01 A
   static constexpr size_t wire_size = 7;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.vbat); f(s.powermetersum); f(s.rssi); f(s.amps); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.vbat);
+    f(s.powermetersum);
+    f(s.rssi);
+    f(s.amps);
+  }
 };
 
 struct MSP_NAV_POSHOLD {
@@ -203,9 +264,14 @@ struct MSP_NAV_POSHOLD {
   static constexpr size_t wire_size = 13;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.user_control_mode); f(s.max_auto_speed); f(s.max_auto_climb_rate);
-    f(s.max_manual_speed); f(s.max_manual_climb_rate); f(s.mc_max_bank_angle);
-    f(s.mc_althold_throttle); f(s.mc_hover_throttle);
+    f(s.user_control_mode);
+    f(s.max_auto_speed);
+    f(s.max_auto_climb_rate);
+    f(s.max_manual_speed);
+    f(s.max_manual_climb_rate);
+    f(s.mc_max_bank_angle);
+    f(s.mc_althold_throttle);
+    f(s.mc_hover_throttle);
   }
 };
 
@@ -221,8 +287,14 @@ struct MSP_FW_CONFIG {
   static constexpr size_t wire_size = 12;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.cruise_throttle); f(s.min_throttle); f(s.max_throttle); f(s.max_bank_angle);
-    f(s.max_climb_angle); f(s.max_dive_angle); f(s.pitch_to_throttle); f(s.loiter_radius);
+    f(s.cruise_throttle);
+    f(s.min_throttle);
+    f(s.max_throttle);
+    f(s.max_bank_angle);
+    f(s.max_climb_angle);
+    f(s.max_dive_angle);
+    f(s.pitch_to_throttle);
+    f(s.loiter_radius);
   }
 };
 
@@ -234,7 +306,10 @@ struct CF_MODE_RANGES {
   static constexpr size_t wire_size = 4;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.permanent_id); f(s.aux_channel); f(s.start_step); f(s.end_step);
+    f(s.permanent_id);
+    f(s.aux_channel);
+    f(s.start_step);
+    f(s.end_step);
   }
 };
 
@@ -246,7 +321,10 @@ struct MSP_WP_GETINFO {
   static constexpr size_t wire_size = 4;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.capabilities); f(s.max_waypoints); f(s.list_valid); f(s.count);
+    f(s.capabilities);
+    f(s.max_waypoints);
+    f(s.list_valid);
+    f(s.count);
   }
 };
 
@@ -261,7 +339,12 @@ struct MSP_GPSSTATISTICS {
   static constexpr size_t wire_size = 20;
   template <class S, class F>
   static constexpr void fields(S& s, F&& f) {
-    f(s.last_msg_dt); f(s.errors); f(s.timeouts); f(s.packet_count); f(s.hdop); f(s.eph);
+    f(s.last_msg_dt);
+    f(s.errors);
+    f(s.timeouts);
+    f(s.packet_count);
+    f(s.hdop);
+    f(s.eph);
     f(s.epv);
   }
 };
@@ -274,5 +357,10 @@ struct MSP_SAFEHOME {
   int32_t lon = 0;
   static constexpr size_t wire_size = 10;
   template <class S, class F>
-  static constexpr void fields(S& s, F&& f) { f(s.index); f(s.enabled); f(s.lat); f(s.lon); }
+  static constexpr void fields(S& s, F&& f) {
+    f(s.index);
+    f(s.enabled);
+    f(s.lat);
+    f(s.lon);
+  }
 };

@@ -127,7 +127,9 @@ class Reader {
   }
 
   template <WireScalar T>
-  void get(T& out) { out = get<T>(); }
+  void get(T& out) {
+    out = get<T>();
+  }
 
   template <size_t N>
   void get(std::array<uint8_t, N>& out) {
