@@ -14,4 +14,12 @@ add_custom_command(
 add_custom_target(tovo-schemas ALL DEPENDS ${TOVO_SCHEMA_BUILD_DIR}/gschemas.compiled)
 
 install(FILES ${TOVO_SCHEMA_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas)
-install(CODE "execute_process(COMMAND ${GLIB_COMPILE_SCHEMAS} \$ENV{DESTDIR}${CMAKE_INSTALL_FULL_DATADIR}/glib-2.0/schemas COMMAND_ERROR_IS_FATAL ANY)")
+# The prefix is read when installing: `cmake --install --prefix` compiles where it copied.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
+  set(tovo_schema_install "${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas")
+else()
+  set(tovo_schema_install "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas")
+endif()
+install(CODE "execute_process(
+  COMMAND ${GLIB_COMPILE_SCHEMAS} \"\$ENV{DESTDIR}${tovo_schema_install}\"
+  COMMAND_ERROR_IS_FATAL ANY)")

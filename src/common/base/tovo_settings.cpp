@@ -33,7 +33,7 @@ std::span<const TOVOSettings::Row> TOVOSettings::rows() {
   Row{{prop, key, Kind::kind, Correction::corr, std::string_view(#access) == "RW"},            \
       [](const TOVOSettings& s) -> Value { return s.get_##id(); },                             \
       [](TOVOSettings& s, Value&& v) {                                                          \
-        s.set_##id(std::get<settings::value_t<Kind::kind>>(std::move(v)));                      \
+        s.set_##id(std::get<settings::value_t<Kind::kind>>(v));                                 \
       }},
   static const Row table[] = {TOVO_SETTINGS_PROPERTIES(TOVO_SETTINGS_ROW)};
 #undef TOVO_SETTINGS_ROW
@@ -43,7 +43,7 @@ std::span<const TOVOSettings::Row> TOVOSettings::rows() {
 std::span<const settings::PropertyInfo> TOVOSettings::properties() {
   static const std::vector<settings::PropertyInfo> infos = [] {
     std::vector<settings::PropertyInfo> v;
-    v.push_back({"settings", nullptr, Kind::Str, Correction::None, false});
+    v.push_back({"settings", nullptr, Kind::Object, Correction::None, false});
     for (const auto& r : rows()) v.push_back(r.info);
     return v;
   }();
@@ -62,6 +62,7 @@ const char* variant_type(Kind kind) {
     case Kind::Int: return "i";
     case Kind::Bool: return "b";
     case Kind::Enum: return "s";
+    case Kind::Object: break;
   }
   return "";
 }
@@ -204,6 +205,8 @@ void TOVOSettings::read_row(const Row& row) {
     case Kind::Enum:
       v = static_cast<int32_t>(settings_->get_enum(key));
       break;
+    case Kind::Object:
+      return;
   }
   // Corrected before it is stored, so no reader (another thread included) ever sees a
   // value the program does not expect.
@@ -268,17 +271,18 @@ void TOVOSettings::save_floating(bool floating) {
   if (settings_) write("tote-float-p", Glib::Variant<bool>::create(floating));
 }
 
-void TOVOSettings::update(std::optional<std::string>& s, std::optional<std::string> v,
+void TOVOSettings::update(std::optional<std::string>& s, const std::optional<std::string>& v,
                           const char* prop) {
   if (s == v) return;
-  s = std::move(v);
+  s = v;
   notify_.emit(prop);
 }
 
 void TOVOSettings::update(std::optional<std::vector<std::string>>& l,
-                          std::optional<std::vector<std::string>> v, const char* prop) {
+                          const std::optional<std::vector<std::string>>& v,
+                          const char* prop) {
   // Every list handed in is a new list: it is always taken and announced.
-  l = std::move(v);
+  l = v;
   notify_.emit(prop);
 }
 

@@ -139,7 +139,8 @@
 
 namespace settings {
 
-enum class Kind { Strv, Str, Double, Uint, Int, Bool, Enum };
+// Object is the settings object's own property; every other kind mirrors keys.
+enum class Kind { Strv, Str, Double, Uint, Int, Bool, Enum, Object };
 
 // What reading a key does to the value before it is stored.
 enum class Correction {
@@ -235,14 +236,15 @@ class TOVOSettings : public sigc::trackable {
 
 #define TOVO_SETTINGS_ACCESS_RW public
 #define TOVO_SETTINGS_ACCESS_RO private
-#define TOVO_SETTINGS_DECLARE(kind, id, prop, key, init, access, corr)                    \
- public:                                                                                 \
-  settings::value_t<settings::Kind::kind> get_##id() const { return load(id##_); }       \
-  TOVO_SETTINGS_ACCESS_##access : void set_##id(settings::value_t<settings::Kind::kind> v) { \
-    update(id##_, std::move(v), prop);                                                   \
-  }                                                                                      \
-                                                                                         \
- private:                                                                                \
+#define TOVO_SETTINGS_DECLARE(kind, id, prop, key, init, access, corr)                 \
+ public:                                                                              \
+  settings::value_t<settings::Kind::kind> get_##id() const { return load(id##_); }    \
+  TOVO_SETTINGS_ACCESS_##access : void set_##id(                                      \
+      const settings::value_t<settings::Kind::kind>& v) {                             \
+    update(id##_, v, prop);                                                           \
+  }                                                                                   \
+                                                                                      \
+ private:                                                                             \
   settings::storage_t<settings::Kind::kind> id##_{settings::initial<settings::Kind::kind>(init)};
   TOVO_SETTINGS_PROPERTIES(TOVO_SETTINGS_DECLARE)
 #undef TOVO_SETTINGS_DECLARE
@@ -273,15 +275,16 @@ class TOVOSettings : public sigc::trackable {
     return v;
   }
   template <typename T>
-  void update(std::atomic<T>& a, T v, const char* prop) {
+  void update(std::atomic<T>& a, const T& v, const char* prop) {
     // A NaN differs from everything, itself included.
     if (a.load(std::memory_order_relaxed) == v) return;
     a.store(v, std::memory_order_relaxed);
     notify_.emit(prop);
   }
-  void update(std::optional<std::string>& s, std::optional<std::string> v, const char* prop);
+  void update(std::optional<std::string>& s, const std::optional<std::string>& v,
+              const char* prop);
   void update(std::optional<std::vector<std::string>>& l,
-              std::optional<std::vector<std::string>> v, const char* prop);
+              const std::optional<std::vector<std::string>>& v, const char* prop);
 
   void read_row(const Row& row);
   void on_changed(const Glib::ustring& key);
