@@ -21,8 +21,8 @@ void check(const std::vector<MqttOutput>& outs) {
       const std::size_t capacity = f->cmd == MSPCmds::Tq_FRAME ? 2 : 32;
       if (f->raw.size() != capacity || f->len > capacity || f->len == 0) std::abort();
     } else if (auto* m = std::get_if<MqttMission>(&o)) {
-      if (m->items.size() != MqttPayloadParser::WP_TABLE_SIZE || m->count < 1 ||
-          m->count > 255 || m->items[static_cast<std::size_t>(m->count - 1)].flag != 165)
+      if (m->items.size() != MqttPayloadParser::WP_TABLE_SIZE || m->count < 1 || m->count > 255 ||
+          m->items[static_cast<std::size_t>(m->count - 1)].flag != 165)
         std::abort();
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/geo.hpp"
+#include "base/tovo_log.hpp"
 #include "link/ltm_records.hpp"
 #include "link/sede.hpp"
 #include "link/tovo_mqtt.hpp"
@@ -34,11 +35,12 @@ struct Received {
   int lost = 0;
 
   explicit Received(TovoMQTT& mqtt) {
-    mqtt.signal_mqtt_frame().connect([this](MSPCmds cmd, std::span<const uint8_t> raw,
-                                            std::size_t len) {
-      frames.push_back({cmd, std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(len))});
-      order.push_back(std::string(1, static_cast<char>(static_cast<uint32_t>(cmd) & 0xFF)));
-    });
+    mqtt.signal_mqtt_frame().connect(
+        [this](MSPCmds cmd, std::span<const uint8_t> raw, std::size_t len) {
+          frames.push_back(
+              {cmd, std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(len))});
+          order.push_back(std::string(1, static_cast<char>(static_cast<uint32_t>(cmd) & 0xFF)));
+        });
     mqtt.signal_mqtt_craft_name().connect(
         [this](const std::string& name) { order.push_back("name:" + name); });
     mqtt.signal_mqtt_mission().connect([this](std::span<const MSP_WP> wps, int count) {
@@ -124,8 +126,8 @@ TEST_F(MqttBroker, FrameOrderWithDerivedHomeThenExplicitHome) {
               "hds:1852.0,hdr:180.0",
               "hla:514000000,hlo:-2000000", "gla:51.6,glo:-0.1,hds:500.0,hdr:90.0,cs:Again"}));
   ASSERT_TRUE(spin_until([&] { return got->order.size() == 10; })) << got->order.size();
-  EXPECT_EQ(got->order, (std::vector<std::string>{"name:Nemo", "q", "O", "G", "N", "S", "X", "A",
-                                                  "O", "G"}));
+  EXPECT_EQ(got->order,
+            (std::vector<std::string>{"name:Nemo", "q", "O", "G", "N", "S", "X", "A", "O", "G"}));
   const auto& derived = got->frames[1];
   ASSERT_EQ(derived.cmd, MSPCmds::TO_FRAME);
   auto o = sede::read<LTM_OFRAME>(derived.payload.data(), derived.payload.size());
@@ -142,10 +144,10 @@ TEST_F(MqttBroker, FrameOrderWithDerivedHomeThenExplicitHome) {
 
 TEST_F(MqttBroker, WaypointsUpToTheEndFlagMakeOneMission) {
   ASSERT_TRUE(connect(plain_uri()));
-  ASSERT_TRUE(broker->publish(
-      TOPIC, {"wpno:1,la:515000000,lo:-1000000,al:3000,ac:1", "wpc:3,wpv:1",
-              "wpno:2,la:515100000,lo:-1000000,al:3000,ac:1,p1:5",
-              "wpno:3,la:0,lo:0,al:0,ac:4,f:165", "wpc:3,wpv:1", "wpc:3,wpv:1"}));
+  ASSERT_TRUE(
+      broker->publish(TOPIC, {"wpno:1,la:515000000,lo:-1000000,al:3000,ac:1", "wpc:3,wpv:1",
+                              "wpno:2,la:515100000,lo:-1000000,al:3000,ac:1,p1:5",
+                              "wpno:3,la:0,lo:0,al:0,ac:4,f:165", "wpc:3,wpv:1", "wpc:3,wpv:1"}));
   ASSERT_TRUE(spin_until([&] { return got->missions.size() == 1; }));
   settle();
   ASSERT_EQ(got->missions.size(), 1u) << "one mission per arming";
@@ -167,7 +169,7 @@ TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {
     const char* reason;
   };
   const Case cases[] = {
-      {broker->uri("mqtt", "127.0.0.1", broker->port(), TOPIC, "wrong"), "not authorised"},
+      {broker->uri("mqtt", "127.0.0.1", broker->port(), TOPIC, "wr0ngpass"), "not authorised"},
       {"mqtt://127.0.0.1:" + std::to_string(broker->port()) + "/" + TOPIC, "not authorised"},
   };
   for (const auto& c : cases) {
@@ -182,6 +184,11 @@ TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {
   }
   // A failed attempt leaves the source usable.
   ASSERT_TRUE(connect(plain_uri()));
+  // The log names the broker but never a password.
+  const std::string log = testsupport::read_file(TOVOLog::path());
+  EXPECT_NE(log.find("craft:****@127.0.0.1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("wr0ngpass"), std::string::npos) << log;
+  EXPECT_EQ(log.find(MosquittoBroker::PASSWORD), std::string::npos) << log;
 }
 
 TEST_F(MqttBroker, UnusableTopicsAndUnreachableBrokers) {
@@ -243,9 +250,9 @@ TEST_F(MqttBroker, TlsWithTheCafileQuery) {
   // The CA file is checked: a plain listener or a missing file fail instead of falling back.
   EXPECT_FALSE(mqtt->setup(broker->uri("mqtts", "localhost", broker->port(), TOPIC) + tail));
   std::string error;
-  EXPECT_FALSE(mqtt->setup(broker->uri("mqtts", "localhost", broker->tls_port(), TOPIC) +
-                               "?cafile=/nonexistent/ca.pem",
-                           &error));
+  EXPECT_FALSE(mqtt->setup(
+      broker->uri("mqtts", "localhost", broker->tls_port(), TOPIC) + "?cafile=/nonexistent/ca.pem",
+      &error));
   EXPECT_NE(error.find("/nonexistent/ca.pem"), std::string::npos) << error;
 }
 

@@ -57,9 +57,9 @@ MosquittoBroker::MosquittoBroker() {
   while (tls_port_ == port_);
 
   must(testsupport::run_process({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                 "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_,
-                                 "-out", cert_, "-days", "2", "-subj", "/CN=localhost",
-                                 "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"}),
+                                 "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_, "-out",
+                                 cert_, "-days", "2", "-subj", "/CN=localhost", "-addext",
+                                 "subjectAltName=DNS:localhost,IP:127.0.0.1"}),
        "openssl");
   must(testsupport::run_process({"mosquitto_passwd", "-c", "-b", passwd_, USER, PASSWORD}),
        "mosquitto_passwd");
@@ -88,10 +88,11 @@ bool MosquittoBroker::start() {
   if (pid_ > 0) return true;
   const char* argv[] = {"/usr/sbin/mosquitto", "-c", conf_.c_str(), nullptr};
   GPid pid = 0;
-  if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD |
-                                              G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                     nullptr, nullptr, &pid, nullptr))
+  if (!g_spawn_async(
+          nullptr, const_cast<char**>(argv), nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                   G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid, nullptr))
     return false;
   pid_ = pid;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

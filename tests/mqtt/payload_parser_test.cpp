@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT payload parser: value forms, derived home, frame order and contents, waypoint
 // messages and the one-shot name and mission, without a broker.
-#include "link/mqtt_payload_parser.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "base/geo.hpp"
+#include "link/mqtt_payload_parser.hpp"
 #include "link/sede.hpp"
 
 namespace {
@@ -94,8 +93,7 @@ TEST(MqttPayloadParser, ValueConversionsAndFieldWidths) {
       // strtol reading: leading blanks, stop at the first other character, saturation.
       {"alt:  42abc,gsp:-100,pan:x,ran:327680,rsi:356,bpv:6554", 42, 255, 0, -32768, 255, 4},
       // Stored in the field's width: the low bits.
-      {"alt:4294967297,gsp:25600,pan:0,ran:0,rsi:0,bpv:99999999999999999999", 1, 0, 0, 0, 0,
-       65526},
+      {"alt:4294967297,gsp:25600,pan:0,ran:0,rsi:0,bpv:99999999999999999999", 1, 0, 0, 0, 0, 65526},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
@@ -136,9 +134,8 @@ TEST(MqttPayloadParser, FramesFollowTheFixedOrderWithWalkOutputsFirst) {
   ASSERT_EQ(outs.size(), 8u);
   EXPECT_TRUE(std::holds_alternative<MqttFrame>(outs[0]));  // q, met during the walk
   EXPECT_TRUE(std::holds_alternative<MqttCraftName>(outs[1]));
-  EXPECT_EQ(cmds(outs), (std::vector<MSPCmds>{G::Tq_FRAME, G::TG_FRAME, G::TN_FRAME,
-                                               G::TS_FRAME, G::TX_FRAME, G::TO_FRAME,
-                                               G::TA_FRAME}));
+  EXPECT_EQ(cmds(outs), (std::vector<MSPCmds>{G::Tq_FRAME, G::TG_FRAME, G::TN_FRAME, G::TS_FRAME,
+                                              G::TX_FRAME, G::TO_FRAME, G::TA_FRAME}));
   for (const auto& o : outs) {
     if (auto* f = std::get_if<MqttFrame>(&o)) {
       EXPECT_EQ(f->raw.size(), f->cmd == G::Tq_FRAME ? 2u : 32u);
@@ -154,8 +151,8 @@ TEST(MqttPayloadParser, FramesFollowTheFixedOrderWithWalkOutputsFirst) {
 TEST(MqttPayloadParser, FrameBytesAreLittleEndianInWireOrder) {
   MqttPayloadParser p;
   auto outs = p.parse("gla:16909060,glo:-2,gsp:500,alt:258,gsc:4,3df:1");
-  EXPECT_EQ(frame(outs, G::TG_FRAME), (std::vector<uint8_t>{4, 3, 2, 1, 0xFE, 0xFF, 0xFF, 0xFF,
-                                                            5, 2, 1, 0, 0, 4 << 2 | 3}));
+  EXPECT_EQ(frame(outs, G::TG_FRAME),
+            (std::vector<uint8_t>{4, 3, 2, 1, 0xFE, 0xFF, 0xFF, 0xFF, 5, 2, 1, 0, 0, 4 << 2 | 3}));
   outs = p.parse("arm:1,fs:1,ftm:7,cad:513,rsi:100,bpv:1234");
   EXPECT_EQ(frame(outs, G::TS_FRAME),
             (std::vector<uint8_t>{0x34, 0x30, 1, 2, 255, 0, 10 << 2 | 3}));
@@ -210,9 +207,8 @@ TEST(MqttPayloadParser, FlightTimeFrameNeedsAnEarlierNonZeroOnTime) {
     uint16_t stored;
   };
   const Case cases[] = {
-      {"ont:10,flt:120", true, 120},  {"flt:120,ont:10", false, 120},
-      {"flt:120", false, 120},        {"ont:0,flt:120", false, 120},
-      {"ont:10,flt:0", false, 0},     {"ont:1,flt:65656", true, 120},
+      {"ont:10,flt:120", true, 120}, {"flt:120,ont:10", false, 120}, {"flt:120", false, 120},
+      {"ont:0,flt:120", false, 120}, {"ont:10,flt:0", false, 0},     {"ont:1,flt:65656", true, 120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
@@ -330,8 +326,7 @@ TEST(MqttPayloadParser, WaypointMessagesReplaceOneEntry) {
   for (const char* bad : {"wpno:0,la:9", "wpno:256,la:9", "wpno:,la:9", "wpno:-1,la:9",
                           "wpno:x,la:9", "wpno:2,la:9,wpno:300"}) {
     p.parse(bad);
-    for (const auto& e : p.waypoints())
-      ASSERT_NE(e.lat, 9) << bad;
+    for (const auto& e : p.waypoints()) ASSERT_NE(e.lat, 9) << bad;
     EXPECT_EQ(p.waypoints()[1].wp_no, 0) << bad;
   }
   p.parse("wpno:255,f:165");
@@ -389,9 +384,8 @@ TEST(MqttPayloadParser, InitKeepsStickyStateAndResetClearsEverything) {
 TEST(MqttPayloadParser, HostileValuesStayInsideTheirFields) {
   MqttPayloadParser p;
   p.parse("x.y");
-  for (const char* payload :
-       {"gla:1e300,glo:-1e300,bpv:inf", "gla:nan,glo:0x7fffffff,bpv:-1e30",
-        "gla:51.5,glo:1,hds:1e308,hdr:1e308", "wpno:1,la:-inf,lo:9e99"}) {
+  for (const char* payload : {"gla:1e300,glo:-1e300,bpv:inf", "gla:nan,glo:0x7fffffff,bpv:-1e30",
+                              "gla:51.5,glo:1,hds:1e308,hdr:1e308", "wpno:1,la:-inf,lo:9e99"}) {
     SCOPED_TRACE(payload);
     p.parse(payload);
   }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TovoMQTT without a broker: what it takes from a broker URI, and how parsed messages
 // reach the main loop.
-#include "link/tovo_mqtt.hpp"
-
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "link/tovo_mqtt.hpp"
 
 namespace {
 
@@ -39,8 +39,7 @@ TEST(TovoMQTTEndpoint, BrokerUris) {
       {"wss://broker/t", "broker", 1883, "t", nullptr, true},
       // A CA file path holds '/', which the splitter leaves in the path.
       {"mqtts://h/t?cafile=/etc/ca.pem", "h", 1883, "t", "/etc/ca.pem", true},
-      {"mqtts://h/a/b?cafile=/etc/ssl/x.y/ca.pem", "h", 1883, "a/b", "/etc/ssl/x.y/ca.pem",
-       true},
+      {"mqtts://h/a/b?cafile=/etc/ssl/x.y/ca.pem", "h", 1883, "a/b", "/etc/ssl/x.y/ca.pem", true},
       {"mqtt://h:8883/t?cafile=ca.pem", "h", 8883, "t", "ca.pem", true},
       {"mqtt://h/t?cafile=/a&b.pem", "h", 1883, "t", "/a&b.pem", true},
       {"mqtt://h/t?x=1&cafile=/ca.pem", "h", 1883, "t", "/ca.pem", true},
@@ -84,7 +83,8 @@ TEST(TovoMQTTEndpoint, MqttDeviceStrings) {
 template <class F>
 bool spin_until(F done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, false);
+  while (!done() && std::chrono::steady_clock::now() < end)
+    g_main_context_iteration(nullptr, false);
   return done();
 }
 
@@ -95,11 +95,12 @@ TEST(TovoMQTTDispatch, OutputsReachTheMainLoopInOrderFromAnotherThread) {
   std::vector<std::string> seen;
   const auto main_thread = std::this_thread::get_id();
   bool wrong_thread = false;
-  mqtt->signal_mqtt_frame().connect([&](MSPCmds cmd, std::span<const uint8_t> raw, std::size_t len) {
-    wrong_thread |= std::this_thread::get_id() != main_thread;
-    seen.push_back("frame " + std::to_string(static_cast<uint32_t>(cmd) & 0xFF) + " " +
-                   std::to_string(raw.size()) + "/" + std::to_string(len));
-  });
+  mqtt->signal_mqtt_frame().connect(
+      [&](MSPCmds cmd, std::span<const uint8_t> raw, std::size_t len) {
+        wrong_thread |= std::this_thread::get_id() != main_thread;
+        seen.push_back("frame " + std::to_string(static_cast<uint32_t>(cmd) & 0xFF) + " " +
+                       std::to_string(raw.size()) + "/" + std::to_string(len));
+      });
   mqtt->signal_mqtt_craft_name().connect([&](const std::string& name) { seen.push_back(name); });
   mqtt->signal_mqtt_mission().connect([&](std::span<const MSP_WP> wps, int count) {
     seen.push_back("mission " + std::to_string(wps.size()) + " " + std::to_string(count) + " " +
@@ -121,9 +122,8 @@ TEST(TovoMQTTDispatch, OutputsOfADestroyedSourceAreDropped) {
   int frames = 0;
   {
     auto mqtt = TovoMQTT::create();
-    mqtt->signal_mqtt_frame().connect([&](MSPCmds, std::span<const uint8_t>, std::size_t) {
-      ++frames;
-    });
+    mqtt->signal_mqtt_frame().connect(
+        [&](MSPCmds, std::span<const uint8_t>, std::size_t) { ++frames; });
     mqtt->handle_mqtt("hea:90");
   }
   EXPECT_EQ(TovoMQTT::instance(), nullptr);

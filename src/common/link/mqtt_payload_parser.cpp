@@ -94,15 +94,15 @@ MSPLTM MqttPayloadParser::flight_mode(std::string_view text, NumberForm form) {
     MSPLTM mode;
   };
   static constexpr Entry kDecimal[] = {
-      {"MANU", MSPLTM::manual},   {"ACRO", MSPLTM::acro},   {"ANGL", MSPLTM::angle},
-      {"HOR", MSPLTM::horizon},   {"A H", MSPLTM::althold}, {"P H", MSPLTM::poshold},
-      {"WP", MSPLTM::waypoints},  {"RTH", MSPLTM::rth},     {"CRS", MSPLTM::cruise},
-      {"3CRS", MSPLTM::cruise},   {"LNCH", MSPLTM::launch},
+      {"MANU", MSPLTM::manual},  {"ACRO", MSPLTM::acro},   {"ANGL", MSPLTM::angle},
+      {"HOR", MSPLTM::horizon},  {"A H", MSPLTM::althold}, {"P H", MSPLTM::poshold},
+      {"WP", MSPLTM::waypoints}, {"RTH", MSPLTM::rth},     {"CRS", MSPLTM::cruise},
+      {"3CRS", MSPLTM::cruise},  {"LNCH", MSPLTM::launch},
   };
   static constexpr Entry kInteger[] = {
-      {"1", MSPLTM::manual},   {"11", MSPLTM::acro},     {"9", MSPLTM::angle},
-      {"10", MSPLTM::horizon}, {"8", MSPLTM::althold},   {"4", MSPLTM::poshold},
-      {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},      {"5", MSPLTM::cruise},
+      {"1", MSPLTM::manual},    {"11", MSPLTM::acro},   {"9", MSPLTM::angle},
+      {"10", MSPLTM::horizon},  {"8", MSPLTM::althold}, {"4", MSPLTM::poshold},
+      {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},     {"5", MSPLTM::cruise},
       {"6", MSPLTM::cruise},
   };
   auto find = [&](const auto& table) {
@@ -221,8 +221,8 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
         check::argument_failed("parse_flight_mode", "flm != NULL");
       else
         mode = flight_mode(*text, form_);
-      sframe_.flags = static_cast<uint8_t>((sframe_.flags & 3) |
-                                           (static_cast<uint32_t>(mode) << 2));
+      sframe_.flags =
+          static_cast<uint8_t>((sframe_.flags & 3) | (static_cast<uint32_t>(mode) << 2));
       continue;
     }
 
@@ -243,8 +243,8 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
     } else if (k == "gsp") {
       gframe_.speed = low_bits<uint8_t>(v / 100);
     } else if (k == "gsc") {
-      gframe_.sats = static_cast<uint8_t>((gframe_.sats & 3) |
-                                          ((static_cast<unsigned long>(v) << 2) & 0xFC));
+      gframe_.sats =
+          static_cast<uint8_t>((gframe_.sats & 3) | ((static_cast<unsigned long>(v) << 2) & 0xFC));
     } else if (k == "3df") {
       gframe_.sats = static_cast<uint8_t>((gframe_.sats & 0xFC) | (low_bits<uint8_t>(v) ? 3 : 0));
     } else if (k == "pan") {
@@ -322,8 +322,7 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
       derive_home(hds, hdr, out);
     push_frame(out, MSPCmds::TG_FRAME, sede::write(gframe_));
   }
-  if (cwn)
-    push_frame(out, MSPCmds::TN_FRAME, std::vector<uint8_t>(nframe_.begin(), nframe_.end()));
+  if (cwn) push_frame(out, MSPCmds::TN_FRAME, std::vector<uint8_t>(nframe_.begin(), nframe_.end()));
   if (bpv) push_frame(out, MSPCmds::TS_FRAME, sede::write(sframe_));
   if (ghp) push_frame(out, MSPCmds::TX_FRAME, sede::write(xframe_));
   if (hla && hlo) {
@@ -336,8 +335,8 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
 void MqttPayloadParser::derive_home(double hds, double hdr, std::vector<MqttOutput>& out) {
   // A distance or bearing that is not a number would put the home at 0°N 0°E.
   if (!std::isfinite(hds) || !std::isfinite(hdr)) return;
-  const auto home = geo::posit(gframe_.lat / 1e7, gframe_.lon / 1e7, hdr,
-                               hds / geo::METRES_PER_NM, true);
+  const auto home =
+      geo::posit(gframe_.lat / 1e7, gframe_.lon / 1e7, hdr, hds / geo::METRES_PER_NM, true);
   if (!std::isfinite(home.lat) || !std::isfinite(home.lon)) return;
   oframe_.lat = low_bits64<int32_t>(truncate(home.lat * 10000000.0));
   oframe_.lon = low_bits64<int32_t>(truncate(home.lon * 10000000.0));

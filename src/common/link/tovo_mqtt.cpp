@@ -181,8 +181,7 @@ bool TovoMQTT::setup(const std::string& uri, std::string* error) {
   }
   // The login is only judged by the broker's answer; without waiting for it a refused
   // password would look like a working connection that never brings telemetry.
-  if (!pump_until(connack_))
-    return fail(error, "no answer from the broker", true);
+  if (!pump_until(connack_)) return fail(error, "no answer from the broker", true);
   if (connack_rc_ != 0) return fail(error, mosquitto_connack_string(connack_rc_), true);
 
   rc = mosquitto_subscribe(client_, &sub_mid_, ep->topic.c_str(), 0);

@@ -107,8 +107,7 @@ class TovoMQTT : public std::enable_shared_from_this<TovoMQTT> {
 
   static int dispatch_idle(void* data);
   static void on_connect(mosquitto* client, void* self, int rc);
-  static void on_subscribe(mosquitto* client, void* self, int mid, int count,
-                           const int* granted);
+  static void on_subscribe(mosquitto* client, void* self, int mid, int count, const int* granted);
   static void on_message(mosquitto* client, void* self, const mosquitto_message* message);
 
   MqttPayloadParser parser_;
