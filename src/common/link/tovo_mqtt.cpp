@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/check.hpp"
 #include "base/tovo_log.hpp"
 #include "link/uri_parser.hpp"
 
@@ -239,7 +240,11 @@ void TovoMQTT::run_loop() {
   post(pending);
 }
 
-void TovoMQTT::init() { parser_.init(); }
+void TovoMQTT::init() {
+  // The loop thread owns the records while a session runs.
+  TOVO_RETURN_IF_FAIL(!active());
+  parser_.init();
+}
 
 void TovoMQTT::handle_mqtt(std::string_view payload) {
   for (auto& output : parser_.parse(payload)) {
