@@ -121,13 +121,21 @@ bool TovoMQTT::fail(std::string* error, const std::string& reason, bool unable_t
 }
 
 // Runs the network loop on the calling thread until `done` is set, the connection fails
-// or the hand-shake time is up.
-bool TovoMQTT::pump_until(const std::atomic<bool>& done) {
+// or the hand-shake time is up; the reason of a failure goes to `why`.
+bool TovoMQTT::pump_until(const std::atomic<bool>& done, std::string& why) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(HANDSHAKE_TIMEOUT_S);
   while (!done.load()) {
-    if (mosquitto_loop(client_, 100, 1) != MOSQ_ERR_SUCCESS) return done.load();
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    const int rc = mosquitto_loop(client_, 100, 1);
+    if (rc != MOSQ_ERR_SUCCESS) {
+      if (done.load()) return true;
+      why = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mosquitto_strerror(rc);
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      why = "no answer from the broker within " + std::to_string(HANDSHAKE_TIMEOUT_S) + " s";
+      return false;
+    }
   }
   return true;
 }
@@ -182,15 +190,20 @@ bool TovoMQTT::setup(const std::string& uri, std::string* error) {
   }
   // The login is only judged by the broker's answer; without waiting for it a refused
   // password would look like a working connection that never brings telemetry.
-  if (!pump_until(connack_)) return fail(error, "no answer from the broker", true);
+  if (!pump_until(connack_, why)) return fail(error, why, true);
   if (connack_rc_ != 0) return fail(error, mosquitto_connack_string(connack_rc_), true);
 
   rc = mosquitto_subscribe(client_, &sub_mid_, ep->topic.c_str(), 0);
   if (rc != MOSQ_ERR_SUCCESS)
     return fail(error, "cannot subscribe to \"" + ep->topic + "\": " + mosquitto_strerror(rc),
                 false);
-  if (!pump_until(suback_) || sub_refused_)
-    return fail(error, "the broker refused the subscription to \"" + ep->topic + "\"", false);
+  // The broker answers an unusable topic by refusing it or by dropping the connection.
+  const bool answered = pump_until(suback_, why);
+  if (!answered || sub_refused_)
+    return fail(error,
+                "the broker refused the subscription to \"" + ep->topic + "\"" +
+                    (answered ? std::string() : ": " + why),
+                false);
 
   // Before the thread starts, so that a connection lost at once is not masked.
   active_ = true;

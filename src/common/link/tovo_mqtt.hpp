@@ -100,7 +100,7 @@ class TovoMQTT : public std::enable_shared_from_this<TovoMQTT> {
   TovoMQTT();
 
   bool fail(std::string* error, const std::string& reason, bool unable_to_connect);
-  bool pump_until(const std::atomic<bool>& done);
+  bool pump_until(const std::atomic<bool>& done, std::string& why);
   void teardown();
   void run_loop();
   void post(Pending* pending);
