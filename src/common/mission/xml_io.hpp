@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// XmlIO: reader and writer of mission XML files.
+//
+// One document holds one mission or a multi-mission set: the root "mission", an
+// optional "version" element, then per mission its metadata element ("tovo" or "meta")
+// and one "missionitem" per item, the last item of each mission flagged 165. Files come
+// from users and text from other programs, so documents are parsed without network
+// access, DTD loading or entity substitution, and a document that declares entities is
+// refused. libxml2 is initialised once for the process and never cleaned up here.
+#pragma once
+
+#include "mission/mission.hpp"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xml_io {
+
+// Text handed over by other programs (read_xml_string) longer than this is refused.
+inline constexpr size_t MAX_TEXT_BYTES = 16u << 20;
+
+// Writer options, set once at start-up.
+extern bool uc;    // "MISSION", "VERSION" and "MISSIONITEM" in upper case
+extern bool meta;  // metadata element "meta" instead of "tovo"
+extern bool ugly;  // item numbers run on across the missions of a set
+extern std::string generator;  // program named in "generator"; "tovo" when left empty
+
+// The missions of a file, in file order; none when the file cannot be read (the reason
+// goes to standard error), is not a mission document or is refused.
+std::vector<Mission> read_xml_file(const std::string& path);
+// The same from a document's text.
+std::vector<Mission> read_xml_string(std::string_view text);
+
+// The document for the missions (UTF-8), indented when formatted. A mission of more
+// than one point whose distance is not yet known is measured, and the distance stored.
+std::string to_xml_string(std::span<Mission> missions, bool formatted);
+// Writes the formatted document over path as a whole; false with the reason in error
+// (when given) when it cannot, the old file then being left untouched.
+bool to_xml_file(const std::string& path, std::span<Mission> missions,
+                 std::string* error = nullptr);
+
+}  // namespace xml_io
