@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,17 @@ TEST_F(ServiceTest, MalformedMissionTextGetsAnErrorReplyAndReachesNobody) {
   EXPECT_EQ(calls, 0);
   // The service goes on answering.
   EXPECT_EQ(ok("GetState"), "(0,)");
+}
+
+TEST_F(ServiceTest, AHandlerThatThrowsGivesAnAnswerNotACrash) {
+  server->signal_i_set_mission().connect(
+      [](const std::string&) -> uint32_t { throw std::runtime_error("disk on fire"); });
+  server->signal_i_upload_mission().connect([](bool) { throw std::runtime_error("no link"); });
+  Reply r = call("SetMission", {variant_text(kMissionXml)});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("disk on fire"), std::string::npos) << r.err;
+  EXPECT_EQ(ok("UploadMission", {"false"}), "(-1,)");
+  EXPECT_FALSE(server->upload_pending());
 }
 
 // ---- devices ----

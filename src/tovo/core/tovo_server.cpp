@@ -545,7 +545,15 @@ void TovoServer::upload_mission(bool to_eeprom, std::function<void(int32_t)> don
     return;
   }
   resume_hook_ = std::move(done);
-  i_upload_mission_.emit(to_eeprom);
+  try {
+    i_upload_mission_.emit(to_eeprom);
+  } catch (const std::exception& e) {
+    // The hook holds the call: answer it here, as nothing else will.
+    TOVOLog::message("D-Bus: upload request failed: %s\n", e.what());
+    auto hook = std::move(resume_hook_);
+    resume_hook_ = nullptr;
+    if (hook) hook(UPLOAD_REFUSED);
+  }
 }
 
 void TovoServer::report_upload_result(int32_t result) {
