@@ -171,6 +171,9 @@ PrivateBus::PrivateBus() {
 }
 
 PrivateBus::~PrivateBus() {
+  // GDBus frees what objects registered on the bus left behind from idle calls.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
   if (connection_) {
     g_dbus_connection_close_sync(connection_, nullptr, nullptr);
     g_object_unref(connection_);

@@ -140,12 +140,13 @@ bool is_mqtt_uri(std::string_view s) {
                      [&](std::string_view p) { return s.substr(0, p.size()) == p; });
 }
 
-// What GDBus hands back to the callbacks: the server only while it lives, and which of
-// its registrations the call is for.
-struct Binding {
-  std::weak_ptr<TovoServer*> server;
-  guint id = 0;
-};
+// The servers by the connection and path they are exported on. The GDBus callbacks find
+// their server here rather than through user data, so nothing is owned by GDBus and a
+// call that is dispatched after its server went finds none.
+std::map<std::pair<GDBusConnection*, std::string>, TovoServer*>& exports() {
+  static std::map<std::pair<GDBusConnection*, std::string>, TovoServer*> m;
+  return m;
+}
 
 constexpr size_t kUidCacheLimit = 256;
 constexpr int kUidLookupTimeoutMs = 5000;
@@ -174,7 +175,7 @@ struct TovoServer::Registration {
   }
 };
 
-TovoServer::TovoServer() : allowed_uid_(getuid()), self_(std::make_shared<TovoServer*>(this)) {}
+TovoServer::TovoServer() : allowed_uid_(getuid()) {}
 
 TovoServer::~TovoServer() {
   if (resume_source_) g_source_remove(resume_source_);
@@ -185,7 +186,6 @@ TovoServer::~TovoServer() {
     resume_hook_ = nullptr;
     hook(UPLOAD_REFUSED);
   }
-  self_.reset();
   while (!registrations_.empty()) unregister_object(registrations_.back()->id);
 }
 
@@ -203,18 +203,15 @@ guint TovoServer::register_object(GDBusConnection* connection, const std::string
                                               &TovoServer::on_get_property,
                                               &TovoServer::on_set_property,
                                               {nullptr}};
-  auto* binding = new Binding{self_, 0};
   GError* err = nullptr;
   const guint id = g_dbus_connection_register_object(connection, path.c_str(), info, &vtable,
-                                                     binding, &TovoServer::on_registration_dropped,
-                                                     &err);
+                                                     nullptr, nullptr, &err);
   if (id == 0) {
     if (error) *error = err ? err->message : "registration failed";
     if (err) g_error_free(err);
-    // GDBus frees the user data itself when the registration fails.
     return 0;
   }
-  binding->id = id;
+  exports()[{connection, path}] = this;
 
   auto reg = std::make_unique<Registration>();
   reg->connection.reset(G_DBUS_CONNECTION(g_object_ref(connection)));
@@ -255,18 +252,8 @@ bool TovoServer::unregister_object(guint id) {
   std::unique_ptr<Registration> reg = std::move(*it);
   registrations_.erase(it);
   g_dbus_connection_unregister_object(reg->connection.get(), id);
+  exports().erase({reg->connection.get(), reg->path});
   return true;
-}
-
-void TovoServer::on_registration_dropped(gpointer user_data) {
-  std::unique_ptr<Binding> binding(static_cast<Binding*>(user_data));
-  auto server = binding->server.lock();
-  if (!server) return;
-  auto& regs = (*server)->registrations_;
-  // Still listed only when GDBus dropped it on its own (the connection went away).
-  regs.erase(std::remove_if(regs.begin(), regs.end(),
-                            [&](const auto& r) { return r->id == binding->id; }),
-             regs.end());
 }
 
 // ---- callers ----
@@ -313,14 +300,14 @@ bool TovoServer::caller_allowed(Registration& reg, const gchar* sender) {
   return false;
 }
 
-TovoServer* TovoServer::admit(gpointer user_data, const gchar* sender, GError** error) {
-  auto* binding = static_cast<Binding*>(user_data);
-  auto server = binding->server.lock();
-  TovoServer* self = server ? *server : nullptr;
+TovoServer* TovoServer::admit(GDBusConnection* connection, const gchar* object_path,
+                              const gchar* sender, GError** error) {
+  auto it = exports().find({connection, object_path ? object_path : ""});
+  TovoServer* self = it == exports().end() ? nullptr : it->second;
   Registration* reg = nullptr;
   if (self)
     for (auto& r : self->registrations_)
-      if (r->id == binding->id) reg = r.get();
+      if (r->connection.get() == connection && r->path == object_path) reg = r.get();
   if (!reg) {
     g_set_error_literal(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT,
                         "The service is going away");
@@ -334,11 +321,12 @@ TovoServer* TovoServer::admit(gpointer user_data, const gchar* sender, GError** 
   return self;
 }
 
-void TovoServer::on_method_call(GDBusConnection*, const gchar* sender, const gchar*,
-                                const gchar*, const gchar* method_name, GVariant* parameters,
-                                GDBusMethodInvocation* invocation, gpointer user_data) {
+void TovoServer::on_method_call(GDBusConnection* connection, const gchar* sender,
+                                const gchar* object_path, const gchar*,
+                                const gchar* method_name, GVariant* parameters,
+                                GDBusMethodInvocation* invocation, gpointer) {
   GError* err = nullptr;
-  TovoServer* self = admit(user_data, sender, &err);
+  TovoServer* self = admit(connection, object_path, sender, &err);
   if (!self) {
     g_dbus_method_invocation_take_error(invocation, err);
     return;
@@ -426,10 +414,10 @@ void TovoServer::dispatch(const std::string& m, GVariant* p, GDBusMethodInvocati
   }
 }
 
-GVariant* TovoServer::on_get_property(GDBusConnection*, const gchar* sender, const gchar*,
-                                      const gchar*, const gchar* property_name, GError** error,
-                                      gpointer user_data) {
-  TovoServer* self = admit(user_data, sender, error);
+GVariant* TovoServer::on_get_property(GDBusConnection* connection, const gchar* sender,
+                                      const gchar* object_path, const gchar*,
+                                      const gchar* property_name, GError** error, gpointer) {
+  TovoServer* self = admit(connection, object_path, sender, error);
   if (!self) return nullptr;
   if (std::strcmp(property_name, "DbusPosInterval") == 0)
     return g_variant_new_uint32(self->dbus_pos_interval_);
@@ -438,10 +426,11 @@ GVariant* TovoServer::on_get_property(GDBusConnection*, const gchar* sender, con
   return nullptr;
 }
 
-gboolean TovoServer::on_set_property(GDBusConnection*, const gchar* sender, const gchar*,
-                                     const gchar*, const gchar* property_name, GVariant* value,
-                                     GError** error, gpointer user_data) {
-  TovoServer* self = admit(user_data, sender, error);
+gboolean TovoServer::on_set_property(GDBusConnection* connection, const gchar* sender,
+                                     const gchar* object_path, const gchar*,
+                                     const gchar* property_name, GVariant* value, GError** error,
+                                     gpointer) {
+  TovoServer* self = admit(connection, object_path, sender, error);
   if (!self) return FALSE;
   if (std::strcmp(property_name, "DbusPosInterval") == 0 &&
       g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {

@@ -173,11 +173,11 @@ class TovoServer {
                                   const gchar* object_path, const gchar* interface_name,
                                   const gchar* property_name, GVariant* value, GError** error,
                                   gpointer user_data);
-  static void on_registration_dropped(gpointer user_data);
 
-  // The live server behind a callback's user data when the sender may call it; else
+  // The live server exported at path on connection when the sender may call it; else
   // nullptr with the error to answer.
-  static TovoServer* admit(gpointer user_data, const gchar* sender, GError** error);
+  static TovoServer* admit(GDBusConnection* connection, const gchar* object_path,
+                           const gchar* sender, GError** error);
   bool caller_allowed(Registration& reg, const gchar* sender);
   void dispatch(const std::string& method, GVariant* parameters,
                 GDBusMethodInvocation* invocation);
@@ -190,9 +190,6 @@ class TovoServer {
   guint resume_source_ = 0;
   uint32_t dbus_pos_interval_ = 2;
   uid_t allowed_uid_;
-  // Keeps the callbacks of a registration that GDBus drops late from reaching a server
-  // that is gone.
-  std::shared_ptr<TovoServer*> self_;
 
   sigc::signal<void(uint32_t)> dbus_pos_interval_changed_;
   sigc::signal<uint32_t(const std::string&)> i_set_mission_;
