@@ -139,8 +139,8 @@ PrivateBus::PrivateBus() {
       "    <allow own=\"*\"/>\n"
       "  </policy>\n"
       "</busconfig>\n");
-  const std::vector<std::string> argv = {"dbus-daemon", "--config-file=" + conf, "--nofork",
-                                         "--nopidfile", "--print-address=1"};
+  const std::vector<std::string> argv = {TOVO_DBUS_DAEMON_PROGRAM, "--config-file=" + conf,
+                                         "--nofork", "--nopidfile", "--print-address=1"};
   auto args = c_argv(argv);
   int out_fd = -1;
   GError* err = nullptr;
@@ -209,7 +209,7 @@ GDBusConnection* PrivateBus::connect() const {
 
 std::vector<std::string> gdbus(const PrivateBus& bus, const std::string& command,
                                const std::vector<std::string>& extra) {
-  std::vector<std::string> argv = {"gdbus",  command,        "--address",    bus.address(),
+  std::vector<std::string> argv = {TOVO_GDBUS, command, "--address", bus.address(),
                                    "--dest", "org.tovokit.tovo", "--object-path",
                                    "/org/tovokit/tovo"};
   argv.insert(argv.end(), extra.begin(), extra.end());

@@ -583,11 +583,12 @@ TEST_F(ServiceTest, DbusPosIntervalReadsAndWritesWithOneNotificationPerChange) {
 
 TEST_F(ServiceTest, CallersOfAnotherUnixUserAreRefused) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  if (std::string(TOVO_SETPRIV).empty()) GTEST_SKIP() << "needs setpriv";
   int commands = 0;
   server->signal_i_clear_mission().connect([&] { commands++; });
   auto as_nobody = [&](std::vector<std::string> argv) {
     argv.insert(argv.begin(),
-                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+                {TOVO_SETPRIV, "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     return run(argv);
   };
   for (const auto& argv :
@@ -597,7 +598,7 @@ TEST_F(ServiceTest, CallersOfAnotherUnixUserAreRefused) {
         gdbus_call(bus, "org.freedesktop.DBus.Properties.Set",
                    {"org.tovokit.tovo", "DbusPosInterval", "<uint32 9>"})}) {
     Reply r = as_nobody(argv);
-    EXPECT_NE(r.status, 0) << argv[5];
+    EXPECT_NE(r.status, 0) << argv[9];
     EXPECT_NE(r.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
         << r.err;
   }
