@@ -6,6 +6,7 @@
 #include "core/tovo_server.hpp"
 
 #include "dbus_test_bus.hpp"
+#include "test_support.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -615,6 +616,78 @@ TEST_F(ServiceTest, OnlyTheAllowedUserIsAnswered) {
   Reply r = call("GetState");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos) << r.err;
+}
+
+// On a direct connection there is no bus to ask: the peer's credentials decide.
+TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
+  testsupport::TempDir dir;
+  gchar* guid = g_dbus_generate_guid();
+  GError* err = nullptr;
+  GDBusServer* listener =
+      g_dbus_server_new_sync(("unix:dir=" + dir.path()).c_str(), G_DBUS_SERVER_FLAGS_NONE, guid,
+                             nullptr, nullptr, &err);
+  g_free(guid);
+  ASSERT_NE(listener, nullptr) << err->message;
+  TovoServer server;
+  server.state = TovoServerState::WP;
+  GDBusConnection* served = nullptr;
+  g_signal_connect(listener, "new-connection",
+                   G_CALLBACK(+[](GDBusServer*, GDBusConnection* c, gpointer out) -> gboolean {
+                     *static_cast<GDBusConnection**>(out) = G_DBUS_CONNECTION(g_object_ref(c));
+                     return TRUE;
+                   }),
+                   &served);
+  g_dbus_server_start(listener);
+
+  GDBusConnection* client = nullptr;
+  g_dbus_connection_new_for_address(
+      g_dbus_server_get_client_address(listener), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT,
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult* res, gpointer out) {
+        *static_cast<GDBusConnection**>(out) =
+            g_dbus_connection_new_for_address_finish(res, nullptr);
+      },
+      &client);
+  ASSERT_TRUE(spin_until([&] { return served && client; }));
+  ASSERT_NE(server.register_object(served, TovoServer::OBJECT_PATH), 0u);
+
+  auto get_state = [&]() {
+    std::optional<std::pair<GVariant*, std::string>> result;
+    struct Out {
+      std::optional<std::pair<GVariant*, std::string>>* r;
+    } out{&result};
+    g_dbus_connection_call(
+        client, nullptr, TovoServer::OBJECT_PATH, TovoServer::INTERFACE_NAME, "GetState", nullptr,
+        G_VARIANT_TYPE("(i)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* c, GAsyncResult* res, gpointer o) {
+          GError* e = nullptr;
+          GVariant* v = g_dbus_connection_call_finish(G_DBUS_CONNECTION(c), res, &e);
+          *static_cast<Out*>(o)->r = std::make_pair(v, e ? std::string(e->message) : "");
+          if (e) g_error_free(e);
+        },
+        &out);
+    EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
+    return result.value_or(std::make_pair(nullptr, std::string("no answer")));
+  };
+
+  auto [v, error] = get_state();
+  ASSERT_NE(v, nullptr) << error;
+  gint32 state = -1;
+  g_variant_get(v, "(i)", &state);
+  g_variant_unref(v);
+  EXPECT_EQ(state, 8);
+
+  server.set_allowed_uid(getuid() + 1);
+  auto [refused, why] = get_state();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_NE(why.find("AccessDenied"), std::string::npos) << why;
+
+  g_dbus_connection_close_sync(client, nullptr, nullptr);
+  g_object_unref(client);
+  g_dbus_server_stop(listener);
+  g_object_unref(listener);
+  dbustest::spin_for(50);
+  g_object_unref(served);
 }
 
 // ---- in-process forms ----
