@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,35 @@ TEST(JsonIO, MalformedDocumentsReadQuietly) {
   EXPECT_EQ(it.param2, 1);
   EXPECT_EQ(it.param3, 2147483647);
   EXPECT_EQ(it.flag, MissionItem::FLAG_LAST);
+}
+
+// Numbers printed in exponent form or beyond the double range must still give a file
+// that reads back.
+TEST(JsonIO, ExtremeNumbersStayValidJson) {
+  Mission m;
+  m.set_ways({item(A::WAYPOINT, 1e-08, -3e-300, 7), item(A::WAYPOINT, 1e22, 0.5),
+              item(A::WAYPOINT, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN())});
+  m.cx = 1e-08;
+  std::string text = json_io::to_json(std::span(&m, 1), false);
+  EXPECT_EQ(text.find("e-08.0"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"cx\":1e-08,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"lon\":null"), std::string::npos) << text;
+  auto back = json_io::from_json(text);
+  ASSERT_EQ(back.size(), 1u) << text;
+  ASSERT_EQ(back[0].size(), 3u);
+  EXPECT_EQ(back[0].ways()[0].lat, 1e-08);
+  EXPECT_EQ(back[0].ways()[0].lon, -3e-300);
+  EXPECT_EQ(back[0].ways()[1].lat, 1e22);
+  EXPECT_EQ(back[0].ways()[2].lat, 0.0);
+  EXPECT_EQ(back[0].ways()[2].lon, 0.0);
+  // Out of range on reading: 0, not infinity.
+  back = json_io::from_json(R"({"mission":[{"lat":1e400,"lon":-1e400}]})");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].ways()[0].lat, 0.0);
+  EXPECT_EQ(back[0].maxy, 0.0);
+  // The same through the pretty writer.
+  EXPECT_EQ(json_io::from_json(json_io::to_json(std::span(&m, 1), true)).size(), 1u);
 }
 
 TEST(JsonIO, FilesAndSaves) {

@@ -3,7 +3,6 @@
 
 #include "test_support.hpp"
 
-#include <regex>
 
 namespace missiontest {
 
@@ -42,10 +41,17 @@ std::string fixture(const std::string& name) {
 std::string read_fixture(const std::string& name) { return testsupport::read_file(fixture(name)); }
 
 std::string fixed_dates(std::string text) {
-  static const std::regex xml_date(R"(save-date="[^"]*")");
-  static const std::regex json_date(R"re(("save-date" ?: ?)"[^"]*")re");
-  text = std::regex_replace(text, xml_date, R"(save-date="2000-01-01T00:00:00+0000")");
-  return std::regex_replace(text, json_date, R"($1"2000-01-01T00:00:00+0000")");
+  static const std::string kDate = "2000-01-01T00:00:00+0000";
+  for (const std::string key : {"save-date=\"", "\"save-date\""}) {
+    for (size_t p = text.find(key); p != std::string::npos; p = text.find(key, p + 1)) {
+      size_t open = p + key.size() - 1;
+      if (key[0] == '"') open = text.find('"', p + key.size());
+      size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+      if (close == std::string::npos) break;
+      text.replace(open + 1, close - open - 1, kDate);
+    }
+  }
+  return text;
 }
 
 std::string describe(const MissionItem& it) {

@@ -11,11 +11,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -144,11 +144,15 @@ TEST_F(XmlIO, WriterNumbersAndMarksByPosition) {
     SCOPED_TRACE(ugly);
     xml_io::ugly = ugly;
     const std::string text = xml_io::to_xml_string(set, false);
-    static const std::regex item_re(R"re(<missionitem no="(\d+)"[^>]*flag="(\d+)")re");
+    // "no/flag" of each item element in order.
     std::vector<std::string> got;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), item_re);
-         it != std::sregex_iterator(); ++it)
-      got.push_back((*it)[1].str() + "/" + (*it)[2].str());
+    auto value_at = [&](size_t from, const std::string& attr) {
+      size_t p = text.find(attr + "=\"", from) + attr.size() + 2;
+      return text.substr(p, text.find('"', p) - p);
+    };
+    for (size_t p = text.find("<missionitem "); p != std::string::npos;
+         p = text.find("<missionitem ", p + 1))
+      got.push_back(value_at(p, "no") + "/" + value_at(p, "flag"));
     const std::vector<std::string> want =
         ugly ? std::vector<std::string>{"1/0", "2/72", "3/165", "4/0", "5/72", "6/165"}
              : std::vector<std::string>{"1/0", "2/72", "3/165", "1/0", "2/72", "3/165"};
@@ -286,7 +290,9 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
       R"(<missionitem no="2" action="waypoint" lat=" +1.5e1" lon="nothing" alt="-7"/>)"
       R"(<missionitem no="3" action="JUMP" parameter1="1" parameter2="-1" parameter3="99999999999"/>)"
       R"(<missionitem no="4" action="LAND" lat="52" lon="1" alt="3" flag="-1"/>)"
-      R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"));
+      R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"
+      R"(<missionitem no="6" action="SET_POI" lat="inf" lon="nan" />)"
+      R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)"));
   ASSERT_EQ(got.size(), 1u);  // flag -1 reads as 255, which is no end mark
   const Mission& m = got[0];
   EXPECT_EQ(m.zoom, 17u);
@@ -296,7 +302,7 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
   EXPECT_EQ(m.nav_speed, 8.25);
   EXPECT_EQ(m.fly_time, 210);
   EXPECT_EQ(m.loiter_time, 0);
-  ASSERT_EQ(m.size(), 5u);
+  ASSERT_EQ(m.size(), 7u);
   const auto w = m.ways();
   // A waypoint at 0,0 is a home item.
   EXPECT_EQ(w[0].flag, MissionItem::FLAG_HOME);
@@ -310,16 +316,51 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
   EXPECT_EQ(w[2].param2, -1);
   EXPECT_EQ(w[2].param3, 2147483647);
   EXPECT_EQ(w[3].flag, 255);
-  EXPECT_EQ(w[4].flag, MissionItem::FLAG_LAST);
+  EXPECT_EQ(w[6].flag, MissionItem::FLAG_LAST);
+  // Infinity, NaN, out-of-range and hexadecimal text are no decimal numbers.
+  EXPECT_EQ(w[5].lat, 0.0);
+  EXPECT_EQ(w[5].lon, 0.0);
+  EXPECT_EQ(w[6].lat, 0.0);
+  EXPECT_EQ(w[6].lon, -0.0);
   EXPECT_EQ(m.max_alt, 12);
   // Bounds include the home item and the unnamed action; the JUMP adds none. The
   // centre comes from the bounds, not from the file.
   EXPECT_EQ(m.maxy, 52.5);
-  EXPECT_EQ(m.miny, 15.0);
+  EXPECT_EQ(m.miny, 0.0);
   EXPECT_EQ(m.maxx, 1.5);
   EXPECT_EQ(m.minx, -0.1);
-  EXPECT_DOUBLE_EQ(m.cy, 33.75);
+  EXPECT_DOUBLE_EQ(m.cy, 26.25);
   EXPECT_DOUBLE_EQ(m.cx, 0.7);
+}
+
+// Decimal numbers read exactly as the standard conversion reads them, in the writer's
+// form and in others.
+TEST_F(XmlIO, DecimalsReadExactly) {
+  std::vector<std::string> texts = {"0", "-0", "1.", "+2.5", "0.1", "-179.9999999",
+                                    "123456789012345", "1234567890123456", "0.000000000000001",
+                                    "1e-7", "  42.25", "9007199254740993"};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 3000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double v = (static_cast<double>(x % 3600000000ull) / 1e7 - 180.0) * ((i % 7) + 1) / 3;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, i % 12);
+    texts.emplace_back(buf, r.ptr);
+  }
+  std::string body;
+  for (const auto& t : texts) body += "<missionitem no=\"1\" action=\"SET_POI\" lat=\"" + t + "\"/>";
+  auto got = xml_io::read_xml_string(wrap(body));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), texts.size());
+  for (size_t i = 0; i < texts.size(); i++) {
+    std::string t = texts[i];
+    size_t start = t.find_first_not_of(" +");
+    double want = 0;
+    std::from_chars(t.data() + start, t.data() + t.size(), want);
+    EXPECT_EQ(got[0].ways()[i].lat, want) << t;
+  }
 }
 
 // Files are written with a point in every locale; the reader takes the point and the

@@ -66,7 +66,8 @@ bool ModelMap::load(const std::string& path) {
   const bool failed = std::ferror(f.get()) != 0;
   std::free(buf);
   if (failed) {
-    TOVOLog::message("Error reading file “%s”: %s\n", path.c_str(), g_strerror(err ? err : EIO));
+    const char* why = g_strerror(err ? err : EIO);
+    TOVOLog::message("Error reading file “%s”: %s\n", path.c_str(), why);
     return false;
   }
   return true;

@@ -79,8 +79,11 @@ double as_double(JsonNode* n) {
   switch (json_node_get_value_type(n)) {
     case G_TYPE_INT64:
       return static_cast<double>(json_node_get_int(n));
-    case G_TYPE_DOUBLE:
-      return json_node_get_double(n);
+    case G_TYPE_DOUBLE: {
+      // The parser turns 1e400 into infinity, which no mission can use or write back.
+      const double v = json_node_get_double(n);
+      return std::isfinite(v) ? v : 0.0;
+    }
     case G_TYPE_BOOLEAN:
       return json_node_get_boolean(n) ? 1.0 : 0.0;
     default:
@@ -188,6 +191,51 @@ Mission parse_segment(JsonObject* o) {
   return m;
 }
 
+// JSON has no infinity or NaN; such a value is written as null, which reads back as 0.
+void add_number(JsonBuilder* b, double v) {
+  if (std::isfinite(v))
+    json_builder_add_double_value(b, v);
+  else
+    json_builder_add_null_value(b);
+}
+
+// json-glib 1.6 appends ".0" to every double printed without a '.', exponent forms
+// included, so 1e-08 comes out as the invalid number 1e-08.0. Drop that suffix from
+// numbers outside strings.
+void mend_exponents(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    out.push_back(c);
+    if (in_string) {
+      if (c == '\\' && i + 1 < text.size())
+        out.push_back(text[++i]);
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      continue;
+    }
+    if ((c == 'e' || c == 'E') && i > 0 && g_ascii_isdigit(text[i - 1])) {
+      size_t j = i + 1;
+      if (j < text.size() && (text[j] == '+' || text[j] == '-')) j++;
+      const size_t digits = j;
+      while (j < text.size() && g_ascii_isdigit(text[j])) j++;
+      if (j == digits) continue;
+      out.append(text, i + 1, j - i - 1);
+      i = j - 1;
+      if (j + 1 < text.size() && text[j] == '.' && text[j + 1] == '0' &&
+          (j + 2 == text.size() || !g_ascii_isdigit(text[j + 2])))
+        i = j + 1;
+    }
+  }
+  text.swap(out);
+}
+
 void encode_mission(JsonBuilder* b, const Mission& m, const std::string& date) {
   json_builder_begin_object(b);
   json_builder_set_member_name(b, "meta");
@@ -195,13 +243,13 @@ void encode_mission(JsonBuilder* b, const Mission& m, const std::string& date) {
   json_builder_set_member_name(b, "save-date");
   json_builder_add_string_value(b, date.c_str());
   json_builder_set_member_name(b, "cx");
-  json_builder_add_double_value(b, m.cx);
+  add_number(b, m.cx);
   json_builder_set_member_name(b, "cy");
-  json_builder_add_double_value(b, m.cy);
+  add_number(b, m.cy);
   json_builder_set_member_name(b, "details");
   json_builder_begin_object(b);
   json_builder_set_member_name(b, "distance");
-  json_builder_add_double_value(b, m.distance);
+  add_number(b, m.distance);
   json_builder_end_object(b);
   json_builder_set_member_name(b, "generator");
   json_builder_add_string_value(b, "tovo");
@@ -218,9 +266,9 @@ void encode_mission(JsonBuilder* b, const Mission& m, const std::string& date) {
     json_builder_set_member_name(b, "action");
     json_builder_add_string_value(b, msp::get_wpname(it.action).c_str());
     json_builder_set_member_name(b, "lat");
-    json_builder_add_double_value(b, it.lat);
+    add_number(b, it.lat);
     json_builder_set_member_name(b, "lon");
-    json_builder_add_double_value(b, it.lon);
+    add_number(b, it.lon);
     json_builder_set_member_name(b, "alt");
     json_builder_add_int_value(b, it.alt);
     json_builder_set_member_name(b, "p1");
@@ -297,7 +345,9 @@ std::string to_json(std::span<const Mission> missions, bool pretty) {
   gsize len = 0;
   gobj::Str text(json_generator_to_data(gen.get(), &len));
   json_node_unref(root);
-  return text ? std::string(text.get(), len) : std::string();
+  std::string out = text ? std::string(text.get(), len) : std::string();
+  mend_exponents(out);
+  return out;
 }
 
 bool to_json_file(const std::string& path, std::span<const Mission> missions,

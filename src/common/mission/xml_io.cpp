@@ -9,8 +9,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdint>
@@ -55,8 +55,9 @@ bool name_is(const xmlNode* n, const char* lower) {
 
 // ---- numbers as the files hold them ----
 
+// The C locale's white space, without a call per character.
 const char* skip_space(const char* p) {
-  while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
   return p;
 }
 
@@ -78,9 +79,36 @@ int32_t parse_int(const char* p) {
 }
 
 // A decimal number with a point, or with the decimal mark of the user's locale; text
-// without a number gives 0.
+// without a number gives 0, and so do "inf" and "nan", which no position can be.
 double parse_double(const char* p) {
   p = skip_space(p);
+  {
+    // The form the writer uses ("-51.5012345"): at most 15 digits and nothing after
+    // them. Both the digits as an integer and the power of ten are exact doubles, so one
+    // division gives the correctly rounded value that from_chars would.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* q = p;
+    const bool neg = *q == '-';
+    if (neg || *q == '+') q++;
+    int64_t mant = 0;
+    int digits = 0, frac = -1;
+    for (;; q++) {
+      if (*q >= '0' && *q <= '9') {
+        mant = mant * 10 + (*q - '0');
+        if (++digits > 15) break;
+        if (frac >= 0) frac++;
+      } else if (*q == '.' && frac < 0) {
+        frac = 0;
+      } else {
+        break;
+      }
+    }
+    if (*q == '\0' && digits > 0 && digits <= 15) {
+      double v = static_cast<double>(mant) / kPow10[frac < 0 ? 0 : frac];
+      return neg ? -v : v;
+    }
+  }
   const char* start = p;
   if (*p == '+') p++;
   double v = 0.0;
@@ -90,9 +118,9 @@ double parse_double(const char* p) {
   if (ptr != end && *ptr != '.') {
     const char* mark = std::localeconv()->decimal_point;
     if (mark && std::strcmp(mark, ".") != 0 && std::strncmp(ptr, mark, std::strlen(mark)) == 0)
-      return std::strtod(start, nullptr);
+      v = std::strtod(start, nullptr);
   }
-  return v;
+  return std::isfinite(v) ? v : 0.0;
 }
 
 // The text of an attribute. Almost always one text node, read in place; entity
@@ -247,7 +275,7 @@ std::vector<Mission> parse(const char* data, size_t len) {
   if (!ctxt) return {};
   // No network, no DTD loading, no entity substitution; malformed input is no
   // mission and is not reported.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   DocPtr doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(len), nullptr, nullptr,
                                options));
   if (!doc || !ctxt->wellFormed || declares_entities(doc.get())) return {};
