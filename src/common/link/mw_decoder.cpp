@@ -38,6 +38,17 @@ constexpr uint8_t kMavSignatureLen = 13;
 
 bool has(MWSerialPMask set, MWSerialPMask bit) { return has_any(set, bit); }
 
+// CRC_EXTRA by message id, looked up once for the ids that real streams use most.
+uint8_t crc_extra(uint32_t msgid) {
+  static constexpr uint32_t kCached = 1024;
+  static const std::array<uint8_t, kCached> cache = [] {
+    std::array<uint8_t, kCached> t{};
+    for (uint32_t id = 0; id < kCached; id++) t[id] = mav::crc_lookup(id);
+    return t;
+  }();
+  return msgid < kCached ? cache[msgid] : mav::crc_lookup(msgid);
+}
+
 }  // namespace
 
 MWDecoder::MWDecoder(FrameSink& sink) : sink_(sink) {
@@ -274,9 +285,11 @@ void MWDecoder::feed(std::span<const uint8_t> bytes) {
 const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
   using namespace decoder_crc;
   while (p < end) {
+    const uint8_t b = *p++;
     switch (state_) {
-      // ---- payloads, taken in runs ----
+      // ---- payloads, taken in runs from the byte just read ----
       case S::S_DATA: {
+        --p;
         const size_t n = std::min<size_t>(remaining_, end - p);
         uint8_t* dst = buf_ + index_;
         uint8_t x = xor_;
@@ -294,6 +307,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         continue;
       }
       case S::S_X_DATA: {
+        --p;
         const size_t n = std::min<size_t>(remaining_, end - p);
         uint8_t* dst = buf_ + index_;
         uint8_t x = xor_;
@@ -315,6 +329,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
       }
       case S::S_M_DATA:
       case S::S_M2_DATA: {
+        --p;
         const size_t n = std::min<size_t>(remaining_, end - p);
         uint8_t* dst = buf_ + index_;
         uint16_t crc = mcrc_;
@@ -331,12 +346,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         if (remaining_ == 0) state_ = state_ == S::S_M_DATA ? S::S_M_CRC1 : S::S_M2_CRC1;
         continue;
       }
-      default:
-        break;
-    }
 
-    const uint8_t b = *p++;
-    switch (state_) {
       case S::S_END:
         state_ = S::S_HEADER;
         break;
@@ -455,6 +465,23 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         xor_ ^= b;
         crc8_ = crc8_table[b];
         state_ = S::S_X_ID1;
+        if (end - p >= 4) {  // function id and length are here: take them in one go
+          uint8_t crc = crc8_;
+          for (int i = 0; i < 4; i++) crc = crc8_table[crc ^ p[i]];
+          crc8_ = crc;
+          xor_ ^= static_cast<uint8_t>(p[0] ^ p[1] ^ p[2] ^ p[3]);
+          fn_ = static_cast<uint16_t>(p[0] | (p[1] << 8));
+          len_ = static_cast<uint16_t>(p[2] | (p[3] << 8));
+          p += 4;
+          remaining_ = len_;
+          index_ = 0;
+          if (len_ == 0) {
+            state_ = S::S_X_CHECKSUM;
+          } else {
+            grow(len_);
+            state_ = S::S_X_DATA;
+          }
+        }
         break;
       case S::S_X_ID1:
         xor_ ^= b;
@@ -508,6 +535,17 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         mcrc_ = crc16_step(0xFFFF, b);
         index_ = 0;
         state_ = S::S_M_SEQ;
+        if (end - p >= 4) {  // the whole header is here: take it in one go
+          uint16_t crc = mcrc_;
+          for (int i = 0; i < 4; i++) crc = crc16_step(crc, p[i]);
+          mcrc_ = crc;
+          mseq_ = p[0];
+          msys_ = p[1];
+          mcomp_ = p[2];
+          cmd_ = p[3];
+          p += 4;
+          state_ = len_ ? S::S_M_DATA : S::S_M_CRC1;
+        }
         break;
       case S::S_M_SEQ:
         mseq_ = b;
@@ -531,7 +569,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         break;
       case S::S_M_CRC1:
       case S::S_M2_CRC1:
-        extra_ = mav::crc_lookup(cmd_);
+        extra_ = crc_extra(cmd_);
         mcrc_ = crc16_step(mcrc_, extra_);
         index_ = 0;
         mrx_ = b;
@@ -561,6 +599,18 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         mcrc_ = crc16_step(0xFFFF, b);
         index_ = 0;
         state_ = S::S_M2_FLG1;
+        if (end - p >= 8) {  // the whole header is here: take it in one go
+          uint16_t crc = mcrc_;
+          for (int i = 0; i < 8; i++) crc = crc16_step(crc, p[i]);
+          mcrc_ = crc;
+          sig_ = (p[0] & 0x01) ? kMavSignatureLen : 0;
+          mseq_ = p[2];
+          msys_ = p[3];
+          mcomp_ = p[4];
+          cmd_ = p[5] | (static_cast<uint32_t>(p[6]) << 8) | (static_cast<uint32_t>(p[7]) << 16);
+          p += 8;
+          state_ = len_ ? S::S_M2_DATA : S::S_M2_CRC1;
+        }
         break;
       case S::S_M2_FLG1:
         mcrc_ = crc16_step(mcrc_, b);
@@ -630,8 +680,6 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         sport_byte(b, false);
         break;
 
-      default:  // the data states, handled above
-        break;
     }
   }
   return p;
