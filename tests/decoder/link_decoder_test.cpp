@@ -149,3 +149,19 @@ TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {
   ASSERT_TRUE(run_until([&] { return !serial_.empty(); }));
   EXPECT_EQ(serial_[0].cmd, 5u);
 }
+
+TEST_F(LinkDecoder, DebugFlagAddsTheDecodersDetailLines) {
+  MWSerial::debug = 1;
+  Bytes bad = fe::mavlink_v2({}, 0, Bytes(9, 1), 50);
+  bad[12] ^= 0x01;
+  send(fe::concat({Bytes{0x31}, bad, fe::crsf(0x07, Bytes{0, 1}), fe::msp_v1('>', 7, {})}));
+  ASSERT_TRUE(run_until([&] { return serial_.size() >= 1; }));
+  MWSerial::debug = 0;
+  const std::string log = program_log();
+  EXPECT_NE(log.find("expected header0 (0x31)\n"), std::string::npos);
+  EXPECT_NE(log.find("MAVCRC2 Fail, got "), std::string::npos);
+  EXPECT_NE(log.find("(cmd=0, len=9)\n"), std::string::npos);
+  EXPECT_NE(log.find("CRSF detect 0xea\n"), std::string::npos);
+  EXPECT_NE(log.find("Comms error Mav2/CRC "), std::string::npos);
+  EXPECT_EQ(crsf_.size(), 1u);
+}

@@ -78,7 +78,8 @@ TEST(MspV1, JumboFrames) {
   const Bytes p1024 = counting(1024);
   const Bytes frame = fe::msp_v1('>', 100, p1024);
   // The 0xFF is the length byte, 0x64 the command, 0x00 0x04 the real length.
-  ASSERT_EQ(Bytes(frame.begin(), frame.begin() + 7), (Bytes{'$', 'M', '>', 0xFF, 0x64, 0x00, 0x04}));
+  ASSERT_EQ(Bytes(frame.begin(), frame.begin() + 7),
+            (Bytes{'$', 'M', '>', 0xFF, 0x64, 0x00, 0x04}));
   r.feed(frame);
   ASSERT_EQ(r.rec.events.size(), 1u);
   EXPECT_EQ(r.rec.events[0].cmd, 100u);
