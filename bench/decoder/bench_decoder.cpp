@@ -50,7 +50,7 @@ fe::Bytes mavlink_v2_stream() {
   struct Msg {
     uint32_t id;
     size_t len;
-  } const msgs[] = {{0, 9},   {30, 28}, {24, 30}, {33, 28}, {1, 31},
+  } const msgs[] = {{0, 9},   {30, 28}, {24, 30}, {33, 28},  {1, 31},
                     {74, 20}, {35, 22}, {109, 9}, {147, 36}, {253, 51}};
   std::mt19937 rng(42);
   fe::Bytes out;
@@ -72,8 +72,8 @@ fe::Bytes msp_v2_stream() {
   fe::Bytes out;
   out.reserve(kStreamSize + 100);
   for (uint16_t i = 0; out.size() < kStreamSize; i++) {
-    const auto f = fe::msp_v2('>', static_cast<uint16_t>(0x2000 + (i % 64)),
-                              random_bytes(rng, len(rng)));
+    const auto f =
+        fe::msp_v2('>', static_cast<uint16_t>(0x2000 + (i % 64)), random_bytes(rng, len(rng)));
     out.insert(out.end(), f.begin(), f.end());
   }
   return out;

@@ -73,10 +73,14 @@ void configure(MWDecoder& d, uint8_t cfg) {
     s.rx_dir = '<';
     s.tx_dir = '>';
   }
-  static constexpr MWSerialPMask masks[] = {
-      MWSerialPMask::AUTO, MWSerialPMask::INAV, MWSerialPMask::SPORT, MWSerialPMask::CRSF,
-      MWSerialPMask::MPM,  MWSerialPMask::INAV | MWSerialPMask::SPORT,
-      MWSerialPMask::INAV | MWSerialPMask::CRSF, MWSerialPMask::SPORT | MWSerialPMask::MPM};
+  static constexpr MWSerialPMask masks[] = {MWSerialPMask::AUTO,
+                                            MWSerialPMask::INAV,
+                                            MWSerialPMask::SPORT,
+                                            MWSerialPMask::CRSF,
+                                            MWSerialPMask::MPM,
+                                            MWSerialPMask::INAV | MWSerialPMask::SPORT,
+                                            MWSerialPMask::INAV | MWSerialPMask::CRSF,
+                                            MWSerialPMask::SPORT | MWSerialPMask::MPM};
   s.pmask = masks[(cfg >> 3) & 7];
 }
 

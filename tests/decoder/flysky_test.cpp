@@ -20,10 +20,10 @@ TEST(Flysky, VoltageEntryThenEndMarker) {
 
 TEST(Flysky, EachSensorRule) {
   FlyskyDecoder d;
-  ASSERT_TRUE(d.decode(fe::flysky(77, {{3, 8245}, {4, 1299}, {5, 1234}, {6, 12345},
-                                       {7, 270}, {8, 1500}, {9, 0xFFF6}})));
-  ASSERT_TRUE(d.decode(fe::flysky(78, {{10, 0xFFFE}, {15, 36}, {13, 5150}, {11, 1234},
-                                       {14, 0xFFFF}, {12, 0xFFFE}, {42, 9}})));
+  ASSERT_TRUE(d.decode(fe::flysky(
+      77, {{3, 8245}, {4, 1299}, {5, 1234}, {6, 12345}, {7, 270}, {8, 1500}, {9, 0xFFF6}})));
+  ASSERT_TRUE(d.decode(fe::flysky(
+      78, {{10, 0xFFFE}, {15, 36}, {13, 5150}, {11, 1234}, {14, 0xFFFF}, {12, 0xFFFE}, {42, 9}})));
   const auto& t = d.telem();
   EXPECT_EQ(t.status, 8245);
   EXPECT_EQ(t.heading, 12);
@@ -56,8 +56,8 @@ TEST(Flysky, EmptyFrameDependsOnWhatWasNotReset) {
 
 TEST(Flysky, FullFrameCountsAsDecodedSoItsSumsAreReset) {
   FlyskyDecoder d;
-  const Bytes full = fe::flysky(30, {{13, 5150}, {11, 1234}, {14, 10}, {12, 0}, {1, 1110},
-                                     {3, 8245}, {15, 36}});
+  const Bytes full =
+      fe::flysky(30, {{13, 5150}, {11, 1234}, {14, 10}, {12, 0}, {1, 1110}, {3, 8245}, {15, 36}});
   ASSERT_EQ(full.size(), 29u);
   ASSERT_TRUE(d.decode(full));
   EXPECT_EQ(d.telem().lat, 515012340);

@@ -3,11 +3,10 @@
 // come out as the link's signals, with its counts, error log, state, payload buffer and
 // protocol mask kept by the link.
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "base/tovo_log.hpp"
 #include "link/mavlink_defs.hpp"
@@ -54,8 +53,9 @@ class LinkDecoder : public ::testing::Test {
           serial_.push_back({static_cast<uint32_t>(cmd), Bytes(buf.begin(), buf.begin() + len),
                              buf.size(), dir, err});
         });
-    link_->signal_sport_event().connect(
-        [this](unsigned id, uint32_t v) { sport_.push_back({id, v}); });
+    link_->signal_sport_event().connect([this](unsigned id, uint32_t v) {
+      sport_.push_back({id, v});
+    });
     link_->signal_crsf_event().connect(
         [this](std::span<const uint8_t> f) { crsf_.emplace_back(f.begin(), f.end()); });
     link_->signal_flysky_event().connect(
@@ -128,8 +128,8 @@ TEST_F(LinkDecoder, LinkSettingsSteerTheDecoder) {
 
 TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {
   link_->set_auto_mpm(true);
-  send(fe::concat({fe::mpm(2, fe::sport_payload(0x98, 0x0410, 13)),
-                   fe::mpm(6, fe::flysky(40, {{1, 1110}}))}));
+  send(fe::concat(
+      {fe::mpm(2, fe::sport_payload(0x98, 0x0410, 13)), fe::mpm(6, fe::flysky(40, {{1, 1110}}))}));
   ASSERT_TRUE(run_until([&] { return sport_.size() + flysky_.size() >= 2; }));
   EXPECT_EQ(link_->get_pmask(), MWSerialPMask::MPM);
   EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0410, 13}));

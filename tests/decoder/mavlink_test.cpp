@@ -28,8 +28,8 @@ struct CsvRow {
 
 std::vector<CsvRow> reference_rows() {
   std::vector<CsvRow> rows;
-  std::istringstream in(testsupport::read_file(std::string(TOVO_SHARED_FIXTURES) +
-                                               "/mavlink/common-v2-v1.csv"));
+  std::istringstream in(
+      testsupport::read_file(std::string(TOVO_SHARED_FIXTURES) + "/mavlink/common-v2-v1.csv"));
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {
@@ -38,8 +38,8 @@ std::vector<CsvRow> reference_rows() {
     int index;
     char c;
     std::istringstream ls(line);
-    ls >> index >> c >> r.version >> c >> r.msgid >> c >> r.sysid >> c >> r.compid >> c >>
-        r.seq >> c >> r.payload_len >> c >> r.frame_len;
+    ls >> index >> c >> r.version >> c >> r.msgid >> c >> r.sysid >> c >> r.compid >> c >> r.seq >>
+        c >> r.payload_len >> c >> r.frame_len;
     rows.push_back(r);
   }
   return rows;
@@ -129,8 +129,8 @@ TEST(MavlinkReference, InavLtmStreamDecodes) {
     const char letter = static_cast<char>(e.cmd - 0x10000);
     if (!counts[letter]++) first[letter] = e.data;
   }
-  EXPECT_EQ(counts, (std::map<char, int>{{'A', 51}, {'S', 25}, {'N', 15}, {'G', 25}, {'O', 5},
-                                         {'X', 5}}));
+  EXPECT_EQ(counts,
+            (std::map<char, int>{{'A', 51}, {'S', 25}, {'N', 15}, {'G', 25}, {'O', 5}, {'X', 5}}));
   EXPECT_EQ(first['S'], (Bytes{0, 0, 0, 0, 0, 0, 4}));
   EXPECT_EQ(first['N'], (Bytes{0, 0, 0, 1, 0, 0}));
   EXPECT_EQ(first['X'], (Bytes{0, 0, 0, 0x1c, 0, 0}));

@@ -143,9 +143,8 @@ TEST(MspV2, FramesOfEverySizeAndFlag) {
 }
 
 TEST(Ltm, EveryFrameLetterAndAnUnknownOne) {
-  const std::pair<char, size_t> letters[] = {{'A', 6},  {'G', 14}, {'N', 6}, {'O', 14},
-                                             {'S', 7},  {'X', 6},  {'a', 2}, {'q', 2},
-                                             {'r', 8},  {'x', 1}};
+  const std::pair<char, size_t> letters[] = {{'A', 6}, {'G', 14}, {'N', 6}, {'O', 14}, {'S', 7},
+                                             {'X', 6}, {'a', 2},  {'q', 2}, {'r', 8},  {'x', 1}};
   Rig r;
   for (auto [letter, n] : letters) r.feed(fe::ltm(letter, counting(n, 0x40)));
   ASSERT_EQ(r.rec.events.size(), std::size(letters));

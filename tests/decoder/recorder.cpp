@@ -12,15 +12,15 @@ namespace dectest {
 
 std::ostream& operator<<(std::ostream& os, const Event& e) {
   static const char* kinds[] = {"serial", "sport", "flysky", "crsf", "error"};
-  os << kinds[static_cast<int>(e.kind)] << " cmd=0x" << std::hex << e.cmd << " value=0x"
-     << e.value << std::dec << " len=" << e.len << " dir=" << int(e.dir) << " err=" << e.error
+  os << kinds[static_cast<int>(e.kind)] << " cmd=0x" << std::hex << e.cmd << " value=0x" << e.value
+     << std::dec << " len=" << e.len << " dir=" << int(e.dir) << " err=" << e.error
      << " label=" << e.label << " data=";
   for (uint8_t b : e.data) os << std::hex << std::setw(2) << std::setfill('0') << int(b);
   return os << std::dec;
 }
 
-void Recorder::serial_event(MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len,
-                            uint8_t dir, bool error) {
+void Recorder::serial_event(MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir,
+                            bool error) {
   Event e;
   e.kind = Event::Kind::SERIAL;
   e.cmd = static_cast<uint32_t>(cmd);

@@ -20,9 +20,9 @@ using frame_encoder::Bytes;
 struct Event {
   enum class Kind { SERIAL, SPORT, FLYSKY, CRSF, ERROR };
   Kind kind = Kind::SERIAL;
-  uint32_t cmd = 0;  // serial: command; sport: sensor id
+  uint32_t cmd = 0;    // serial: command; sport: sensor id
   uint32_t value = 0;  // sport: value
-  Bytes data;        // serial: the payload (len bytes); flysky, crsf: the frame
+  Bytes data;          // serial: the payload (len bytes); flysky, crsf: the frame
   unsigned len = 0;
   uint8_t dir = 0;
   bool error = false;

@@ -120,8 +120,8 @@ TEST(Streams, MixedProtocolsWithGarbageLoseNoFrame) {
     const size_t frames = count(r.rec.events, Kind::SERIAL) + count(r.rec.events, Kind::CRSF);
     EXPECT_EQ(frames, m.frames);
     // Each garbage run is one "Detect" (or ends a CRSF run); nothing else is broken.
-    for (const auto& label : r.rec.errors()) EXPECT_TRUE(label == "Detect" || label == "CRSF/CRC")
-        << label;
+    for (const auto& label : r.rec.errors())
+      EXPECT_TRUE(label == "Detect" || label == "CRSF/CRC") << label;
     EXPECT_LE(r.rec.errors().size(), m.garbage_runs + m.frames);
   }
 }

@@ -43,7 +43,8 @@ TEST(Crsf, BrokenFrames) {
   } cases[] = {
       {"length 1", {0xEA, 0x01}},
       {"length 127", {0xEA, 0x7F}},
-      {"bad checksum", [] {
+      {"bad checksum",
+       [] {
          Bytes f = fe::crsf(0x02, Bytes(15, 1));
          f.back() ^= 1;
          return f;
@@ -122,8 +123,7 @@ TEST(SmartPort, BadSumIsDroppedSilentlyAndCutFramesAreErrors) {
   EXPECT_EQ(r.rec.errors(), (std::vector<std::string>{"Sport/Proto"}));
   // The hunt finds the frames again.
   r.rec.clear();
-  r.feed(fe::concat({fe::sport(kPhys, 0x0100, 3), fe::sport(kPhys, 0x0100, 4),
-                     fe::sport_poll(0)}));
+  r.feed(fe::concat({fe::sport(kPhys, 0x0100, 3), fe::sport(kPhys, 0x0100, 4), fe::sport_poll(0)}));
   ASSERT_FALSE(r.rec.of(Kind::SPORT).empty());
   EXPECT_EQ(r.rec.of(Kind::SPORT).back().value, 4u);
 }
@@ -136,9 +136,8 @@ TEST(SmartPort, WithoutSportInTheMaskNeitherEventsNorErrors) {
   for (uint32_t v = 0; v < 40; v++) {
     const Bytes f = fe::concat({fe::sport_poll(0x1B), fe::sport(kPhys, 0x0210, v * 100)});
     // Leave out frames with the start bytes of the protocols this link does look for.
-    if (std::any_of(f.begin(), f.end(), [](uint8_t b) {
-          return b == '$' || b == 0xFE || b == 0xFD || b == 0xEA;
-        }))
+    if (std::any_of(f.begin(), f.end(),
+                    [](uint8_t b) { return b == '$' || b == 0xFE || b == 0xFD || b == 0xEA; }))
       continue;
     stream = fe::concat({stream, f});
     frames++;
@@ -151,8 +150,8 @@ TEST(SmartPort, WithoutSportInTheMaskNeitherEventsNorErrors) {
 TEST(Mpm, AutomaticMpmDecodesSportAndFlyskyAndSkipsOtherTypes) {
   Rig r(true);
   const Bytes fly = fe::flysky(50, {{1, 1000}, {3, 8245}});
-  r.feed(fe::concat({fe::mpm(1, Bytes(24, 0x4D)), mpm_sport(0x0210, 1180),
-                     fe::mpm(6, fly), fe::mpm(3, Bytes(9, 0x50)), mpm_sport(0x0110, 0x7E),
+  r.feed(fe::concat({fe::mpm(1, Bytes(24, 0x4D)), mpm_sport(0x0210, 1180), fe::mpm(6, fly),
+                     fe::mpm(3, Bytes(9, 0x50)), mpm_sport(0x0110, 0x7E),
                      // a bad SmartPort sum inside MPM is dropped
                      [] {
                        Bytes f = mpm_sport(0x0100, 1);
@@ -195,8 +194,8 @@ TEST(Mpm, MpmStaysOffUnlessAutomaticAndInTheMask) {
     Rig r;
     r.dec.settings().auto_mpm = automatic;
     if (automatic) r.dec.settings().pmask = MWSerialPMask::INAV | MWSerialPMask::SPORT;
-    r.feed(fe::concat({fe::mpm(2, fe::sport_payload(kPhys, 0x0210, 1)),
-                       fe::msp_v1('>', 101, Bytes{})}));
+    r.feed(fe::concat(
+        {fe::mpm(2, fe::sport_payload(kPhys, 0x0210, 1)), fe::msp_v1('>', 101, Bytes{})}));
     EXPECT_EQ(r.dec.settings().pmask != MWSerialPMask::MPM, true);
     EXPECT_TRUE(r.rec.of(Kind::SPORT).empty());
     // A lone 'M' is ignored without an error.
@@ -221,8 +220,7 @@ TEST(PerLink, TwoLinksNeverSpliceTheirFrames) {
     Kind kind;
     bool auto_mpm;
   } cases[] = {
-      {"crsf", fe::crsf(0x02, Bytes(15, 0x11)), fe::crsf(0x02, Bytes(15, 0x22)), Kind::CRSF,
-       false},
+      {"crsf", fe::crsf(0x02, Bytes(15, 0x11)), fe::crsf(0x02, Bytes(15, 0x22)), Kind::CRSF, false},
       {"sport", fe::concat({fe::sport(kPhys, 0x0210, 111), fe::sport_poll(0)}),
        fe::concat({fe::sport(kPhys, 0x0210, 222), fe::sport_poll(0)}), Kind::SPORT, false},
       {"mpm", mpm_sport(0x0210, 111), mpm_sport(0x0210, 222), Kind::SPORT, true},

@@ -39,8 +39,7 @@ uint8_t sport_crc(std::span<const uint8_t> bytes);
 Bytes msp_v1(uint8_t direction, uint8_t cmd, std::span<const uint8_t> payload);
 // MSP v2: '$' 'X' direction, flags, command u16 LE, length u16 LE, payload, CRC-8/DVB-S2
 // over flags to payload.
-Bytes msp_v2(uint8_t direction, uint16_t cmd, std::span<const uint8_t> payload,
-             uint8_t flags = 0);
+Bytes msp_v2(uint8_t direction, uint16_t cmd, std::span<const uint8_t> payload, uint8_t flags = 0);
 // MSP v2 inside an MSP v1 frame: '$' 'M' direction, the v1 length (the v2 part's size),
 // command 255, the v2 part (flags, command, length, payload, CRC-8) and the v1 XOR over
 // the v1 length, 255 and the whole v2 part.

@@ -100,9 +100,9 @@ std::string FlyskyDecoder::show_telem() const {
       "Status %d, Mode %s (%d) , nsat %d, fix %d, hdop %d, home %s\n"
       "VBat: %s V\nRSSI: %d %%\nAlt: %d m\nHDirn: %d deg\nHDist: %d m\nCog: %d deg\n"
       "Hdr: %d deg\nlat: %s \nlon: %s \ngalt: %d m\nspeed: %s m/s\n",
-      s, flysky::modemap[m], m, s / 1000, fix, (s % 100) / 10 * 10 + 1, home, vbat,
-      telem_.rssi, telem_.alt, telem_.homedirn, telem_.homedist, telem_.cog, telem_.heading,
-      lat, lon, telem_.galt, speed);
+      s, flysky::modemap[m], m, s / 1000, fix, (s % 100) / 10 * 10 + 1, home, vbat, telem_.rssi,
+      telem_.alt, telem_.homedirn, telem_.homedist, telem_.cog, telem_.heading, lat, lon,
+      telem_.galt, speed);
   std::string out(text);
   g_free(text);
   return out;

@@ -21,8 +21,8 @@ class FrameSink {
   // One good MSP, LTM or MAVLink frame: the command, the whole payload buffer, the
   // payload length, the frame's direction byte and its error flag. Past the length of a
   // MAVLink payload the buffer holds zeros.
-  virtual void serial_event(MSPCmds /*cmd*/, std::span<const uint8_t> /*buffer*/,
-                            unsigned /*len*/, uint8_t /*dir*/, bool /*error*/) {}
+  virtual void serial_event(MSPCmds /*cmd*/, std::span<const uint8_t> /*buffer*/, unsigned /*len*/,
+                            uint8_t /*dir*/, bool /*error*/) {}
   // One good SmartPort datum (also from MPM type 2 frames).
   virtual void sport_event(unsigned /*id*/, uint32_t /*value*/) {}
   // One FlySky telemetry frame from an MPM type 6 frame: RSSI byte and seven entries.

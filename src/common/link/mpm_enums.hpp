@@ -72,8 +72,8 @@ struct EnumTraits<MPMMtype> {
 namespace mpm {
 
 // The data length each type must announce, by type 0..17; 0: the type is not accepted.
-inline constexpr std::array<uint8_t, 18> tlens = {0, 24, 9, 9, 16, 16, 29, 0, 4,
-                                                  0, 8,  6, 29, 0, 14, 10, 22, 0};
+inline constexpr std::array<uint8_t, 18> tlens = {0, 24, 9, 9,  16, 16, 29, 0,  4,
+                                                  0, 8,  6, 29, 0,  14, 10, 22, 0};
 
 // The announced length of `type`, 0 for a type that is not accepted.
 constexpr uint8_t tlen(uint8_t type) { return type < tlens.size() ? tlens[type] : 0; }

@@ -446,8 +446,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           state_ = S::S_HEADER;
         } else {
           if (sink_.debug())
-            TOVOLog::message("CRC Fail, got %d != %d (cmd=%d)\n", b, xor_,
-                             static_cast<int>(cmd_));
+            TOVOLog::message("CRC Fail, got %d != %d (cmd=%d)\n", b, xor_, static_cast<int>(cmd_));
           error("MSP/CRC");
         }
         break;
@@ -679,7 +678,6 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
       case S::S_SPORT_OK:
         sport_byte(b, false);
         break;
-
     }
   }
   return p;

@@ -91,21 +91,21 @@ class MWDecoder {
   MWSerialStates state_ = MWSerialStates::S_HEADER;
 
   // MSP, LTM and MAVLink frame in progress.
-  uint8_t dir_ = 0;          // direction byte of the current MSP frame
-  uint8_t xor_ = 0;          // MSP v1 / LTM checksum
-  uint8_t crc8_ = 0;         // MSP v2 checksum
-  bool v2in1_ = false;       // MSP v2 carried inside an MSP v1 frame
-  bool err_ = false;         // the frame's error flag
-  uint16_t len_ = 0;         // payload length
-  uint16_t remaining_ = 0;   // payload bytes still expected
-  uint16_t fn_ = 0;          // MSP v2 function id
-  uint32_t cmd_ = 0;         // MSP v1 command, LTM code or MAVLink message id
-  size_t index_ = 0;         // payload bytes stored
-  uint16_t mcrc_ = 0;        // MAVLink checksum computed
-  uint16_t mrx_ = 0;         // MAVLink checksum received
-  uint8_t extra_ = 0;        // CRC_EXTRA of the current MAVLink message
-  uint8_t sig_ = 0;          // MAVLink v2 signature bytes still to skip
-  uint8_t mseq_ = 0;         // MAVLink sequence, system and component
+  uint8_t dir_ = 0;         // direction byte of the current MSP frame
+  uint8_t xor_ = 0;         // MSP v1 / LTM checksum
+  uint8_t crc8_ = 0;        // MSP v2 checksum
+  bool v2in1_ = false;      // MSP v2 carried inside an MSP v1 frame
+  bool err_ = false;        // the frame's error flag
+  uint16_t len_ = 0;        // payload length
+  uint16_t remaining_ = 0;  // payload bytes still expected
+  uint16_t fn_ = 0;         // MSP v2 function id
+  uint32_t cmd_ = 0;        // MSP v1 command, LTM code or MAVLink message id
+  size_t index_ = 0;        // payload bytes stored
+  uint16_t mcrc_ = 0;       // MAVLink checksum computed
+  uint16_t mrx_ = 0;        // MAVLink checksum received
+  uint8_t extra_ = 0;       // CRC_EXTRA of the current MAVLink message
+  uint8_t sig_ = 0;         // MAVLink v2 signature bytes still to skip
+  uint8_t mseq_ = 0;        // MAVLink sequence, system and component
   uint8_t msys_ = 0;
   uint8_t mcomp_ = 0;
 
