@@ -17,6 +17,7 @@
 #include "link/link_endpoint.hpp"
 #include "link/link_io.hpp"
 #include "link/mavlink_defs.hpp"
+#include "link/mw_serial_decoder.hpp"
 #include "link/serial_port.hpp"
 #include "link/uri_parser.hpp"
 
@@ -29,7 +30,7 @@ constexpr uint8_t kMavSystem = 106;
 constexpr uint8_t kMavComponent = 104;
 
 FrameDecoderFactory& decoder_factory() {
-  static FrameDecoderFactory factory;
+  static FrameDecoderFactory factory = MWSerialDecoder::create;
   return factory;
 }
 

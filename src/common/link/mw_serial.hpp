@@ -161,8 +161,8 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
 
   // ---- the frame decoder's side ----
 
-  // The decoder every new reading link gets; unset, received bytes are counted, logged
-  // and dropped.
+  // The decoder every new reading link gets (MWSerialDecoder until replaced); unset,
+  // received bytes are counted, logged and dropped.
   static void set_decoder_factory(FrameDecoderFactory factory);
   // This link's decoder (replacing any, e.g. in tests); made from the factory when the
   // reader starts and none is set.
