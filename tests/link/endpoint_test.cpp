@@ -2,19 +2,18 @@
 // What a device string opens, decided before anything is opened; and the gateway lookup
 // that stands in for "__TOVO_SERIAL_HOST" when the environment names no host.
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "link/default_gateway.hpp"
 #include "link/link_endpoint.hpp"
 
 // Readable failures: gtest finds this beside the type.
 void PrintTo(const LinkEndpoint& e, std::ostream* os) {
-  *os << "{kind " << static_cast<int>(e.kind) << ", device '" << e.device << "', rate "
-      << e.rate << ", host '" << e.host << "', port " << e.port << ", peer '" << e.peer_host
+  *os << "{kind " << static_cast<int>(e.kind) << ", device '" << e.device << "', rate " << e.rate
+      << ", host '" << e.host << "', port " << e.port << ", peer '" << e.peer_host
       << "':" << e.peer_port << "}";
 }
 
@@ -44,7 +43,6 @@ LinkEndpoint net(Kind kind, const char* host, int port, const char* peer = "", i
   e.peer_port = pport;
   return e;
 }
-
 
 TEST(LinkEndpoint, DeviceStringsOpenWhatTheyName) {
   LinkEndpoint bt;

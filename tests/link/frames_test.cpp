@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frames a link sends, read back byte for byte from the other end of a socket pair,
 // with checksums computed here independently of the link's own tables.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <numeric>
-
-#include <gtest/gtest.h>
 
 #include "link/mavlink_defs.hpp"
 #include "link/mw_serial.hpp"
@@ -21,7 +20,8 @@ uint8_t crc8(const Bytes& b, std::size_t from, std::size_t to) {
   uint8_t crc = 0;
   for (std::size_t i = from; i < to; ++i) {
     crc ^= b[i];
-    for (int k = 0; k < 8; ++k) crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 0xD5 : crc << 1);
+    for (int k = 0; k < 8; ++k)
+      crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 0xD5 : crc << 1);
   }
   return crc;
 }
@@ -31,7 +31,8 @@ uint16_t crc16(const Bytes& b) {
   uint16_t crc = 0xFFFF;
   for (uint8_t byte : b) {
     crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    for (int k = 0; k < 8; ++k)
+      crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0x8408 : crc >> 1);
   }
   return crc;
 }
@@ -46,8 +47,14 @@ Bytes msp_v1(uint8_t dir, uint8_t cmd, const Bytes& payload) {
 }
 
 Bytes msp_v2(uint8_t dir, uint16_t cmd, const Bytes& payload) {
-  Bytes f = {'$', 'X', dir, 0, static_cast<uint8_t>(cmd), static_cast<uint8_t>(cmd >> 8),
-             static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)};
+  Bytes f = {'$',
+             'X',
+             dir,
+             0,
+             static_cast<uint8_t>(cmd),
+             static_cast<uint8_t>(cmd >> 8),
+             static_cast<uint8_t>(payload.size()),
+             static_cast<uint8_t>(payload.size() >> 8)};
   f.insert(f.end(), payload.begin(), payload.end());
   f.push_back(crc8(f, 3, f.size()));
   return f;
@@ -206,7 +213,6 @@ TEST_F(Frames, NothingIsSentOnAClosedLinkOrByAReader) {
   reader->close();
   ::close(sv[1]);
 }
-
 
 TEST_F(Frames, CodesOutsideTheirRangeAreRefused) {
   // A MAVLink v1 id has one byte and an LTM code needs a letter.

@@ -2,11 +2,13 @@
 // Network links over loopback only: TCP connect, loss and reconnect; UDP listeners with
 // and without a named peer, clients, the IPv4 fall-back and random ports.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <cstdio>
 
 #include "link/mw_serial.hpp"
 #include "link_harness.hpp"
@@ -73,6 +75,36 @@ TEST_F(TcpLink, PeerCloseMidFrameIsOneLossThenReconnect) {
   link->close();
 }
 
+TEST_F(TcpLink, PrintRawDumpsReceivedBytesInHex) {
+  linktest::ScopedEnv env("TOVO_PRINT_RAW", "1");
+  testsupport::TempDir dir;
+  std::string path = dir.file("stderr");
+  std::fflush(stderr);
+  int saved = dup(2);
+  int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  dup2(out, 2);
+  ::close(out);
+
+  auto link = MWSerial::create();
+  auto& dec = linktest::keep_bytes(*link);
+  std::string error;
+  bool opened = link->open(uri(), 0, error);
+  int peer = server_.accept_one();
+  if (opened && peer >= 0) {
+    (void)!::write(peer, "$X", 2);
+    linktest::run_until([&] { return dec.got.size() >= 2; });
+  }
+  std::fflush(stderr);
+  dup2(saved, 2);
+  ::close(saved);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(dec.got, bytes("$X"));
+  EXPECT_NE(testsupport::read_file(path).find("24 58 (2) "), std::string::npos);
+  ::close(peer);
+  link->close();
+}
+
 TEST_F(TcpLink, ARefusedConnectionFails) {
   std::string target = uri();
   server_.stop();
@@ -81,8 +113,7 @@ TEST_F(TcpLink, ARefusedConnectionFails) {
   EXPECT_FALSE(link.open(target, 0, error));
   EXPECT_EQ(error, target + " Connection refused (111)");
   EXPECT_FALSE(link.get_available());
-  EXPECT_NE(linktest::program_log().find("connection fails Connection refused"),
-            std::string::npos);
+  EXPECT_NE(linktest::program_log().find("connection fails Connection refused"), std::string::npos);
 }
 
 TEST_F(TcpLink, SerialHostTokenTakesTheEnvironmentsHost) {

@@ -2,12 +2,12 @@
 // Links over pipes and socket pairs: the replay path (a pipe the link adopts), hang-ups,
 // CLI mode, the decoder hook, and writes into a pipe nobody reads any more.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/mw_serial.hpp"
 #include "link/serial_port.hpp"
@@ -129,9 +129,12 @@ TEST_F(PipeLink, WritingIntoAPipeWithoutReaderFailsQuietly) {
   ASSERT_TRUE(link.open_fd(fds_[1], -1, true));
   fds_[1] = -1;  // the link owns it now
   ::close(rfd);
-  // Without care this raises SIGPIPE and ends the program.
+  // Without care this raises SIGPIPE, which by default ends the program (whatever the
+  // environment that started the test chose for it).
+  auto old = std::signal(SIGPIPE, SIG_DFL);
   EXPECT_EQ(link.write(bytes("gone")), 0);
   link.send_command(101, {});
+  std::signal(SIGPIPE, old);
   link.close();
 }
 

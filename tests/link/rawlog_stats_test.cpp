@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The raw link log's file name and bytes, the traffic statistics and the hex dump, with
 // the link's clock held still so every figure is exact.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <bit>
 #include <cstdio>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/hex_dump.hpp"
 #include "link/mw_serial.hpp"
@@ -34,10 +33,12 @@ std::vector<Record> records(const std::string& file) {
   std::size_t at = 3;
   while (at + 11 <= file.size()) {
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(static_cast<uint8_t>(file[at + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      bits |= static_cast<uint64_t>(static_cast<uint8_t>(file[at + i])) << (8 * i);
     std::size_t n = static_cast<uint8_t>(file[at + 8]) | (static_cast<uint8_t>(file[at + 9]) << 8);
     Record r{std::bit_cast<double>(bits), file[at + 10], {}};
-    r.data.assign(file.begin() + static_cast<long>(at + 11), file.begin() + static_cast<long>(at + 11 + n));
+    r.data.assign(file.begin() + static_cast<long>(at + 11),
+                  file.begin() + static_cast<long>(at + 11 + n));
     out.push_back(r);
     at += 11 + n;
   }

@@ -2,14 +2,13 @@
 // Serial links over real pseudo-terminals: rates from the device string, reading on the
 // main loop, adopted descriptors, the forwarder, and writes that outrun the far end.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/mw_serial.hpp"
 #include "link_harness.hpp"
@@ -81,6 +80,18 @@ TEST_F(PtyLink, MissingDeviceFailsWithTheSystemsText) {
   EXPECT_FALSE(link.get_available());
   EXPECT_EQ(link.get_fd(), -1);
   EXPECT_NE(linktest::program_log().find(error), std::string::npos);
+}
+
+TEST(BluetoothLink, AddressWithAliasIsTriedAndFailsCleanly) {
+  // No adapter answers here; the alias after the blank is not part of the device.
+  MWSerial link;
+  std::string error;
+  EXPECT_FALSE(link.open("00:11:22:33:44:55 MyPlane", 115200, error));
+  EXPECT_TRUE(error.starts_with("00:11:22:33:44:55 ")) << error;
+  EXPECT_EQ(error.find("MyPlane"), std::string::npos);
+  EXPECT_EQ(link.get_devname(), "00:11:22:33:44:55");
+  EXPECT_EQ(link.get_fd(), -1);
+  EXPECT_FALSE(link.get_available());
 }
 
 TEST_F(PtyLink, ReceivedBytesReachTheDecoderInOrderAndAreCounted) {

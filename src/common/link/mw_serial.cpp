@@ -138,8 +138,8 @@ bool MWSerial::open(std::string_view device, int rate, std::string& error) {
 
 void MWSerial::fail_open(int err, std::string& error) {
   if (err == 0) err = EIO;
-  gobj::Str text{g_strdup_printf("%s %s (%d)", logname_.c_str(),
-                                 serial::get_error_text(err).c_str(), err)};
+  gobj::Str text{
+      g_strdup_printf("%s %s (%d)", logname_.c_str(), serial::get_error_text(err).c_str(), err)};
   error = text.get();
   TOVOLog::message("%s\n", text.get());
   if (fd_ >= 0) ::close(fd_);
@@ -173,8 +173,7 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
       // Only the first usable address is tried.
       if (tcp) {
         fd_ = net_socket::connect_tcp(a, kConnectTimeoutMs, err);
-        if (fd_ < 0)
-          TOVOLog::message("connection fails %s\n", serial::get_error_text(err).c_str());
+        if (fd_ < 0) TOVOLog::message("connection fails %s\n", serial::get_error_text(err).c_str());
       } else {
         fd_ = net_socket::udp_socket(a.family(), err);
         if (fd_ < 0)
@@ -195,8 +194,7 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
     fd_ = net_socket::bind_udp(f, port, err);
     if (fd_ >= 0) {
       family = f;
-      if (debug)
-        TOVOLog::message("bound: %s %d %d\n", net_socket::family_name(f), fd_, port);
+      if (debug) TOVOLog::message("bound: %s %d %d\n", net_socket::family_name(f), fd_, port);
       break;
     }
     TOVOLog::message("binder: %s\n", serial::get_error_text(err).c_str());
@@ -290,9 +288,9 @@ void MWSerial::setup_reader() {
   GError* error = nullptr;
   if (g_io_channel_set_encoding(channel_, nullptr, &error) != G_IO_STATUS_NORMAL)
     g_error("MWSerial: binary channel: %s", error ? error->message : "?");
-  watch_ = g_io_add_watch(channel_,
-                          static_cast<GIOCondition>(G_IO_IN | G_IO_ERR | G_IO_HUP | G_IO_NVAL),
-                          &MWSerial::watch_trampoline, this);
+  watch_ =
+      g_io_add_watch(channel_, static_cast<GIOCondition>(G_IO_IN | G_IO_ERR | G_IO_HUP | G_IO_NVAL),
+                     &MWSerial::watch_trampoline, this);
 }
 
 void MWSerial::stop_watch() {
@@ -456,9 +454,7 @@ void MWSerial::grow_txbuf(std::size_t n) {
   txbuf_.assign(size + steps * txstep_, 0);
 }
 
-void MWSerial::send_frame(std::size_t len) {
-  write(std::span<const uint8_t>(txbuf_.data(), len));
-}
+void MWSerial::send_frame(std::size_t len) { write(std::span<const uint8_t>(txbuf_.data(), len)); }
 
 void MWSerial::send_command(uint16_t cmd, std::span<const uint8_t> payload, bool as_fc) {
   if (read_only_ || !available_) return;
@@ -606,9 +602,7 @@ void MWSerial::set_decoder_factory(FrameDecoderFactory factory) {
   decoder_factory() = std::move(factory);
 }
 
-void MWSerial::set_decoder(std::unique_ptr<FrameDecoder> decoder) {
-  decoder_ = std::move(decoder);
-}
+void MWSerial::set_decoder(std::unique_ptr<FrameDecoder> decoder) { decoder_ = std::move(decoder); }
 
 void MWSerial::grow_payload(std::size_t n) {
   std::size_t size = payload_.size();

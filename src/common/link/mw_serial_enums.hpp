@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "base/enum_table.hpp"
 
@@ -154,20 +155,20 @@ enum class MWSerialMemAlloc : int {
 };
 
 template <typename E>
-  requires(std::is_same_v<E, MWSerialComMode> || std::is_same_v<E, MWSerialPMask>)
-constexpr E operator|(E a, E b) {
+requires(std::is_same_v<E, MWSerialComMode> || std::is_same_v<E, MWSerialPMask>) constexpr E
+operator|(E a, E b) {
   return static_cast<E>(enums::to_underlying(a) | enums::to_underlying(b));
 }
 
 template <typename E>
-  requires(std::is_same_v<E, MWSerialComMode> || std::is_same_v<E, MWSerialPMask>)
-constexpr E operator&(E a, E b) {
+requires(std::is_same_v<E, MWSerialComMode> || std::is_same_v<E, MWSerialPMask>) constexpr E
+operator&(E a, E b) {
   return static_cast<E>(enums::to_underlying(a) & enums::to_underlying(b));
 }
 
 // True when `set` has any bit of `bits`.
 template <typename E>
-  requires(std::is_same_v<E, MWSerialComMode> || std::is_same_v<E, MWSerialPMask>)
-constexpr bool has_any(E set, E bits) {
+requires(std::is_same_v<E, MWSerialComMode> ||
+         std::is_same_v<E, MWSerialPMask>) constexpr bool has_any(E set, E bits) {
   return enums::to_underlying(set & bits) != 0;
 }

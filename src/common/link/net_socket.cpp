@@ -45,9 +45,12 @@ Address normalised(const Address& a) {
 
 const char* family_name(int family) {
   switch (family) {
-    case AF_INET: return "ipv4";
-    case AF_INET6: return "ipv6";
-    default: return "unknown";
+    case AF_INET:
+      return "ipv4";
+    case AF_INET6:
+      return "ipv6";
+    default:
+      return "unknown";
   }
 }
 
@@ -57,8 +60,8 @@ std::string host_text(const Address& address) {
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address.storage)->sin_addr, buf,
               sizeof buf);
   } else if (address.family() == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.storage)->sin6_addr,
-              buf, sizeof buf);
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.storage)->sin6_addr, buf,
+              sizeof buf);
   }
   return buf;
 }
@@ -151,8 +154,7 @@ int local_port(int fd) {
   a.length = sizeof a.storage;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&a.storage), &a.length) < 0) return -1;
   if (a.family() == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&a.storage)->sin_port);
-  if (a.family() == AF_INET6)
-    return ntohs(reinterpret_cast<sockaddr_in6*>(&a.storage)->sin6_port);
+  if (a.family() == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a.storage)->sin6_port);
   return -1;
 }
 
