@@ -38,7 +38,7 @@ std::shared_ptr<ReplayThread> ReplayThread::create() {
   return std::shared_ptr<ReplayThread>(new ReplayThread());
 }
 
-ReplayThread::ReplayThread() : cancellable_(Gio::Cancellable::create()) {}
+ReplayThread::ReplayThread() : cancellable_(g_cancellable_new()) {}
 
 std::thread ReplayThread::run(int fd, const std::string& path, bool delay) {
   if (path.empty()) {
@@ -77,7 +77,7 @@ std::thread ReplayThread::run_msp(std::shared_ptr<MWSerial> link, const std::str
 
 void ReplayThread::stop() {
   playing_ = false;
-  cancellable_->cancel();
+  g_cancellable_cancel(cancellable_.get());
   { std::lock_guard<std::mutex> lock(mutex_); }
   wake_.notify_all();
 }

@@ -9,7 +9,7 @@
 // once, so make a new one per replay.
 #pragma once
 
-#include <giomm/cancellable.h>
+#include <gio/gio.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -19,6 +19,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "base/gobj.hpp"
 
 class MWSerial;
 
@@ -58,12 +60,12 @@ class ReplayThread : public std::enable_shared_from_this<ReplayThread> {
   // cancelled first.
   bool sleep_us(int64_t us, bool cancellable);
   void hold_while_paused();
-  bool cancelled() const { return cancellable_->is_cancelled(); }
+  bool cancelled() const { return g_cancellable_is_cancelled(cancellable_.get()); }
 
   std::atomic<bool> started_{false};
   std::atomic<bool> playing_{false};
   std::atomic<bool> paused_{false};
-  Glib::RefPtr<Gio::Cancellable> cancellable_;
+  gobj::Ref<GCancellable> cancellable_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::atomic<double> time_scale_{1.0};
