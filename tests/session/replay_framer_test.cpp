@@ -377,7 +377,8 @@ TEST(ReplayFramer, InitSequenceStandsInForWhatTheLogLacks) {
         MSPCmds::BOXNAMES, MSPCmds::MISC},
        "ARM;ANGLE;HORIZON;BARO;MAG;HEADFREE;HEADADJ;GPS HOME;GPS HOLD;BEEPER;OSD SW;AUTOTUNE;",
        110},
-      {1440000000.0, R"({"type":"init","utime":1440000000.1,"fctype":3,"fc_var":"INAV","fc_vers":65792})",
+      {1440000000.0,
+       R"({"type":"init","utime":1440000000.1,"fctype":3,"fc_var":"INAV","fc_vers":65792})",
        {MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::FC_VARIANT, MSPCmds::FC_VERSION,
         MSPCmds::BOXNAMES, MSPCmds::MISC},
        "ARM;ANGLE;HORIZON;MAG;HEADFREE;HEADADJ;NAV ALTHOLD;NAV POSHOLD;NAV RTH;NAV WP;BEEPER;"

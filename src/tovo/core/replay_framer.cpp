@@ -23,7 +23,8 @@ constexpr const char* kInavBoxes =
     "BEEPER;OSD SW;BLACKBOX;FAILSAFE;";
 constexpr const char* kCfBoxes =
     "ARM;ANGLE;HORIZON;BARO;MAG;HEADFREE;HEADADJ;GPS HOME;GPS HOLD;BEEPER;OSD SW;AUTOTUNE;";
-constexpr const char* kMwBoxes = "ARM;ANGLE;HORIZON;BARO;MAG;GPS HOME;GPS HOLD;BEEPER;MISSION;LAND;";
+constexpr const char* kMwBoxes =
+    "ARM;ANGLE;HORIZON;BARO;MAG;GPS HOME;GPS HOLD;BEEPER;MISSION;LAND;";
 
 // Nearest integer of a value from the log; non-finite values give 0 and huge ones the
 // end of the range, never undefined behaviour.
