@@ -176,3 +176,24 @@ TEST(SocketPairLink, AnAdoptedDescriptorWithoutRateIsReadPlainly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The replay thread writes through a forwarder that adopts its end of the pipe. The main
+// loop must not watch that end: a hang-up there would close it under the thread's writes.
+TEST(ForwarderPipe, AdoptedWriteEndIsNeverWatched) {
+  int fds[2];
+  ASSERT_EQ(serial::cf_pipe(fds), 0);
+  auto writer = MWSerial::create_forwarder();
+  int lost = 0;
+  writer->signal_serial_lost().connect([&] { ++lost; });
+  ASSERT_TRUE(writer->open_fd(fds[1], -1, true));
+  EXPECT_TRUE(writer->get_available());
+  ::close(fds[0]);  // the reader goes away early
+  linktest::run_for(200);
+  EXPECT_EQ(lost, 0);
+  EXPECT_TRUE(writer->get_available()) << "the thread's end stays open until it closes it";
+  writer->close();
+}
+
+}  // namespace

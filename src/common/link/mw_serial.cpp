@@ -220,10 +220,12 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
 bool MWSerial::open_fd(int fd, int rate, bool is_pipe) {
   TOVO_RETURN_VAL_IF_FAIL(fd >= 0, false);
   if (fd_ >= 0 && fd_ != fd) close();
+  // A forwarder that adopts a descriptor only writes to it (the replay thread's end of its
+  // pipe): a read watch on the main loop could close it under that thread's writes.
+  const bool write_only = forwarder_;
   fd_ = fd;
   devname_ = "fd #" + std::to_string(fd);
   logname_ = devname_;
-  forwarder_ = false;
   remote_ = {};
   peer_fixed_ = false;
   lost_ = false;
@@ -240,7 +242,7 @@ bool MWSerial::open_fd(int fd, int rate, bool is_pipe) {
   is_socket_ = link_io::is_socket(fd);
   link_io::set_nonblocking(fd);
   available_ = true;
-  setup_reader();
+  if (!write_only) setup_reader();
   return true;
 }
 
