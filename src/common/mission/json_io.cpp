@@ -16,27 +16,6 @@ namespace json_io {
 
 namespace {
 
-// Deeper than any mission file; json-glib recurses once per level.
-bool too_deep(std::string_view text) {
-  size_t depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); i++) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\')
-        i++;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MAX_DEPTH) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      depth--;
-    }
-  }
-  return false;
-}
 
 JsonNode* member(JsonObject* o, const char* name) {
   return o ? json_object_get_member(o, name) : nullptr;
@@ -286,6 +265,27 @@ void encode_mission(JsonBuilder* b, const Mission& m, const std::string& date) {
 }
 
 }  // namespace
+
+bool too_deep(std::string_view text) {
+  size_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_DEPTH) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      depth--;
+    }
+  }
+  return false;
+}
 
 std::vector<Mission> from_json(std::string_view text) {
   std::vector<Mission> out;

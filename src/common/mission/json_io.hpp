@@ -20,6 +20,9 @@ namespace json_io {
 // Documents nested deeper than this are refused before they reach the parser, whose
 // recursion would otherwise exhaust the stack.
 inline constexpr size_t MAX_DEPTH = 64;
+// True when the text nests arrays or objects deeper than MAX_DEPTH: deeper than any mission
+// file, and json-glib recurses once per level.
+bool too_deep(std::string_view text);
 
 // The missions of a file; none when it cannot be read or holds no missions.
 std::vector<Mission> read_json_file(const std::string& path);

@@ -62,30 +62,9 @@ std::optional<std::vector<Mission>> classify_xml(std::string_view text, std::str
   return std::vector<Mission>{};
 }
 
-// The JSON reader refuses deeper nesting before parsing; the same bound here.
-bool too_deep(std::string_view text) {
-  size_t depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); i++) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\')
-        i++;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > json_io::MAX_DEPTH) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      depth--;
-    }
-  }
-  return false;
-}
 
 std::optional<std::vector<Mission>> classify_json(std::string_view text, std::string* error) {
-  if (too_deep(text)) {
+  if (json_io::too_deep(text)) {
     set_error(error, "JSON nested too deeply");
     return std::nullopt;
   }
