@@ -224,3 +224,15 @@ bool Places::replace(const std::vector<PlacesPosItem>& list, std::string* error)
   }
   return save_file(error);
 }
+
+std::vector<PlacesPosItem> Places::from_editor_rows(const std::vector<PlacesPosItem>& rows) {
+  std::vector<PlacesPosItem> list;
+  for (const auto& r : rows) {
+    std::string_view name = r.name;
+    while (!name.empty() && is_blank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
+    if (name.empty()) continue;
+    list.push_back(PlacesPosItem{std::string(name), r.lat, r.lon, r.zoom});
+  }
+  return list;
+}

@@ -33,6 +33,9 @@ class Places {
   // False, with the reason in `error`, when the file could not be written; the list is
   // replaced all the same.
   static bool replace(const std::vector<PlacesPosItem>& list, std::string* error = nullptr);
+  // What the editor's rows become on "OK": names stripped of blanks at both ends, rows
+  // whose name is then empty dropped, the order kept.
+  static std::vector<PlacesPosItem> from_editor_rows(const std::vector<PlacesPosItem>& rows);
   // Writes the list to the places file (making its folder when needed). On failure the
   // old file stays as it was, the failure is logged and false returned.
   static bool save_file(std::string* error = nullptr);
