@@ -8,6 +8,8 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 using namespace testsupport;
@@ -202,6 +204,15 @@ TEST_F(PlacesFiles, PlacesPathThatIsAFolderIsNotFatal) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(Places::replace({{"Home", 1, 2, 3}}));
   EXPECT_TRUE(g_file_test(Places::file_path().c_str(), G_FILE_TEST_IS_DIR));
+}
+
+TEST_F(PlacesFiles, PlacesPathThatIsAFifoDoesNotHang) {
+  g_mkdir_with_parents(places_folder().c_str(), 0755);
+  ASSERT_EQ(mkfifo(Places::file_path().c_str(), 0644), 0);
+  EXPECT_TRUE(Places::get_places().empty());
+  std::string error;
+  EXPECT_FALSE(Places::parse_delim(Places::file_path(), &error));
+  EXPECT_EQ(error, "not a regular file");
 }
 
 }  // namespace

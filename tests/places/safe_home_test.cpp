@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -149,6 +150,12 @@ TEST_F(SafeHomeFiles, MissingFileChangesNothingButIsRemembered) {
   EXPECT_EQ(table.filename(), dir.file("absent.txt"));
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(table.get_home(1), (SafeHome{true, 1, 2}));
+  // A FIFO, say a mistyped start-up setting, is refused instead of waited on.
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(table.load(fifo));
+  EXPECT_FALSE(table.save(fifo));
+  EXPECT_TRUE(changed.empty());
 }
 
 TEST_F(SafeHomeFiles, SaveAndLoadRoundTrip) {

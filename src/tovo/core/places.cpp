@@ -3,9 +3,9 @@
 
 #include "base/input_parser.hpp"
 #include "base/tovo_log.hpp"
+#include "core/text_file.hpp"
 #include "mission/mission_files.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -75,31 +75,6 @@ std::string config_folder() {
   std::string s(dir);
   g_free(dir);
   return s;
-}
-
-// Reads the whole file; on a read error `text` holds what came before it.
-bool read_all(const std::string& path, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  char buf[8192];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      text.append(buf, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = std::strerror(errno);
-      ok = false;
-      break;
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -187,7 +162,7 @@ bool Places::save_file(std::string* error) {
 
 bool Places::parse_delim(const std::string& path, std::string* error) {
   std::string text, reason;
-  const bool complete = read_all(path, text, reason);
+  const bool complete = text_file::read_regular(path, text, reason);
   if (!complete) {
     TOVOLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;

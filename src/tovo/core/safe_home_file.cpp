@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/safe_home_file.hpp"
 
+#include "core/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -60,17 +61,10 @@ std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
 }
 
 bool read_text(const std::string& path, std::string& text, std::string* error) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* err = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &err)) {
-    if (error) *error = err ? err->message : "cannot read " + path;
-    if (err) g_error_free(err);
-    return false;
-  }
-  text.assign(contents, length);
-  g_free(contents);
-  return true;
+  std::string reason;
+  if (text_file::read_regular(path, text, reason)) return true;
+  if (error) *error = path + ": " + reason;
+  return false;
 }
 
 }  // namespace
