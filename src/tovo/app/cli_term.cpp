@@ -18,9 +18,9 @@ constexpr std::string_view kRebooting = "Rebooting";
 
 static_assert(CLITerm::kReentryNotice.size() == 67);
 
-GdkRGBA colour(const char* spec) {
+GdkRGBA colour(const char* text) {
   GdkRGBA c{};
-  gdk_rgba_parse(&c, spec);
+  gdk_rgba_parse(&c, text);
   return c;
 }
 
