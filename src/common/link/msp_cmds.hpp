@@ -13,6 +13,10 @@
 
 #include "base/enum_table.hpp"
 
+// fontconfig (which GTK code includes first) defines FC_VERSION as a macro; it would rewrite
+// the command of that name.
+#undef FC_VERSION
+
 enum class MSPCmds : uint32_t {
   // MSP v1: the MSP command number. Where two names share a number the first is the
   // one a lookup by number finds.

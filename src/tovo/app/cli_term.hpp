@@ -20,10 +20,6 @@
 #include <span>
 #include <string_view>
 
-// gtkmm's headers bring fontconfig's FC_VERSION macro, which would rewrite the link's
-// command name of the same spelling.
-#undef FC_VERSION
-
 #include "base/gobj.hpp"
 #include "link/mw_serial.hpp"
 
