@@ -214,6 +214,11 @@ TEST_F(PowerStateTest, NoUPowerLogsOnceAndNeverAlerts) {
   EXPECT_EQ(upower_log_lines().size(), before + 1);
   // Reads give zeros rather than waiting for a service that is not there.
   EXPECT_EQ(power_state.show_status(), "Host power: 0%, state: Unknown (0), warn: None (0)");
+
+  // A later try finds a UPower that came meanwhile.
+  start_upower();
+  EXPECT_TRUE(power_state.init());
+  EXPECT_EQ(power_state.show_status(), "Host power: 0%, state: Unknown (0), warn: None (1)");
 }
 
 TEST_F(PowerStateTest, SilentUPowerIsBoundedByTheTimeOut) {

@@ -47,6 +47,8 @@ PowerState::~PowerState() {
 
 bool PowerState::init() {
   if (device_) return true;
+  // A retry after a failed start begins on a fresh connection.
+  if (connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
   std::string error;
   connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
   if (!connection_) {
