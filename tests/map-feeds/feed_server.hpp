@@ -3,8 +3,8 @@
 //
 // Its thread accepts connections one after another and plays the script to each: every
 // step writes its bytes, then waits its pause. After the script the connection is closed,
-// or with `hold` kept open (recording what arrives) until the client closes it
-// or the server stops. It records what clients write and counts the connections and the ones the client closed first.
+// or with `hold` kept open until the client closes it or the server stops. It records what
+// clients write, and counts the connections and the ones the client closed first.
 #pragma once
 
 #include <sys/socket.h>

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/tovo_log.hpp"
 #include "core/gcs_debug.hpp"
 #include "core/gpsd_reader.hpp"
-#include "base/tovo_log.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -133,7 +133,8 @@ TEST(GpsdParse, DebugLogLines) {
       << log;
   EXPECT_NE(log.find(" GCSLOC: 2026-12-29T07:00:06.000Z 2\n"), std::string::npos) << log;
   std::size_t count = 0;
-  for (std::size_t at = log.find("GCSLOC"); at != std::string::npos; at = log.find("GCSLOC", at + 1))
+  for (std::size_t at = log.find("GCSLOC"); at != std::string::npos;
+       at = log.find("GCSLOC", at + 1))
     ++count;
   EXPECT_EQ(count, 3u);
 }

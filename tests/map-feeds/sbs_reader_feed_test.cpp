@@ -23,8 +23,9 @@ const std::string line1 =
 const std::string line2 =
     "MSG,4,1,1,4CA2D6,1,2026/12/29,07:00:01.200,2026/12/29,07:00:01.201,,,451,273,,,"
     "-64,,,,,0\r\n";
-const std::string line3 = "MSG,1,1,1,4CA2D6,1,2026/12/29,07:00:02.0,2026/12/29,07:00:02.0,"
-                          "EZY12AB ,,,,,,,,,,,0\r\n";
+const std::string line3 =
+    "MSG,1,1,1,4CA2D6,1,2026/12/29,07:00:02.0,2026/12/29,07:00:02.0,"
+    "EZY12AB ,,,,,,,,,,,0\r\n";
 
 // What one reader handed on, in order; a null result is recorded as "<end>".
 struct Results {
@@ -55,7 +56,9 @@ TEST(SbsReaderFeed, LinesArriveWholeHoweverTheyAreCut) {
   // The receiver's bytes: a line cut in three, two lines in one write, a line sent byte by
   // byte's worth of pieces, then the receiver closes.
   std::vector<Step> script = {
-      {line1.substr(0, 10), 20}, {line1.substr(10, 30), 20}, {line1.substr(40), 20},
+      {line1.substr(0, 10), 20},
+      {line1.substr(10, 30), 20},
+      {line1.substr(40), 20},
       {line2 + line3, 20},
   };
   for (std::size_t i = 0; i < line1.size(); i += 7) script.push_back({line1.substr(i, 7), 1});
@@ -91,8 +94,8 @@ TEST(SbsReaderFeed, LastLineWithoutLineEndIsKept) {
 TEST(SbsReaderFeed, OverlongLineIsDroppedAndReadingGoesOn) {
   // No line ends for longer than any line can be (a binary feed on the wrong port).
   const std::string junk(LineFeed::max_line + 10, 'x');
-  FeedServer server({{line1, 0}, {junk.substr(0, 40000), 5}, {junk.substr(40000) + "\n", 5},
-                     {line2, 0}});
+  FeedServer server(
+      {{line1, 0}, {junk.substr(0, 40000), 5}, {junk.substr(40000) + "\n", 5}, {line2, 0}});
   ASSERT_TRUE(server.listening());
   SbsReader reader(uri("127.0.0.1", server.port()));
   Results got;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The SBS-1 endpoint texts and the line filter.
-#include "core/sbs_reader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/sbs_reader.hpp"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(SbsReaderFilter, OnlyUsableMessageLinesPass) {
       {"MSG,3", false},
       {"", false},
       {"msg,3,1,1,4CA2D6,1,d,t,d,t", false},
-      {"MSG,,1,1,4CA2D6,1,d,t,d,t", false},   // no transmission type
+      {"MSG,,1,1,4CA2D6,1,d,t,d,t", false},    // no transmission type
       {"MSG,3x,1,1,4CA2D6,1,d,t,d,t", false},  // not a number
   };
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_settings.hpp"
+#include "core/feed_signals.hpp"
 #include "core/gcs_debug.hpp"
 
 namespace {
@@ -44,10 +45,11 @@ std::string without_line_end(std::string_view line) {
 }  // namespace
 
 GpsdReader::GpsdReader(uint16_t port) : port_(port) {
-  feed_.signal_line().connect([this](const std::string& line) { result_.emit(line); });
+  feed_.signal_line().connect(
+      [this](const std::string& line) { feed_signals::emit(result_, line); });
   feed_.signal_end().connect([this](const std::string& error) {
     if (!error.empty()) std::fprintf(stderr, "IOChannelError: %s\n", error.c_str());
-    result_.emit(std::nullopt);
+    feed_signals::emit(result_, std::nullopt);
   });
 }
 
@@ -86,7 +88,7 @@ void GpsdReader::on_done(LineFeed::Outcome outcome, const std::string& error,
   }
   if (gcs_debug::debug) TOVOLog::message("GPSLOC: gpsd connection %s\n", error.c_str());
   // A handler of the result may destroy the reader: nothing of it is touched afterwards.
-  result_.emit(std::nullopt);
+  feed_signals::emit(result_, std::nullopt);
   if (callback) callback(false);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/gobj.hpp"
+#include "core/feed_signals.hpp"
 
 // One open(): it lives as long as the feed holds it or an asynchronous call is pending
 // (each call owns a reference), so GIO never writes into freed memory. `owner` is null
@@ -73,7 +74,8 @@ struct LineFeed::Attempt {
   static void on_written(GObject* source, GAsyncResult* result, gpointer data) {
     Token a = take(data);
     GError* error = nullptr;
-    const bool ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &error);
+    const bool ok =
+        g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &error);
     if (!a->owner) {
       if (error) g_error_free(error);
       a->close_connection();
@@ -113,7 +115,7 @@ struct LineFeed::Attempt {
       if (!a->partial.empty() && !a->dropping) {
         const std::string last = std::move(a->partial);
         a->partial.clear();
-        a->owner->line_.emit(last);
+        feed_signals::emit(a->owner->line_, last);
         if (!a->owner) return a->close_connection();
       }
       return end(a, {});
@@ -144,7 +146,7 @@ struct LineFeed::Attempt {
       }
       const std::string line = std::move(a->partial);
       a->partial.clear();
-      a->owner->line_.emit(line);
+      feed_signals::emit(a->owner->line_, line);
       if (!a->owner) return false;
     }
     return true;
@@ -155,7 +157,7 @@ struct LineFeed::Attempt {
     a->close_connection();
     a->owner = nullptr;
     owner->attempt_.reset();
-    owner->end_.emit(error);
+    feed_signals::emit(owner->end_, error);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/check.hpp"
 #include "base/tovo_log.hpp"
+#include "core/feed_signals.hpp"
 
 namespace {
 
@@ -61,8 +62,10 @@ SbsReader::SbsReader(std::string_view uri) {
     }
   }
 
-  feed_.signal_line().connect([this](const std::string& line) { result_.emit(line); });
-  feed_.signal_end().connect([this](const std::string&) { result_.emit(std::nullopt); });
+  feed_.signal_line().connect(
+      [this](const std::string& line) { feed_signals::emit(result_, line); });
+  feed_.signal_end().connect(
+      [this](const std::string&) { feed_signals::emit(result_, std::nullopt); });
 }
 
 std::unique_ptr<SbsReader> SbsReader::create(const char* pn) {
@@ -80,7 +83,7 @@ void SbsReader::on_done(LineFeed::Outcome outcome, const sigc::slot<void(bool)>&
   // A handler of the result may destroy the reader: keep the callback in hand first.
   const sigc::slot<void(bool)> callback = done;
   const bool connected = outcome == LineFeed::Outcome::CONNECTED;
-  if (!connected) result_.emit(std::nullopt);
+  if (!connected) feed_signals::emit(result_, std::nullopt);
   if (callback) callback(connected);
 }
 
