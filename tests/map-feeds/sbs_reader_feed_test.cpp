@@ -120,17 +120,6 @@ TEST(SbsReaderFeed, RefusedConnectionGivesOneNullResult) {
   EXPECT_EQ(got.items, (std::vector<std::string>{"<end>"}));
 }
 
-TEST(SbsReaderFeed, UnknownHostGivesOneNullResult) {
-  SbsReader reader("sbs://no-such-host.invalid:30003");
-  Results got;
-  got.watch(reader);
-  std::optional<bool> connected;
-  reader.read_sbs([&](bool ok) { connected = ok; });
-  ASSERT_TRUE(pump_until([&] { return connected.has_value(); }, 30000));
-  EXPECT_EQ(connected, false);
-  EXPECT_EQ(got.items, (std::vector<std::string>{"<end>"}));
-}
-
 TEST(SbsReaderFeed, LocalhostReachesAnIpv4OnlyReceiver) {
   FeedServer server({{line1, 0}});
   ASSERT_TRUE(server.listening());

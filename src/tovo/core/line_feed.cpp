@@ -10,13 +10,24 @@
 #include "base/gobj.hpp"
 #include "core/feed_signals.hpp"
 
+namespace {
+
+// Feeds are plain TCP to the address given, never through a configured proxy.
+GSocketClient* direct_client() {
+  GSocketClient* client = g_socket_client_new();
+  g_socket_client_set_enable_proxy(client, FALSE);
+  return client;
+}
+
+}  // namespace
+
 // One open(): it lives as long as the feed holds it or an asynchronous call is pending
 // (each call owns a reference), so GIO never writes into freed memory. `owner` is null
 // once the feed let go of it; callbacks then only release what they hold.
 struct LineFeed::Attempt {
   LineFeed* owner = nullptr;
   gobj::Ref<GCancellable> cancellable{g_cancellable_new()};
-  gobj::Ref<GSocketClient> client{g_socket_client_new()};
+  gobj::Ref<GSocketClient> client{direct_client()};
   gobj::Ref<GSocketConnection> connection;
   std::string request;
   Done done;
