@@ -55,11 +55,17 @@ void TileUtil::set_delta(unsigned days) {
 
 void TileUtil::ll2tile(int zoom, int* x, int* y, double lat, double lon) const {
   double n = std::ldexp(1.0, zoom);
-  double phi = std::clamp(lat, -kMaxMercatorLat, kMaxMercatorLat) * M_PI / 180.0;
   if (x) *x = static_cast<int>(std::floor((lon + 180.0) / 360.0 * n));
-  if (y)
+  if (!y) return;
+  if (lat >= kMaxMercatorLat) {
+    *y = 0;
+  } else if (lat <= -kMaxMercatorLat) {
+    *y = static_cast<int>(n) - 1;
+  } else {
+    double phi = lat * M_PI / 180.0;
     *y = static_cast<int>(
         std::floor(n * 0.5 * (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI)));
+  }
 }
 
 void TileUtil::tile2ll(int x, int y, int zoom, double* lat, double* lon) const {
