@@ -80,6 +80,10 @@ TEST(TileTable, WidensEachLowerLevelByOneTile) {
 
   tu->set_zooms(5, 4);
   EXPECT_EQ(tu->build_table().tiles, 0u);
+
+  tu->set_range(-80, -179, 80, 179);
+  tu->set_zooms(17, 18);
+  EXPECT_EQ(tu->build_table().tiles, UINT32_MAX);  // saturates, never wraps
 }
 
 TEST(TileTable, PositionsAndCorners) {
@@ -174,7 +178,7 @@ TEST(TileSeeding, FreshTilesAreSkippedStaleAndUnagedOnesFetched) {
   const auto& r = run.tu->ranges()[0];
   std::string file = cache_root("fresh") + "/3/" + std::to_string(r.minx) + "/" +
                      std::to_string(r.miny) + ".png";
-  g_mkdir_with_parents(g_path_get_dirname(file.c_str()), 0755);
+  g_mkdir_with_parents((cache_root("fresh") + "/3/" + std::to_string(r.minx)).c_str(), 0755);
   testsupport::write_file(file, "old");
   set_age_days(file, 1);
 
@@ -191,6 +195,12 @@ TEST(TileSeeding, FreshTilesAreSkippedStaleAndUnagedOnesFetched) {
   // Skips raise no signal of their own; the counters hold them.
   EXPECT_EQ(run.tu->stats().skip, 1u);
   EXPECT_EQ(run.tu->stats().dl, 1u);  // counters run on without a rebuild
+
+  // An age past the calendar's range keeps every cached file.
+  run.tu->set_delta(4000000000u);
+  ASSERT_TRUE(run.seed());
+  EXPECT_EQ(srv.requests().size(), 1u);
+  run.tu->set_delta(30);
 
   // Cached 31 days ago: stale, fetched again.
   set_age_days(file, 31);

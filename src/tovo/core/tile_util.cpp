@@ -6,7 +6,9 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "base/tovo_log.hpp"
 
@@ -47,9 +49,10 @@ bool TileUtil::set_misc(const std::string& source_id, const std::string& uri) {
 
 void TileUtil::set_delta(unsigned days) {
   GDateTime* now = g_date_time_new_now_local();
-  GDateTime* then = g_date_time_add_days(now, -static_cast<int>(days));
-  dtime_ = g_date_time_to_unix(then);
-  g_date_time_unref(then);
+  // Beyond the calendar's range every cached file counts as fresh.
+  GDateTime* then = days > 3650000 ? nullptr : g_date_time_add_days(now, -static_cast<int>(days));
+  dtime_ = then ? g_date_time_to_unix(then) : INT64_MIN;
+  if (then) g_date_time_unref(then);
   g_date_time_unref(now);
 }
 
@@ -84,7 +87,11 @@ TileUtilTileStats TileUtil::build_table() {
     ll2tile(z, &x2, &y2, minlat_, maxlon_);
     TileUtilTileList r{z, x1 - k, x2 + k, y1 - k, y2 + k};
     ranges_.push_back(r);
-    stats_.tiles += static_cast<uint32_t>(r.maxx - r.minx + 1) * (r.maxy - r.miny + 1);
+    // Whole-world tables at deep zooms exceed the 32-bit counter: it stops at its top.
+    uint64_t cols = static_cast<uint64_t>(int64_t{r.maxx} - r.minx + 1);
+    uint64_t rows = static_cast<uint64_t>(int64_t{r.maxy} - r.miny + 1);
+    uint64_t count = cols * rows;
+    stats_.tiles = static_cast<uint32_t>(std::min<uint64_t>(stats_.tiles + count, UINT32_MAX));
   }
   pos_ = 0;
   tx_ = ranges_.empty() ? 0 : ranges_[0].minx;
