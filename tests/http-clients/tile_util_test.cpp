@@ -254,6 +254,22 @@ TEST(TileSeeding, StopLetsTheRequestInFlightFinish) {
   EXPECT_EQ(run.stats.size(), 3u);  // start, stop, the finished tile
 }
 
+TEST(TileSeeding, StartingAgainInFlightResumesWithOneRequestAtATime) {
+  Server srv(tile_reply);
+  SeedRun run;
+  ASSERT_TRUE(run.tu->set_misc("resume", srv.base() + "/#Z#/#X#/#Y#"));
+  run.tu->set_range(10, 10, 20, 20);
+  run.tu->set_zooms(1, 2);
+  run.tu->build_table();
+  run.tu->start_seeding();
+  run.tu->stop();
+  run.tu->start_seeding();
+  ASSERT_TRUE(httptest::run_until([&] { return run.done > 0; }));
+  EXPECT_EQ(run.done, 1);  // a second chain of requests would end a second time
+  EXPECT_EQ(srv.requests().size(), 10u);
+  EXPECT_EQ(run.tu->stats().dl, 10u);
+}
+
 TEST(TileSeeding, OutlivesItsOwnerWhileARequestIsInFlight) {
   Server srv(tile_reply);
   int done = 0;

@@ -101,6 +101,13 @@ TileUtilTileStats TileUtil::build_table() {
 }
 
 void TileUtil::start_seeding() {
+  if (self_) {
+    // A request is still in flight (after a stop): its answer carries seeding on, so only
+    // one request is ever queued.
+    done_ = ranges_.empty();
+    show_stats_.emit(stats_);
+    return;
+  }
   client_.reset(soup_session_new_with_options("max-conns-per-host", 8, nullptr));
   done_ = ranges_.empty();
   show_stats_.emit(stats_);
