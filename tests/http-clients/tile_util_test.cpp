@@ -192,9 +192,12 @@ TEST(TileSeeding, FreshTilesAreSkippedStaleAndUnagedOnesFetched) {
   run.tu->set_delta(30);
   ASSERT_TRUE(run.seed());
   EXPECT_EQ(srv.requests().size(), 1u);
-  // Skips raise no signal of their own; the counters hold them.
-  EXPECT_EQ(run.tu->stats().skip, 1u);
-  EXPECT_EQ(run.tu->stats().dl, 1u);  // counters run on without a rebuild
+  // Skips raise no signal of their own, but a run that ends on them shows them once more.
+  size_t shown = run.stats.size();
+  ASSERT_TRUE(run.seed());
+  EXPECT_EQ(run.stats.size(), shown + 2);
+  EXPECT_EQ(run.stats.back().skip, 2u);
+  EXPECT_EQ(run.stats.back().dl, 1u);  // counters run on without a rebuild
 
   // An age past the calendar's range keeps every cached file.
   run.tu->set_delta(4000000000u);

@@ -105,18 +105,23 @@ void TileUtil::start_seeding() {
     // A request is still in flight (after a stop): its answer carries seeding on, so only
     // one request is ever queued.
     done_ = ranges_.empty();
-    show_stats_.emit(stats_);
+    emit_stats();
     return;
   }
   client_.reset(soup_session_new_with_options("max-conns-per-host", 8, nullptr));
   done_ = ranges_.empty();
-  show_stats_.emit(stats_);
+  emit_stats();
   fetch_tile();
+}
+
+void TileUtil::emit_stats() {
+  unshown_skips_ = false;
+  show_stats_.emit(stats_);
 }
 
 void TileUtil::stop() {
   done_ = true;
-  show_stats_.emit(stats_);
+  emit_stats();
 }
 
 std::string TileUtil::tile_path(const std::string& cachedir, int z, int x, int y) {
@@ -172,6 +177,8 @@ void TileUtil::advance() {
 void TileUtil::fetch_tile() {
   while (true) {
     if (done_ || ranges_.empty()) {
+      // Tiles skipped since the last counters would otherwise never be shown.
+      if (unshown_skips_) emit_stats();
       tile_done_.emit();
       return;
     }
@@ -185,6 +192,7 @@ void TileUtil::fetch_tile() {
     GStatBuf st;
     if (g_stat(file_.c_str(), &st) == 0 && dtime_ && st.st_mtime > *dtime_) {
       ++stats_.skip;
+      unshown_skips_ = true;
       advance();
       continue;
     }
@@ -195,7 +203,7 @@ void TileUtil::fetch_tile() {
       // Not a usable address; the URL may hold a key, so it is not logged.
       TOVOLog::message("Tile failure: invalid tile address\n");
       ++stats_.err;
-      show_stats_.emit(stats_);
+      emit_stats();
       continue;
     }
     self_ = shared_from_this();
@@ -224,7 +232,7 @@ void TileUtil::on_answer(SoupMessage* msg) {
     TOVOLog::message("Tile failure status %u\n", msg->status_code);
     ++stats_.err;
   }
-  show_stats_.emit(stats_);
+  emit_stats();
   fetch_tile();
   if (!self_) {
     g_idle_add_full(

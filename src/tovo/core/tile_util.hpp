@@ -70,6 +70,7 @@ class TileUtil : public std::enable_shared_from_this<TileUtil> {
  private:
   TileUtil() = default;
   void fetch_tile();
+  void emit_stats();
   void advance();
   void on_answer(_SoupMessage* msg);
   static void answer_cb(_SoupSession* session, _SoupMessage* msg, gpointer data);
@@ -81,6 +82,7 @@ class TileUtil : public std::enable_shared_from_this<TileUtil> {
   int tx_ = 0, ty_ = 0;
   std::optional<int64_t> dtime_;  // unix seconds; files modified after it are fresh
   bool done_ = false;
+  bool unshown_skips_ = false;
   std::string file_;
   std::vector<TileUtilTileList> ranges_;
   std::string cachedir_;
