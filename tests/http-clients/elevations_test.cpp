@@ -70,6 +70,20 @@ TEST(ElevationKey, Base64) {
     EXPECT_FALSE(bing_elevations::base64_decode(bad)) << bad;
 }
 
+TEST_F(Elevations, ServiceSettingsFromTheEnvironment) {
+  unsetenv("TOVO_MAPS_REST_URL");
+  auto s = bing_elevations::service_from_environment();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->base, "https://dev.virtualearth.net");
+  EXPECT_EQ(s->key, "test-key");
+  setenv("TOVO_MAPS_REST_URL", "http://127.0.0.1:9/", 1);
+  EXPECT_EQ(bing_elevations::service_from_environment()->base, "http://127.0.0.1:9");
+  unsetenv("TOVO_MAPS_KEY");
+  std::string why;
+  EXPECT_FALSE(bing_elevations::service_from_environment(&why));
+  EXPECT_EQ(why, "TOVO_MAPS_KEY is not set");
+}
+
 TEST_F(Elevations, SendsTheListAndReadsEveryElevationsArray) {
   Server s([](const Request&) {
     return Reply{200,

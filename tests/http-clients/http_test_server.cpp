@@ -7,9 +7,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace httptest {
+
+namespace {
+// Loopback tests talk to their own server, never through a proxy of the host's environment.
+const bool kNoProxy = [] {
+  for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                        "ALL_PROXY"})
+    unsetenv(v);
+  return true;
+}();
+}  // namespace
 
 Server::Server(Handler handler) : handler_(std::move(handler)) {
   server_ = soup_server_new(nullptr, nullptr);
