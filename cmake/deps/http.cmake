@@ -1,0 +1,2 @@
+# Elevation service client and tile seeder: libsoup 2.4, the version the map library links.
+pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-2.4)

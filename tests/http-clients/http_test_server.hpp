@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small HTTP server on 127.0.0.1 for the HTTP client tests: answers every request through
+// a handler and records what it was asked. Runs on the test's main loop.
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct _SoupServer;
+
+namespace httptest {
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::string query;
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+struct Reply {
+  unsigned status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+};
+
+class Server {
+ public:
+  using Handler = std::function<Reply(const Request&)>;
+  explicit Server(Handler handler);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  std::string base() const;  // "http://127.0.0.1:<port>"
+  unsigned port() const { return port_; }
+  const std::vector<Request>& requests() const { return requests_; }
+
+ private:
+  _SoupServer* server_ = nullptr;
+  unsigned port_ = 0;
+  Handler handler_;
+  std::vector<Request> requests_;
+};
+
+// A loopback port where nothing listens.
+unsigned refused_port();
+
+// Runs the default main context until `cond` holds or `seconds` pass; true when it held.
+bool run_until(const std::function<bool()>& cond, double seconds = 20);
+
+}  // namespace httptest
