@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json_map_def.hpp"
 
-#include <json-glib/json-glib.h>
 #include <glib-unix.h>
+#include <json-glib/json-glib.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>

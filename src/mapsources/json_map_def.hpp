@@ -4,11 +4,11 @@
 // starting the tile proxy programs that file names.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "map_source.hpp"
 

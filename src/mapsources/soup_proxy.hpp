@@ -42,8 +42,8 @@ class SoupProxy {
 
  private:
   SoupProxy(std::string prefix, std::string suffix);
-  static void handler_cb(SoupServer* server, SoupMessage* msg, const char* path,
-                         GHashTable* query, SoupClientContext* client, gpointer self);
+  static void handler_cb(SoupServer* server, SoupMessage* msg, const char* path, GHashTable* query,
+                         SoupClientContext* client, gpointer self);
   void handle(SoupMessage* msg, const char* path);
   void handle_head(SoupMessage* msg, const std::string& z, const std::string& x,
                    const std::string& ycomp);

@@ -7,8 +7,8 @@
 #include <future>
 #include <regex>
 
-#include "bing_map.hpp"
 #include "base/tovo_log.hpp"
+#include "bing_map.hpp"
 #include "http_client.hpp"
 #include "json_map_def.hpp"
 #include "test_support.hpp"
@@ -51,8 +51,9 @@ TEST_F(AerialTest, MetadataGivesZoomLicenceAndStoredTemplate) {
   BingMap::Result r = BingMap::get_source();
   EXPECT_TRUE(r.parsed);
   ASSERT_EQ(up_.requests().size(), 1u);
-  EXPECT_EQ(up_.requests()[0], "/REST/V1/Imagery/Metadata/Aerial/0,0?"
-                               "zl=1&include=ImageryProviders&key=secret-key");
+  EXPECT_EQ(up_.requests()[0],
+            "/REST/V1/Imagery/Metadata/Aerial/0,0?"
+            "zl=1&include=ImageryProviders&key=secret-key");
   EXPECT_EQ(r.source.id, "BingProxy");
   EXPECT_EQ(r.source.name, "Bing Proxy");
   EXPECT_EQ(r.source.min_zoom, 0);
@@ -135,8 +136,8 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   EXPECT_EQ(v[1].id, "topo");
   EXPECT_EQ(JsonMapDef::id(), "BingProxy");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(v[0].uri_format, m,
-      std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")))
+  ASSERT_TRUE(std::regex_match(
+      v[0].uri_format, m, std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")))
       << v[0].uri_format;
   std::string url = "http://127.0.0.1:" + m[1].str() + "/quadkey-proxy/3/5/2.png";
 
@@ -152,8 +153,8 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   // Offline the aerial proxy still runs and answers 404; no file gives only it.
   auto off = JsonMapDef::read_json_sources(std::nullopt, true);
   ASSERT_EQ(off.size(), 1u);
-  ASSERT_TRUE(std::regex_match(off[0].uri_format, m,
-      std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")));
+  ASSERT_TRUE(std::regex_match(
+      off[0].uri_format, m, std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")));
   url = "http://127.0.0.1:" + m[1].str() + "/quadkey-proxy/3/5/2.png";
   reply = std::async(std::launch::async, [url] { return http_request("GET", url); });
   while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
@@ -166,9 +167,9 @@ TEST_F(AerialTest, DamagedOrMissingTemplateLeavesTheAerialSourceOut) {
   testsupport::write_file(BingMap::blast_path(), "http://s.test/a#Z#.png");
   auto v = JsonMapDef::read_json_sources(std::nullopt, false);
   EXPECT_TRUE(v.empty());
-  EXPECT_NE(testsupport::read_file(TOVOLog::path()).find(
-                "Invalid quadkeys URI (http://s.test/a#Z#.png)"),
-            std::string::npos);
+  EXPECT_NE(
+      testsupport::read_file(TOVOLog::path()).find("Invalid quadkeys URI (http://s.test/a#Z#.png)"),
+      std::string::npos);
   g_remove(BingMap::blast_path().c_str());
   EXPECT_TRUE(JsonMapDef::read_json_sources(std::nullopt, false).empty());
 }

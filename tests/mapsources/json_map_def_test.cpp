@@ -80,12 +80,9 @@ TEST(MapSourcesFile, BadFilesGiveNothing) {
   struct Case {
     const char* text;
     bool logged;
-  } cases[] = {{"{\"sources\": [", true},
-               {"not json", true},
-               {"[1, 2]", false},
-               {"{\"sources\": {\"id\": \"x\"}}", false},
-               {"{\"source\": []}", false},
-               {"{\"sources\": [1, \"x\", null]}", false}};
+  } cases[] = {{"{\"sources\": [", true},   {"not json", true},
+               {"[1, 2]", false},           {"{\"sources\": {\"id\": \"x\"}}", false},
+               {"{\"source\": []}", false}, {"{\"sources\": [1, \"x\", null]}", false}};
   for (const auto& c : cases) {
     write_file(d.file("bad.json"), c.text);
     size_t before = log_text().size();

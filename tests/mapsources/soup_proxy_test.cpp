@@ -19,8 +19,8 @@ TEST(Quadkey, Table) {
   struct Case {
     int z, x, y;
     const char* qk;
-  } cases[] = {{0, 0, 0, ""}, {1, 0, 0, "0"}, {1, 1, 0, "1"}, {1, 0, 1, "2"}, {1, 1, 1, "3"},
-               {3, 5, 2, "121"}, {2, 3, 0, "11"}, {5, 31, 31, "33333"}};
+  } cases[] = {{0, 0, 0, ""},  {1, 0, 0, "0"},   {1, 1, 0, "1"},  {1, 0, 1, "2"},
+               {1, 1, 1, "3"}, {3, 5, 2, "121"}, {2, 3, 0, "11"}, {5, 31, 31, "33333"}};
   for (const auto& c : cases) EXPECT_EQ(SoupProxy::quadkey(c.z, c.x, c.y), c.qk) << c.z;
 }
 
@@ -30,8 +30,8 @@ TEST(SoupProxyCreate, TemplateMustHoldOneQuadkeyToken) {
   EXPECT_EQ(p->prefix(), "http://h/tiles/a");
   EXPECT_EQ(p->suffix(), ".jpeg?g=1");
   EXPECT_FALSE(p->offline());
-  for (const char* bad : {"http://h/tiles/a.jpeg", "http://h/a#Z#.jpeg", "a#Q#b#c", "#Q", "",
-                          "http://h/a#q#.jpeg"})
+  for (const char* bad :
+       {"http://h/tiles/a.jpeg", "http://h/a#Z#.jpeg", "a#Q#b#c", "#Q", "", "http://h/a#q#.jpeg"})
     EXPECT_FALSE(SoupProxy::create(bad)) << bad;
 }
 
@@ -134,9 +134,9 @@ TEST_F(ProxyTest, HeadAnswersFromTheTileCache) {
   EXPECT_EQ(r.last_modified, "Thu, 01 Jan 2009 00:00:00 UTC");
   EXPECT_EQ(r.server, "qk-proxy/1.0");
 
-  for (const char* path : {"/quadkey-proxy/3/5/3.png", "/quadkey-proxy/3/5/2.jpg",
-                           "/quadkey-proxy/3/5/.png", "/quadkey-proxy/3/5/2", "/q/3/5/+2.png",
-                           "/q/3/5x/2.png", "/q/3/5/2.png.png"}) {
+  for (const char* path :
+       {"/quadkey-proxy/3/5/3.png", "/quadkey-proxy/3/5/2.jpg", "/quadkey-proxy/3/5/.png",
+        "/quadkey-proxy/3/5/2", "/q/3/5/+2.png", "/q/3/5x/2.png", "/q/3/5/2.png.png"}) {
     HttpReply miss = http_request("HEAD", url(path));
     EXPECT_EQ(miss.status, 404u) << path;
     EXPECT_EQ(miss.server, "qk-proxy/1.0");

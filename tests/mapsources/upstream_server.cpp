@@ -51,8 +51,8 @@ void UpstreamServer::handler(SoupServer*, SoupMessage* msg, const char* path, GH
   if (sp.rfind("/REST/V1/Imagery/Metadata/", 0) == 0) {
     soup_message_set_status(msg, self->metadata_status_);
     if (self->metadata_status_ == 200)
-      soup_message_set_response(msg, "application/json", SOUP_MEMORY_COPY,
-                                self->metadata_.data(), self->metadata_.size());
+      soup_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, self->metadata_.data(),
+                                self->metadata_.size());
     return;
   }
   const std::string pre = "/tiles/a";
