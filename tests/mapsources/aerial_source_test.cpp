@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <regex>
 
 #include "base/tovo_log.hpp"
 #include "bing_map.hpp"
@@ -15,6 +14,16 @@
 #include "upstream_server.hpp"
 
 namespace {
+
+// The port of an aerial source's template, empty when the template has another form.
+std::string proxy_port(const std::string& uri) {
+  const std::string pre = "http://localhost:", post = "/quadkey-proxy/#Z#/#X#/#Y#.png";
+  if (uri.size() <= pre.size() + post.size() || uri.rfind(pre, 0) != 0 ||
+      uri.compare(uri.size() - post.size(), post.size(), post) != 0)
+    return {};
+  std::string port = uri.substr(pre.size(), uri.size() - pre.size() - post.size());
+  return port.find_first_not_of("0123456789") == std::string::npos ? port : "";
+}
 
 std::string metadata_reply(const std::string& image_url) {
   return R"({"resourceSets": [{"resources": [{"imageUrl": ")" + image_url +
@@ -135,11 +144,9 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   EXPECT_EQ(v[0].id, "BingProxy");
   EXPECT_EQ(v[1].id, "topo");
   EXPECT_EQ(JsonMapDef::id(), "BingProxy");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(
-      v[0].uri_format, m, std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")))
-      << v[0].uri_format;
-  std::string url = "http://127.0.0.1:" + m[1].str() + "/quadkey-proxy/3/5/2.png";
+  std::string port = proxy_port(v[0].uri_format);
+  ASSERT_NE(port, "") << v[0].uri_format;
+  std::string url = "http://127.0.0.1:" + port + "/quadkey-proxy/3/5/2.png";
 
   // The proxy answers on this thread's main loop.
   auto reply = std::async(std::launch::async, [url] { return http_request("GET", url); });
@@ -153,9 +160,9 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   // Offline the aerial proxy still runs and answers 404; no file gives only it.
   auto off = JsonMapDef::read_json_sources(std::nullopt, true);
   ASSERT_EQ(off.size(), 1u);
-  ASSERT_TRUE(std::regex_match(
-      off[0].uri_format, m, std::regex("http://localhost:([0-9]+)/quadkey-proxy/#Z#/#X#/#Y#.png")));
-  url = "http://127.0.0.1:" + m[1].str() + "/quadkey-proxy/3/5/2.png";
+  port = proxy_port(off[0].uri_format);
+  ASSERT_NE(port, "") << off[0].uri_format;
+  url = "http://127.0.0.1:" + port + "/quadkey-proxy/3/5/2.png";
   reply = std::async(std::launch::async, [url] { return http_request("GET", url); });
   while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
