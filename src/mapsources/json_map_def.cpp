@@ -78,7 +78,8 @@ bool read_first_line(int fd, int timeout_ms, std::string& line, bool& eof) {
       return true;
     }
     if (c == '\n') return true;
-    line.push_back(c);
+    // A port line is short; a program that never ends its line cannot grow it unbounded.
+    if (line.size() < 1024) line.push_back(c);
   }
 }
 
