@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// BingMap: the built-in aerial source and its tile URL template ("#Q#" marks the quadkey).
+//
+// The template comes from the imagery-metadata service, else from the last one stored
+// in "<user config dir>/tovo/.blast", else from the built-in template on the aerial tile
+// host. Hosts, key and licence link are installation settings read from the environment:
+// TOVO_IMAGERY_METADATA_HOST (a host name, or a base URL with its scheme),
+// TOVO_IMAGERY_KEY (the access key as Base64 text), TOVO_AERIAL_TILE_HOST and
+// TOVO_AERIAL_LICENSE_URI. None has a built-in value.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "map_source.hpp"
+
+class BingMap {
+ public:
+  BingMap() = delete;
+
+  struct Result {
+    MapSource source;
+    std::optional<std::string> tmpl;
+    bool parsed = false;  // a metadata reply was parsed
+  };
+
+  // The metadata request with its fallbacks.
+  static Result get_source();
+  // Applies a metadata reply to `ms`; the image URL, empty when none. False on a JSON error.
+  static bool parse_json(const std::string& text, MapSource& ms, std::string& image_url);
+  // The template derived from an image URL ("" when it has too few pieces).
+  static std::string template_from_image_url(const std::string& url);
+
+  static MapSource builtin_source();
+  static std::string blast_path();
+  // The first line of ".blast", nullopt when the file does not exist.
+  static std::optional<std::string> read_blast();
+  static void write_blast(const std::string& tmpl);
+  // The template on the aerial tile host; nullopt when no host is set.
+  static std::optional<std::string> builtin_template();
+};

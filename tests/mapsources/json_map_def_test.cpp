@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The map-sources file and the proxy programs it names.
+#include "json_map_def.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "base/tovo_log.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::write_file;
+
+std::string log_text() { return testsupport::read_file(TOVOLog::path()); }
+
+bool running(pid_t pid) {
+  const auto& p = JsonMapDef::pids();
+  return std::find(p.begin(), p.end(), pid) != p.end();
+}
+
+// Lets the child watches reap what ended; true once `pid` left the list.
+bool wait_reaped(pid_t pid) {
+  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (running(pid) && g_get_monotonic_time() < end) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(10000);
+  }
+  return !running(pid);
+}
+
+TEST(MapSourcesFile, GoodFileInOrderWithAllMembers) {
+  TempDir d;
+  write_file(d.file("sources.json"), R"({"other": 1, "sources": [
+    {"id": "topo", "name": "Topo", "license": "(c) T", "license_uri": "http://t.test/l",
+     "min_zoom": 2, "max_zoom": 17, "tile_size": 512,
+     "uri_format": "http://t.test/#Z#/#X#/#Y#.png", "extra": true},
+    {"id": "sea", "name": "Sea", "license": "(c) S", "license_uri": "http://s.test/l",
+     "min_zoom": 0, "max_zoom": 12, "tile_size": 256, "uri_format": "http://s.test/#Z#"}]})");
+  auto v = JsonMapDef::read_file_sources(d.file("sources.json"));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].id, "topo");
+  EXPECT_EQ(v[0].name, "Topo");
+  EXPECT_EQ(v[0].license, "(c) T");
+  EXPECT_EQ(v[0].license_uri, "http://t.test/l");
+  EXPECT_EQ(v[0].min_zoom, 2);
+  EXPECT_EQ(v[0].max_zoom, 17);
+  EXPECT_EQ(v[0].tile_size, 512);
+  EXPECT_EQ(v[0].projection, 0);
+  EXPECT_EQ(v[0].uri_format, "http://t.test/#Z#/#X#/#Y#.png");
+  EXPECT_FALSE(v[0].desc);
+  EXPECT_EQ(v[1].id, "sea");
+  EXPECT_EQ(v[1].uri_format, "http://s.test/#Z#");
+}
+
+TEST(MapSourcesFile, MissingMembersReadEmptyOrZero) {
+  TempDir d;
+  write_file(d.file("s.json"), R"({"sources": [{"id": "bare"},
+    {"id": 7, "name": ["x"], "min_zoom": "3", "max_zoom": 4.0}]})");
+  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].id, "bare");
+  EXPECT_EQ(v[0].name, "");
+  EXPECT_EQ(v[0].license, "");
+  EXPECT_EQ(v[0].uri_format, "");
+  EXPECT_EQ(v[0].min_zoom, 0);
+  EXPECT_EQ(v[0].tile_size, 0);
+  // Members of the wrong type read as missing.
+  EXPECT_EQ(v[1].id, "");
+  EXPECT_EQ(v[1].name, "");
+  EXPECT_EQ(v[1].min_zoom, 0);
+  EXPECT_EQ(v[1].max_zoom, 4);
+}
+
+TEST(MapSourcesFile, BadFilesGiveNothing) {
+  TempDir d;
+  struct Case {
+    const char* text;
+    bool logged;
+  } cases[] = {{"{\"sources\": [", true},   {"not json", true},
+               {"[1, 2]", false},           {"{\"sources\": {\"id\": \"x\"}}", false},
+               {"{\"source\": []}", false}, {"{\"sources\": [1, \"x\", null]}", false}};
+  for (const auto& c : cases) {
+    write_file(d.file("bad.json"), c.text);
+    size_t before = log_text().size();
+    EXPECT_TRUE(JsonMapDef::read_file_sources(d.file("bad.json")).empty()) << c.text;
+    bool logged = log_text().substr(before).find("mapsources : ") != std::string::npos;
+    EXPECT_EQ(logged, c.logged) << c.text;
+  }
+  size_t before = log_text().size();
+  EXPECT_TRUE(JsonMapDef::read_file_sources(d.file("absent.json")).empty());
+  EXPECT_NE(log_text().substr(before).find("mapsources : "), std::string::npos);
+}
+
+TEST(MapSourcesFile, TheAerialSourceCannotBeRedefined) {
+  TempDir d;
+  g_setenv("TOVO_AERIAL_LICENSE_URI", "http://aerial.test/maps", TRUE);
+  write_file(d.file("s.json"), R"({"sources": [
+    {"id": "BingProxy", "name": "Mine", "uri_format": "http://x.test/#Z#"},
+    {"id": "a", "uri_format": "http://localhost:21303/quadkey-proxy/#Z#/#X#/#Y#.png"},
+    {"id": "b", "license_uri": "http://aerial.test/maps"},
+    {"id": "kept", "license_uri": "http://aerial.test/maps/other"},
+    {"id": "nolicence"}]})");
+  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].id, "kept");
+  EXPECT_EQ(v[1].id, "nolicence");
+  g_unsetenv("TOVO_AERIAL_LICENSE_URI");
+  // Without a licence link of the aerial source, an empty one matches nothing.
+  EXPECT_EQ(JsonMapDef::read_file_sources(d.file("s.json")).size(), 3u);
+}
+
+TEST(ProxyPrograms, FirstLineGivesThePort) {
+  TempDir d;
+  write_file(d.file("s.json"), R"({"sources": [
+    {"id": "p1", "uri_format": "http://file.test/#Z#",
+     "spawn": "sh -c 'echo Port: 8123; echo more; exec sleep 60'"},
+    {"id": "p2", "uri_format": "http://file.test/#Z#",
+     "spawn": "sh -c 'echo listening; exec sleep 60'"},
+    {"id": "p3", "spawn": "sh -c 'printf \"Port: 9000\"'"},
+    {"id": "p4", "uri_format": "http://file.test/4", "spawn": "true"},
+    {"id": "gone", "spawn": "/nonexistent/tile-proxy --port 1"},
+    {"id": "unquoted", "spawn": "sh -c 'never closed"}]})");
+  size_t before = JsonMapDef::pids().size();
+  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0].id, "p1");
+  EXPECT_EQ(v[0].uri_format, "http://localhost:8123/p/#Z#/#X#/#Y#.png");
+  EXPECT_EQ(v[1].uri_format, "http://file.test/#Z#");
+  // A line cut by the end of the output tells no port.
+  EXPECT_EQ(v[2].id, "p3");
+  EXPECT_EQ(v[2].uri_format, "");
+  EXPECT_EQ(v[3].uri_format, "http://file.test/4");
+  std::string log = log_text();
+  EXPECT_NE(log.find("External proxy \"sh -c 'echo Port: 8123; echo more; exec sleep 60'\" "
+                     "listening on :8123"),
+            std::string::npos);
+  EXPECT_NE(log.find("Failed to start external proxy /nonexistent/tile-proxy --port 1"),
+            std::string::npos);
+  EXPECT_NE(log.find("Failed to start external proxy sh -c 'never closed"), std::string::npos);
+
+  ASSERT_GE(JsonMapDef::pids().size(), before + 2);
+  std::vector<pid_t> started = JsonMapDef::pids();
+  JsonMapDef::killall();
+  for (pid_t p : started) EXPECT_TRUE(wait_reaped(p)) << p;
+}
+
+TEST(ProxyPrograms, SilentProgramTimesOutWithNoPort) {
+  gint64 t0 = g_get_monotonic_time();
+  EXPECT_EQ(JsonMapDef::spawn_proxy("sleep 60"), 0);
+  EXPECT_LT(g_get_monotonic_time() - t0, 30 * G_USEC_PER_SEC);
+  ASSERT_FALSE(JsonMapDef::pids().empty());
+  pid_t p = JsonMapDef::pids().back();
+  JsonMapDef::killall();
+  EXPECT_TRUE(wait_reaped(p));
+  EXPECT_EQ(kill(p, 0) == 0, false);
+}
+
+TEST(ProxyPrograms, ProgramRunsInRootWithNullInput) {
+  TempDir d;
+  std::string out = d.file("env.txt");
+  int port = JsonMapDef::spawn_proxy("sh -c 'pwd > " + out + "; cat >> " + out +
+                                     "; echo Port: 1; exec sleep 60'");
+  EXPECT_EQ(port, 1);
+  EXPECT_EQ(testsupport::read_file(out), "/\n");
+  JsonMapDef::killall();
+}
+
+}  // namespace
