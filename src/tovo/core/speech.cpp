@@ -2,6 +2,7 @@
 #include "core/speech.hpp"
 
 #include "base/tovo_log.hpp"
+#include "core/utterance_wait.hpp"
 
 #include <espeak-ng/speak_lib.h>
 #include <libspeechd.h>
@@ -11,10 +12,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace speech {
 
@@ -67,9 +66,7 @@ struct State {
 
   SPDConnection* spd = nullptr;
   decltype(&spd_say) spd_say_fn = nullptr;
-  std::mutex mutex;
-  std::condition_variable cond;
-  bool finished = false;
+  UtteranceWait spd_wait;
 
   flite_tts_t fl_tts = nullptr;
   cst_voice* fl_voice = nullptr;
@@ -119,10 +116,7 @@ void espeak_say(const std::string& text) {
 }
 
 void speechd_finished(size_t, size_t, SPDNotificationType) {
-  auto& s = st();
-  std::lock_guard lock(s.mutex);
-  s.finished = true;
-  s.cond.notify_all();
+  st().spd_wait.notify();
 }
 
 int speechd_init(const std::string& voice) {
@@ -151,12 +145,10 @@ int speechd_init(const std::string& voice) {
 void speechd_say(const std::string& text) {
   auto& s = st();
   if (!s.spd) return;
-  std::unique_lock lock(s.mutex);
-  s.finished = false;
-  if (s.spd_say_fn(s.spd, SPD_TEXT, text.c_str()) < 0) return;  // nothing will be notified
-  // A daemon that dies mid-sentence never notifies; the bound keeps the speech thread
-  // (and the switch-off that joins it) from hanging for ever.
-  s.cond.wait_for(lock, std::chrono::seconds(60), [&] { return s.finished; });
+  // A failed send is never notified, and a daemon that dies mid-sentence never notifies:
+  // the bound keeps the speech thread (and the switch-off that joins it) from hanging.
+  s.spd_wait.send_and_wait([&] { return s.spd_say_fn(s.spd, SPD_TEXT, text.c_str()) >= 0; },
+                           std::chrono::seconds(60));
 }
 
 int flite_init_engine(const std::string& voice) {
