@@ -94,18 +94,20 @@ void AudioThread::start(bool dot_decimal, int fd) {
 }
 
 void AudioThread::message(AudioThreadVox code, bool urgent) {
+  bool cleared = false;
   {
     std::lock_guard lock(qmutex_);
     if (queue_.size() > 10) {
       queue_.clear();
-      TOVOLog::message("cleared voice queue\n");
+      cleared = true;
     }
     if (urgent)
       queue_.push_front(code);
     else
       queue_.push_back(code);
+    qcond_.notify_one();
   }
-  qcond_.notify_one();
+  if (cleared) TOVOLog::message("cleared voice queue\n");
 }
 
 void AudioThread::clear() {
