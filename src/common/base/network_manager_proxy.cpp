@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/network_manager_proxy.hpp"
 
+#include "base/bus_connection.hpp"
 #include "base/check.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,26 +28,11 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(std::string& error,
                                                                  int timeout_ms) {
-  GError* err = nullptr;
-  gobj::Str address{g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &err)};
-  if (!address) {
-    error = err ? err->message : "no system bus address";
-    g_clear_error(&err);
-    return nullptr;
-  }
   // A connection of its own: the shared one ends the process when the bus goes away.
-  GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-      address.get(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &err);
-  if (!c) {
-    error = err ? err->message : "cannot connect to the system bus";
-    g_clear_error(&err);
-    return nullptr;
-  }
+  auto c = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
+  if (!c) return nullptr;
   return std::unique_ptr<NetworkManagerProxy>(
-      new NetworkManagerProxy(gobj::Ref<GDBusConnection>{c}, true, timeout_ms));
+      new NetworkManagerProxy(std::move(c), true, timeout_ms));
 }
 
 std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create_for_connection(

@@ -2,7 +2,7 @@
 #include "core/power_state.hpp"
 
 #include "base/tovo_log.hpp"
-#include "core/bus_connection.hpp"
+#include "base/bus_connection.hpp"
 #include "core/upower_enums.hpp"
 
 #include <cinttypes>

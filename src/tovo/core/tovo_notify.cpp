@@ -2,7 +2,7 @@
 #include "core/tovo_notify.hpp"
 
 #include "base/check.hpp"
-#include "core/bus_connection.hpp"
+#include "base/bus_connection.hpp"
 
 TovoNotify::TovoNotify(int timeout_ms) : timeout_ms_(timeout_ms), own_connection_(true) {
   std::string error;

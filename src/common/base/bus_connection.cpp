@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/bus_connection.hpp"
+#include "base/bus_connection.hpp"
 
 namespace bus_connection {
 

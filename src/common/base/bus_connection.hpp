@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A private connection to the system or session bus.
 //
-// The desktop clients of tovo-core talk to the bus on a connection of their own: the
+// The desktop clients talk to the bus on a connection of their own: the
 // process-wide shared one ends the program when its bus goes away, and a connection of
 // one's own follows the bus address in the environment at the time it is opened.
 #pragma once
