@@ -4,6 +4,7 @@
 #include "base/network_manager_proxy.hpp"
 #include "base/nmstate.hpp"
 
+#include "private_bus.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
@@ -23,120 +24,17 @@ using testsupport::TempDir;
 
 namespace {
 
-// A child process that is stopped when the object goes.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    GError* err = nullptr;
-    if (!g_spawn_async(nullptr, args.data(), nullptr,
-                       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD |
-                                                G_SPAWN_STDOUT_TO_DEV_NULL),
-                       nullptr, nullptr, &pid_, &err)) {
-      ADD_FAILURE() << "cannot start " << argv[0] << ": " << err->message;
-      g_clear_error(&err);
-      pid_ = 0;
-    }
-  }
-  ~Child() { stop(); }
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-  }
-
- private:
-  GPid pid_ = 0;
-};
-
-bool spin_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using testbus::Child;
+using testbus::spin_until;
 
 void spin_for(int ms) {
   spin_until([] { return false; }, ms);
 }
 
-// A system bus of the test's own, named by DBUS_SYSTEM_BUS_ADDRESS while it runs.
-class PrivateSystemBus {
- public:
-  explicit PrivateSystemBus(const TempDir& dir) {
-    const std::string socket = dir.file("system_bus_socket");
-    address_ = "unix:path=" + socket;
-    const std::string conf = dir.file("system.conf");
-    testsupport::write_file(
-        conf,
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig>\n"
-        "  <type>system</type>\n"
-        "  <listen>" + address_ + "</listen>\n"
-        "  <auth>EXTERNAL</auth>\n"
-        "  <policy context=\"default\">\n"
-        "    <allow user=\"*\"/>\n"
-        "    <allow own=\"*\"/>\n"
-        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-        "    <allow eavesdrop=\"true\"/>\n"
-        "  </policy>\n"
-        "</busconfig>\n");
-    daemon_ = std::make_unique<Child>(std::vector<std::string>{
-        TOVO_DBUS_DAEMON, "--config-file=" + conf, "--nofork", "--nopidfile"});
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-    spin_until([&] {
-      GError* err = nullptr;
-      control_ = g_dbus_connection_new_for_address_sync(
-          address_.c_str(),
-          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-          nullptr, nullptr, &err);
-      g_clear_error(&err);
-      return control_ != nullptr;
-    });
-  }
-  ~PrivateSystemBus() {
-    if (control_) {
-      g_dbus_connection_close_sync(control_, nullptr, nullptr);
-      g_object_unref(control_);
-    }
-    daemon_.reset();
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  }
-
-  GDBusConnection* control() const { return control_; }
-
-  bool has_owner(const char* name) const {
-    GVariant* r = g_dbus_connection_call_sync(
-        control_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (!r) return false;
-    gboolean b = FALSE;
-    g_variant_get(r, "(b)", &b);
-    g_variant_unref(r);
-    return b;
-  }
-
- private:
-  std::string address_;
-  std::unique_ptr<Child> daemon_;
-  GDBusConnection* control_ = nullptr;
-};
-
 class NetworkManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bus = std::make_unique<PrivateSystemBus>(dir);
+    bus = std::make_unique<testbus::PrivateBus>(dir, G_BUS_TYPE_SYSTEM);
     ASSERT_NE(bus->control(), nullptr) << "the private system bus did not start";
   }
   void TearDown() override {
@@ -162,7 +60,7 @@ class NetworkManagerTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::unique_ptr<PrivateSystemBus> bus;
+  std::unique_ptr<testbus::PrivateBus> bus;
   std::unique_ptr<Child> manager;
 };
 

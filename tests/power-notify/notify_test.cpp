@@ -4,16 +4,16 @@
 // and sessions without a service, with a silent one, or without a bus.
 #include "core/tovo_notify.hpp"
 
-#include "power_notify_bus.hpp"
+#include "private_bus.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using powernotify::Child;
-using powernotify::PrivateBus;
-using powernotify::spin_until;
+using testbus::Child;
+using testbus::PrivateBus;
+using testbus::spin_until;
 using testsupport::TempDir;
 
 namespace {
@@ -50,7 +50,7 @@ class NotifyTest : public ::testing::Test {
   }
 
   void start_daemon() {
-    daemon = powernotify::start_mock(*bus, TovoNotify::kBusName, "notification_daemon", false);
+    daemon = testbus::start_mock(*bus, TovoNotify::kBusName, "notification_daemon", false);
   }
 
   // The arguments of every Notify call the daemon received, oldest first.
@@ -198,7 +198,7 @@ TEST_F(NotifyTest, NoServiceOnTheBusIsSilent) {
 }
 
 TEST_F(NotifyTest, SilentServiceIsBoundedByTheTimeOut) {
-  auto silent = powernotify::start_silent_owner(*bus, TovoNotify::kBusName, false);
+  auto silent = testbus::start_silent_owner(*bus, TovoNotify::kBusName, false);
   TovoNotify notify(300);
   ASSERT_TRUE(notify.usable());
   notify.send_notification("tovo", "nobody reads this");

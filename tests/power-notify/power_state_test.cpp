@@ -5,16 +5,16 @@
 #include "core/power_state.hpp"
 
 #include "base/tovo_log.hpp"
-#include "power_notify_bus.hpp"
+#include "private_bus.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using powernotify::Child;
-using powernotify::PrivateBus;
-using powernotify::spin_until;
+using testbus::Child;
+using testbus::PrivateBus;
+using testbus::spin_until;
 using testsupport::TempDir;
 
 namespace {
@@ -52,7 +52,7 @@ class PowerStateTest : public ::testing::Test {
   }
 
   void start_upower() {
-    upower = powernotify::start_mock(*bus, PowerState::kBusName, "upower", true);
+    upower = testbus::start_mock(*bus, PowerState::kBusName, "upower", true);
   }
 
   // Changes the display device as UPower does: all given values in one signal.
@@ -222,7 +222,7 @@ TEST_F(PowerStateTest, NoUPowerLogsOnceAndNeverAlerts) {
 }
 
 TEST_F(PowerStateTest, SilentUPowerIsBoundedByTheTimeOut) {
-  auto silent = powernotify::start_silent_owner(*bus, PowerState::kBusName, true);
+  auto silent = testbus::start_silent_owner(*bus, PowerState::kBusName, true);
   const size_t before = upower_log_lines().size();
   PowerState power_state(300);
   EXPECT_FALSE(power_state.init());

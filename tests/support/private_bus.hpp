@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Private buses for the power and notification tests: a dbus-daemon of the test's own
-// (system or session), child processes that stop with their holder, and main-loop spins.
+// Private buses for the D-Bus client tests: a dbus-daemon of the test's own (system or
+// session), child processes that stop with their holder, and main-loop spins. Users define
+// TOVO_DBUS_DAEMON and TOVO_DBUSMOCK_PYTHON (the dbus-daemon and a python3 with dbusmock).
 #pragma once
 
 #include "test_support.hpp"
@@ -19,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace powernotify {
+namespace testbus {
 
 // A child process that is stopped when the object goes.
 class Child {
@@ -178,4 +179,4 @@ inline std::unique_ptr<Child> start_silent_owner(const PrivateBus& bus, const ch
   return child;
 }
 
-}  // namespace powernotify
+}  // namespace testbus
