@@ -17,9 +17,9 @@
 #endif
 
 #include "frame_encoder.hpp"
-#include "link/frame_sink.hpp"
-#include "link/mavlink_defs.hpp"
-#include "link/mw_decoder.hpp"
+#include "link/protocol/frame_sink.hpp"
+#include "link/protocol/mavlink_defs.hpp"
+#include "link/protocol/mw_decoder.hpp"
 
 namespace fe = frame_encoder;
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "link/flysky_decoder.hpp"
-#include "link/frame_sink.hpp"
-#include "link/mw_decoder.hpp"
+#include "link/protocol/flysky_decoder.hpp"
+#include "link/protocol/frame_sink.hpp"
+#include "link/protocol/mw_decoder.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "link/mqtt_payload_parser.hpp"
+#include "link/mqtt/mqtt_payload_parser.hpp"
 
 namespace {
 

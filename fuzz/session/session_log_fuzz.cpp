@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/replay_framer.hpp"
-#include "core/session_log_record.hpp"
+#include "core/session/replay_framer.hpp"
+#include "core/session/session_log_record.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,2 +1,2 @@
-# MQTT telemetry source (link/tovo_mqtt.*): libmosquitto.
+# MQTT telemetry source (link/mqtt/tovo_mqtt.*): libmosquitto.
 target_link_libraries(tovo-common PUBLIC PkgConfig::MOSQUITTO)

@@ -2,7 +2,7 @@
 #include "mission/mission.hpp"
 
 #include "base/geo.hpp"
-#include "link/msp_action.hpp"
+#include "link/protocol/msp_action.hpp"
 
 #include <cinttypes>
 

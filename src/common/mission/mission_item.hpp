@@ -5,7 +5,7 @@
 // downloaded from a controller may carry codes this program has no name for.
 #pragma once
 
-#include "link/msp_action.hpp"
+#include "link/protocol/msp_action.hpp"
 
 #include <cstdint>
 

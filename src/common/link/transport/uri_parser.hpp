@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// uri_parser: splits the endpoint texts of the links and of the MQTT source.
+//
+// A small splitter, not a general URI parser: no percent-decoding and no validation.
+// Its splitting rules are what the callers build on, so they are kept even where they
+// look odd: every split keeps only the first two pieces (text after a second separator
+// is dropped), user information is split at '.' before ':', and a bracketed IPv6 host is
+// recognised only without user information. Serial device names and Bluetooth addresses
+// are told apart by the link before it asks here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/transport/uri_parser_uri_parts.hpp"
+
+namespace uri_parser {
+
+// The parts of `text`, or std::nullopt when the text holds no ':' at all.
+//   "udp://:14551/10.0.0.2:14550" -> scheme udp, host "", port 14551, path /10.0.0.2:14550
+//   "host:5760"                   -> scheme host, path 5760, port 0, no host
+std::optional<UriParserUriParts> parse(std::string_view text);
+// The same for a C string; a null pointer is a programming error (warning, std::nullopt).
+std::optional<UriParserUriParts> parse(const char* text);
+
+// `text` with the password of its user information replaced by "****", read the way
+// parse() reads it, for log lines and status texts. Text without one comes back unchanged.
+std::string redact_password(std::string_view text);
+
+}  // namespace uri_parser

@@ -1,4 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/tovo_application.hpp"
-
-int main(int argc, char** argv) { return tovo_main(argc, argv); }

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/places/places.hpp"
+
+#include "base/input_parser.hpp"
+#include "base/tovo_log.hpp"
+#include "core/places/text_file.hpp"
+#include "mission/mission_files.hpp"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+std::vector<PlacesPosItem> places_pls;
+std::string places_cfile;
+
+constexpr std::string_view kFirstSeparators = "\t|;:";
+constexpr std::string_view kHeader = "# name\tlat\tlon\tzoom\n";
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool blank_line(std::string_view line) {
+  for (char c : line)
+    if (!is_blank(c)) return false;
+  return true;
+}
+
+std::vector<std::string_view> split_any(std::string_view line, std::string_view separators) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = line.find_first_of(separators, start);
+    if (at == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// A decimal integer at the start of the text, after blanks; 0 when there is none, held
+// within the range of int.
+int int_prefix(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) v = -v;
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  return static_cast<int>(v);
+}
+
+void append_fixed(std::string& out, double v) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+}
+
+std::string config_folder() {
+  gchar* dir = g_build_filename(g_get_user_config_dir(), "tovo", nullptr);
+  std::string s(dir);
+  g_free(dir);
+  return s;
+}
+
+}  // namespace
+
+std::string Places::file_path() { return config_folder() + "/places"; }
+
+std::string Places::cfile() { return places_cfile; }
+
+std::optional<std::string> Places::find_conf_file(std::string_view name) {
+  std::string path = config_folder() + "/" + std::string(name);
+  if (::access(path.c_str(), R_OK) == 0) return path;
+  return std::nullopt;
+}
+
+Places::Parsed Places::parse_text(std::string_view text) {
+  Parsed out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (blank_line(line) || line.front() == '#' || line.front() == ';') continue;
+    auto fields = split_any(line, kFirstSeparators);
+    if (fields.size() <= 2) {
+      out.rewrite = true;
+      fields = split_any(line, ",");
+      if (fields.size() <= 2) continue;
+    }
+    PlacesPosItem p;
+    p.name = std::string(fields[0]);
+    p.lat = InputParser::locale_parse(fields[1]);
+    p.lon = InputParser::locale_parse(fields[2]);
+    if (fields.size() > 3) p.zoom = int_prefix(fields[3]);
+    out.places.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::string Places::clean_name(std::string_view name) {
+  std::string s;
+  s.reserve(name.size() + 1);
+  if (name.starts_with('#')) s.push_back(' ');
+  for (char c : name) {
+    if (kFirstSeparators.find(c) != std::string_view::npos)
+      s.push_back(',');
+    else if (c == '\n' || c == '\r')
+      s.push_back(' ');
+    else
+      s.push_back(c);
+  }
+  return s;
+}
+
+std::string Places::format_text(const std::vector<PlacesPosItem>& list) {
+  std::string text(kHeader);
+  for (const auto& p : list) {
+    text += clean_name(p.name);
+    text += '\t';
+    append_fixed(text, p.lat);
+    text += '\t';
+    append_fixed(text, p.lon);
+    text += '\t';
+    text += std::to_string(p.zoom);
+    text += '\n';
+  }
+  return text;
+}
+
+bool Places::save_file(std::string* error) {
+  const std::string folder = config_folder();
+  const std::string path = file_path();
+  std::string reason;
+  bool ok = false;
+  if (g_mkdir_with_parents(folder.c_str(), 0755) != 0)
+    reason = "cannot make " + folder + ": " + std::strerror(errno);
+  else
+    ok = mission_files::write_atomically(path, format_text(places_pls), &reason);
+  if (!ok) {
+    TOVOLog::message("Places: not saved to %s: %s\n", path.c_str(), reason.c_str());
+    if (error) *error = reason;
+  }
+  return ok;
+}
+
+bool Places::parse_delim(const std::string& path, std::string* error) {
+  std::string text, reason;
+  const bool complete = text_file::read_regular(path, text, reason);
+  if (!complete) {
+    TOVOLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    if (error) *error = reason;
+    // Keep only whole lines: the last one may have been cut by the failure.
+    const size_t nl = text.rfind('\n');
+    text.resize(nl == std::string::npos ? 0 : nl + 1);
+  }
+  Parsed parsed = parse_text(text);
+  const bool any = !parsed.places.empty();
+  for (auto& p : parsed.places) places_pls.push_back(std::move(p));
+  // Rewriting after a partial read would drop the unread rest of the file.
+  if (complete && parsed.rewrite && any) save_file();
+  return complete;
+}
+
+std::vector<PlacesPosItem> Places::get_places() {
+  places_pls.clear();
+  if (auto path = find_conf_file("places")) {
+    places_cfile = *path;
+    parse_delim(*path);
+  }
+  return places_pls;
+}
+
+std::vector<PlacesPosItem> Places::points() { return places_pls; }
+
+bool Places::replace(const std::vector<PlacesPosItem>& list, std::string* error) {
+  places_pls.clear();
+  places_pls.reserve(list.size());
+  for (const auto& p : list) {
+    PlacesPosItem q = p;
+    q.name = clean_name(p.name);
+    places_pls.push_back(std::move(q));
+  }
+  return save_file(error);
+}
+
+std::vector<PlacesPosItem> Places::from_editor_rows(const std::vector<PlacesPosItem>& rows) {
+  std::vector<PlacesPosItem> list;
+  for (const auto& r : rows) {
+    std::string_view name = r.name;
+    while (!name.empty() && is_blank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
+    if (name.empty()) continue;
+    list.push_back(PlacesPosItem{std::string(name), r.lat, r.lon, r.zoom});
+  }
+  return list;
+}

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/places/safe_home_file.hpp"
+
+#include "core/places/text_file.hpp"
+#include "mission/mission_files.hpp"
+
+#include <glib.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kPrefix = "safehome ";
+
+// Calls f on each line of the text without its "\n".
+template <class F>
+void for_each_line(std::string_view text, F&& f) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    f(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// The whole field as a number of the given type, else nothing.
+template <class T>
+std::optional<T> whole_number(std::string_view field) {
+  T v{};
+  const char* end = field.data() + field.size();
+  const auto r = std::from_chars(field.data(), end, v);
+  if (field.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return v;
+}
+
+std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (!line.starts_with(kPrefix)) return std::nullopt;
+  std::string_view fields[5];
+  size_t n = 0, start = 0;
+  for (;;) {
+    const size_t at = line.find(' ', start);
+    if (n == 5) return std::nullopt;
+    fields[n++] = line.substr(start, at == std::string_view::npos ? at : at - start);
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  if (n != 5) return std::nullopt;
+  const auto index = whole_number<unsigned>(fields[1]);
+  const auto lat = whole_number<double>(fields[3]);
+  const auto lon = whole_number<double>(fields[4]);
+  if (!index || *index >= kSafeHomesMax || !lat || !lon) return std::nullopt;
+  SafeHome h{fields[2] == "1", *lat / 1e7, *lon / 1e7};
+  if (!(std::fabs(h.lat) <= 90.0) || !(std::fabs(h.lon) <= 180.0)) return std::nullopt;
+  return SafeHomeFile::Entry{*index, h};
+}
+
+bool read_text(const std::string& path, std::string& text, std::string* error) {
+  std::string reason;
+  if (text_file::read_regular(path, text, reason)) return true;
+  if (error) *error = path + ": " + reason;
+  return false;
+}
+
+}  // namespace
+
+std::vector<SafeHomeFile::Entry> SafeHomeFile::parse(std::string_view text) {
+  std::vector<Entry> entries;
+  for_each_line(text, [&](std::string_view line) {
+    if (auto e = parse_line(line)) entries.push_back(*e);
+  });
+  return entries;
+}
+
+std::optional<std::vector<SafeHomeFile::Entry>> SafeHomeFile::read(const std::string& path,
+                                                                   std::string* error) {
+  std::string text;
+  if (!read_text(path, text, error)) return std::nullopt;
+  return parse(text);
+}
+
+std::string SafeHomeFile::format_lines(const Homes& homes) {
+  std::string out;
+  char buf[80];
+  for (size_t i = 0; i < homes.size(); ++i) {
+    const auto& h = homes[i];
+    std::snprintf(buf, sizeof buf, "safehome %zu %d %d %d\n", i, h.enabled ? 1 : 0,
+                  SafeHome::to_e7(h.lat), SafeHome::to_e7(h.lon));
+    out += buf;
+  }
+  return out;
+}
+
+std::string SafeHomeFile::merge(const std::optional<std::string>& existing, const Homes& homes) {
+  const std::string lines = format_lines(homes);
+  if (!existing) return "# safehome\n" + lines;
+  std::string out;
+  bool placed = false;
+  for_each_line(*existing, [&](std::string_view line) {
+    if (line.starts_with(kPrefix)) {
+      if (!placed) out += lines;
+      placed = true;
+      return;
+    }
+    out.append(line);
+    out += '\n';
+  });
+  if (!placed) out += lines;
+  return out;
+}
+
+bool SafeHomeFile::save(const std::string& path, const Homes& homes, std::string* error) {
+  std::optional<std::string> existing;
+  if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+    // Its other lines must survive the save: refuse rather than write over what could
+    // not be read.
+    std::string text;
+    if (!read_text(path, text, error)) return false;
+    existing = std::move(text);
+  }
+  return mission_files::write_atomically(path, merge(existing, homes), error);
+}

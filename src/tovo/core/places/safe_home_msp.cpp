@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/places/safe_home_msp.hpp"
+
+#include "link/protocol/sede.hpp"
+
+std::vector<uint8_t> SafeHomeMsp::request_payload(uint8_t index) { return {index}; }
+
+MSP_SAFEHOME SafeHomeMsp::to_record(uint8_t index, const SafeHome& h) {
+  MSP_SAFEHOME r;
+  r.index = index;
+  r.enabled = h.enabled ? 1 : 0;
+  r.lat = SafeHome::to_e7(h.lat);
+  r.lon = SafeHome::to_e7(h.lon);
+  return r;
+}
+
+std::vector<uint8_t> SafeHomeMsp::set_payload(uint8_t index, const SafeHome& h) {
+  return sede::write(to_record(index, h));
+}
+
+std::pair<size_t, SafeHome> SafeHomeMsp::from_record(const MSP_SAFEHOME& r) {
+  return {r.index, SafeHome{r.enabled == 1, SafeHome::from_e7(r.lat), SafeHome::from_e7(r.lon)}};
+}
+
+std::optional<std::pair<size_t, SafeHome>> SafeHomeMsp::from_payload(
+    std::span<const uint8_t> p) {
+  if (p.size() < MSP_SAFEHOME::wire_size) return std::nullopt;
+  return from_record(sede::read<MSP_SAFEHOME>(p));
+}

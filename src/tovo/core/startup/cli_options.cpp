@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/startup/cli_options.hpp"
+
+#include "base/build_info.hpp"
+#include "base/tovo_log.hpp"
+#include "base/tovo_utils.hpp"
+
+#include <glib.h>
+#include <sys/utsname.h>
+
+
+namespace cli {
+
+using A = OptArg;
+
+const std::array<OptionEntry, 38> option_table = {{
+    {"mission", 'm', A::String, "Mission file", "file-name"},
+    {"serial-device", 's', A::String, "Serial device", "device_name"},
+    {"device", 'd', A::String, "Serial device", "device-name"},
+    {"flight-controller", 'f', A::String, "mw|mwnav|bf|cf", "fc-name"},
+    {"connect", 'c', A::None, "connect to first device (does not set auto flag)", ""},
+    {"auto-connect", 'a', A::None, "auto-connect to first device (sets auto flag)", ""},
+    {"no-poll", 'N', A::None, "don't poll for nav info", ""},
+    {"no-trail", 'T', A::None, "don't display GPS trail", ""},
+    {"raw-log", 'r', A::None, "log raw serial data to file", ""},
+    {"ignore-sizing", 0, A::None, "ignore minimum size constraint", ""},
+    {"full-screen", 0, A::None, "open full screen", ""},
+    {"ignore-rotation", 0, A::None, "legacy unused", ""},
+    {"dont-maximise", 0, A::None, "don't maximise the window", ""},
+    {"force-mag", 0, A::None, "force mag for vehicle direction", ""},
+    {"force-nav", 0, A::None, "force nav capaable", ""},
+    {"layout", 'l', A::String, "Layout name", ""},
+    {"force-type", 't', A::Int, "Model type", "type-code_no"},
+    {"force4", '4', A::None, "Force ipv4", ""},
+    {"ignore-3dr", '3', A::None, "Ignore 3DR RSSI info", ""},
+    {"centre-on-home", 'H', A::None, "Centre on home", ""},
+    {"debug-flags", 0, A::Int, "Debug flags (mask)", ""},
+    {"replay-tovo", 'p', A::String, "replay tovo log file", "file-name"},
+    {"replay-bbox", 'b', A::String, "replay bbox log file", "file-name"},
+    {"centre", 0, A::String, "Centre position", "position"},
+    {"offline", 0, A::None, "force offline proxy mode", ""},
+    {"n-points", 'S', A::Int, "Number of points shown in GPS trail", "N"},
+    {"mod-points", 'M', A::Int, "Modulo points to show in GPS trail", "N"},
+    {"rings", 0, A::String, "Range rings (number, interval(m)), e.g. --rings 10,20", "number,interval"},
+    {"voice-command", 0, A::String, "External speech command", "command string"},
+    {"version", 'v', A::None, "show version", ""},
+    {"build-id", 0, A::None, "show build id", ""},
+    {"really-really-run-as-root", 0, A::None, "no reason to ever use this", ""},
+    {"forward-to", 0, A::String, "forward telemetry to", "device-name"},
+    {"radar-device", 0, A::StringList, "dedicated inav radar device", "device-name"},
+    {"perma-warn", 0, A::None, "info dialogues never time out", ""},
+    {"fsmenu", 0, A::None, "use a menu bar in full screen (vice a menu button)", ""},
+    {"kmlfile", 'k', A::String, "KML file", "file-name"},
+    {"relaxed-msp", 0, A::None, "don't check MSP direction flag", ""},
+}};
+
+const OptionEntry* find_long(std::string_view name) {
+  for (const auto& e : option_table)
+    if (e.long_name == name) return &e;
+  return nullptr;
+}
+
+const OptionEntry* find_short(char c) {
+  if (c == 0) return nullptr;
+  for (const auto& e : option_table)
+    if (e.short_name == c) return &e;
+  return nullptr;
+}
+
+std::string kernel_release() {
+  struct utsname u {};
+  if (uname(&u) != 0) return {};
+  return u.release;
+}
+
+namespace {
+
+std::string strip(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n\v\f");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n\v\f");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+void read_cmdopts(const std::string& path, std::string& text) {
+  gchar* contents = nullptr;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &contents, nullptr, &error)) {
+    // An unreadable options file must not stop the program.
+    TOVOLog::message("cmdopts %s: %s (ignored)\n", path.c_str(), error->message);
+    g_error_free(error);
+    return;
+  }
+  gchar** lines = g_strsplit(contents, "\n", -1);
+  g_free(contents);
+  for (gchar** l = lines; *l; ++l) {
+    std::string_view line = *l;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The prefix tests look at the line as read: leading blanks make it no option line.
+    if (strip(line).empty() || line.front() == '#' || line.front() == ';') continue;
+    if (line.front() == '-') {
+      text.append(line);
+      text.push_back(' ');
+    } else if (line.find('=') != std::string_view::npos) {
+      gchar** parts = g_strsplit(std::string(line).c_str(), "=", -1);
+      if (g_strv_length(parts) == 2) g_setenv(strip(parts[0]).c_str(), strip(parts[1]).c_str(), TRUE);
+      g_strfreev(parts);
+    }
+  }
+  g_strfreev(lines);
+}
+
+int32_t leading_int(const std::string& s) {
+  // Base-10 conversion of the leading digits, as atoi does; no digits gives 0.
+  const char* p = s.c_str();
+  while (g_ascii_isspace(*p)) ++p;
+  int64_t v = g_ascii_strtoll(p, nullptr, 10);
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+std::optional<std::string> read_extra_options(std::string_view release) {
+  if (release.find("microsoft-standard-WSL") == std::string_view::npos &&
+      g_getenv("GDK_BACKEND") == nullptr) {
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+  }
+  std::string text;
+  if (auto path = TOVOUtils::find_conf_file("cmdopts")) read_cmdopts(*path, text);
+  if (const char* args = g_getenv("TOVO_ARGS")) text += args;
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+OptionDict parse_extra_options(std::string_view text) {
+  OptionDict dict;
+  gint argc = 0;
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(std::string(text).c_str(), &argc, &argv, nullptr)) return dict;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view word = argv[i];
+    const OptionEntry* e = nullptr;
+    if (word.size() > 2 && word.starts_with("--")) {
+      e = find_long(word.substr(2));
+    } else if (word.size() == 2 && word[0] == '-' && word[1] != '-') {
+      e = find_short(word[1]);
+    }
+    if (!e) continue;
+    if (e->arg == A::None) {
+      dict[std::string(e->long_name)] = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;  // the value is missing: ignore the option
+    std::string value = argv[++i];
+    switch (e->arg) {
+      case A::String: dict[std::string(e->long_name)] = value; break;
+      case A::Int: dict[std::string(e->long_name)] = leading_int(value); break;
+      default: break;  // the list option consumes its value and sets nothing
+    }
+  }
+  g_strfreev(argv);
+  return dict;
+}
+
+namespace {
+
+template <typename T>
+void take(const OptionDict& dict, std::string_view key, T& field) {
+  auto it = dict.find(key);
+  if (it == dict.end()) return;
+  if (const T* v = std::get_if<T>(&it->second)) field = *v;
+}
+
+}  // namespace
+
+void apply_options(const OptionDict& dict, bool main_window, Options& o, PendingFiles& pending) {
+  take(dict, "mission", pending.mission);
+  if (auto it = dict.find("kmlfile"); it != dict.end()) {
+    if (auto* v = std::get_if<std::string>(&it->second)) pending.kml = {*v};
+  }
+  take(dict, "replay-tovo", pending.replay_tovo);
+  take(dict, "replay-bbox", pending.replay_bbox);
+  if (main_window) return;
+
+  take(dict, "serial-device", o.serial_device);
+  take(dict, "device", o.serial_device);
+  take(dict, "flight-controller", o.flight_controller);
+  take(dict, "connect", o.connect);
+  take(dict, "auto-connect", o.auto_connect);
+  take(dict, "no-poll", o.no_poll);
+  take(dict, "no-trail", o.no_trail);
+  take(dict, "raw-log", o.raw_log);
+  take(dict, "ignore-sizing", o.ignore_sizing);
+  take(dict, "full-screen", o.full_screen);
+  take(dict, "ignore-rotation", o.ignore_rotation);
+  take(dict, "dont-maximise", o.dont_maximise);
+  take(dict, "force-mag", o.force_mag);
+  take(dict, "force-nav", o.force_nav);
+  take(dict, "layout", o.layout);
+  take(dict, "force-type", o.force_type);
+  take(dict, "force4", o.force4);
+  take(dict, "ignore-3dr", o.ignore_3dr);
+  take(dict, "centre-on-home", o.centre_on_home);
+  take(dict, "debug-flags", o.debug_flags);
+  take(dict, "centre", o.centre);
+  take(dict, "offline", o.offline);
+  take(dict, "n-points", o.n_points);
+  take(dict, "mod-points", o.mod_points);
+  take(dict, "rings", o.rings);
+  take(dict, "voice-command", o.voice_command);
+  take(dict, "really-really-run-as-root", o.really_really_run_as_root);
+  take(dict, "forward-to", o.forward_to);
+  take(dict, "radar-device", o.radar_devices);
+  take(dict, "perma-warn", o.perma_warn);
+  take(dict, "fsmenu", o.fsmenu);
+  take(dict, "relaxed-msp", o.relaxed_msp);
+}
+
+std::optional<std::string> local_option_answer(const OptionDict& dict) {
+  if (dict.contains("version")) return std::string(buildinfo::get_id()) + "\n";
+  if (dict.contains("build-id")) return std::string(buildinfo::get_build()) + "\n";
+  return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/app/tovo_application.hpp"
+
+#include "base/tovo_log.hpp"
+#include "base/tovo_settings.hpp"
+#include "base/tovo_utils.hpp"
+
+#include <clutter-gtk/clutter-gtk.h>
+#include <gst/gst.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+std::string tovo_user_args;
+
+namespace {
+
+constexpr const char* kAppId = "org.kelbrin.tovo";
+
+// Converts the toolkit's parsed options into the program's own dictionary.
+cli::OptionDict to_dict(GVariantDict* vd) {
+  cli::OptionDict dict;
+  if (!vd) return dict;
+  for (const auto& e : cli::option_table) {
+    const std::string key(e.long_name);
+    switch (e.arg) {
+      case cli::OptArg::None: {
+        gboolean b = FALSE;
+        if (g_variant_dict_lookup(vd, key.c_str(), "b", &b)) dict[key] = static_cast<bool>(b);
+        break;
+      }
+      case cli::OptArg::String: {
+        gchar* s = nullptr;
+        if (g_variant_dict_lookup(vd, key.c_str(), "s", &s)) {
+          dict[key] = std::string(s ? s : "");
+          g_free(s);
+        }
+        break;
+      }
+      case cli::OptArg::Int: {
+        gint32 i = 0;
+        if (g_variant_dict_lookup(vd, key.c_str(), "i", &i)) dict[key] = static_cast<int32_t>(i);
+        break;
+      }
+      case cli::OptArg::StringList: {
+        gchar** strv = nullptr;
+        if (g_variant_dict_lookup(vd, key.c_str(), "^as", &strv)) {
+          std::vector<std::string> list;
+          for (gchar** p = strv; p && *p; ++p) list.emplace_back(*p);
+          dict[key] = std::move(list);
+          g_strfreev(strv);
+        }
+        break;
+      }
+    }
+  }
+  return dict;
+}
+
+// Until missions, overlays and replays are part of the program, opening one only
+// reports that it cannot be done.
+class UnsupportedFileHandler : public cli::PendingFileHandler {
+ public:
+  void open_mission_file(const std::string& path) override { refuse("mission", path); }
+  bool load_overlay(const std::string& path) override {
+    refuse("KML overlay", path);
+    return false;
+  }
+  void flash_overlay_indicator() override {}
+  void replay_session_log(const std::string& path) override { refuse("session log", path); }
+  void replay_blackbox(const std::string& path) override { refuse("blackbox log", path); }
+  void replay_transmitter_log(const std::string& path) override {
+    refuse("transmitter log", path);
+  }
+
+ private:
+  static void refuse(const char* kind, const std::string& path) {
+    TOVOLog::message("%s %s: this build cannot open it\n", kind, path.c_str());
+  }
+};
+
+}  // namespace
+
+Glib::RefPtr<TOVO> TOVO::create(const std::optional<std::string>& extra_options) {
+  return Glib::RefPtr<TOVO>(new TOVO(extra_options));
+}
+
+TOVO::TOVO(const std::optional<std::string>& extra_options)
+    : Gtk::Application(kAppId, Gio::APPLICATION_HANDLES_COMMAND_LINE),
+      file_handler_(std::make_unique<UnsupportedFileHandler>()) {
+  if (extra_options) {
+    tovo_user_args += *extra_options;
+    cli::apply_options(cli::parse_extra_options(*extra_options), main_window_, opts_, pending_);
+  }
+  register_options();
+  signal_handle_local_options().connect(sigc::mem_fun(*this, &TOVO::on_handle_local_options),
+                                        false);
+}
+
+void TOVO::register_options() {
+  for (const auto& e : cli::option_table) {
+    GOptionArg arg = G_OPTION_ARG_NONE;
+    switch (e.arg) {
+      case cli::OptArg::None: arg = G_OPTION_ARG_NONE; break;
+      case cli::OptArg::String: arg = G_OPTION_ARG_STRING; break;
+      case cli::OptArg::Int: arg = G_OPTION_ARG_INT; break;
+      case cli::OptArg::StringList: arg = G_OPTION_ARG_STRING_ARRAY; break;
+    }
+    const std::string name(e.long_name), desc(e.description), adesc(e.arg_description);
+    g_application_add_main_option(G_APPLICATION(gobj()), name.c_str(), e.short_name,
+                                  G_OPTION_FLAG_NONE, arg, desc.c_str(),
+                                  adesc.empty() ? nullptr : adesc.c_str());
+  }
+}
+
+int TOVO::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options) {
+  auto dict = to_dict(options ? options->gobj() : nullptr);
+  if (auto answer = cli::local_option_answer(dict)) {
+    std::fputs(answer->c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  return -1;
+}
+
+int TOVO::on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& cmdline) {
+  hold();
+  int argc = 0;
+  char** argv = cmdline->get_arguments(argc);
+  const std::string cwd = cmdline->get_cwd();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    // A later launch may run in another folder: relative names are its own.
+    if (!arg.starts_with("file://") && !g_path_is_absolute(arg.c_str()) && !cwd.empty()) {
+      gchar* full = g_build_filename(cwd.c_str(), arg.c_str(), nullptr);
+      arg = full;
+      g_free(full);
+    }
+    cli::guess_content_type(arg, pending_, have_unzip_);
+  }
+  g_strfreev(argv);
+  auto dict = to_dict(cmdline->get_options_dict() ? cmdline->get_options_dict()->gobj() : nullptr);
+  cli::apply_options(dict, main_window_, opts_, pending_);
+  activate();
+  release();
+  return 0;
+}
+
+void TOVO::on_activate() {
+  if ((geteuid() == 0 || getuid() == 0) && !opts_.really_really_run_as_root) {
+    TOVOLog::message("Cowardly refusing to run as root ... for your own safety\n");
+    std::exit(127);
+  }
+  if (get_active_window()) {
+    parse_cli_options();
+    return;
+  }
+  TOVOLog::message("%s\n", tovo_user_args.c_str());
+  tovo_user_args.clear();
+  // Without the settings schema the program cannot run; say so plainly instead of aborting.
+  TOVOSettings::require_schema();
+  tovo_conf = TOVOSettings::create();
+  tovo_conf->read_settings();
+  main_window_ = true;
+  create_main_window();
+}
+
+void TOVO::create_main_window() {
+  have_unzip_ = !Glib::find_program_in_path("unzip").empty();
+  auto* window = new Gtk::ApplicationWindow();
+  window->set_title("tovo");
+  window->set_default_size(800, 600);
+  add_window(*window);
+  window->signal_hide().connect([window] { delete window; });
+  window->show_all();
+  // The first opening waits until the window is up.
+  Glib::signal_timeout().connect_once([this] { parse_cli_options(); }, 100);
+}
+
+void TOVO::parse_cli_options() {
+  auto self = Glib::RefPtr<TOVO>(this);
+  self->reference();
+  Glib::signal_idle().connect_once(
+      [self] { cli::open_pending_files(self->pending_, *self->file_handler_); },
+      200);
+}
+
+int tovo_main(int argc, char** argv) {
+  TOVOUtils::set_app_name("tovo");
+  g_set_prgname(kAppId);
+
+  auto extra = cli::read_extra_options(cli::kernel_release());
+
+  if (gtk_clutter_init(&argc, &argv) != CLUTTER_INIT_SUCCESS) return 1;
+  gst_init(&argc, &argv);
+
+  for (int i = 0; i < argc; ++i) {
+    tovo_user_args += argv[i];
+    tovo_user_args += ' ';
+  }
+  auto app = TOVO::create(extra);
+  int status = app->run(argc, argv);
+  return status;
+}

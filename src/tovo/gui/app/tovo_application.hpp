@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TOVO: the application object of tovo.
+//
+// Unique on the session bus: a second launch hands its command line to the running
+// instance. Options come first from the extra options (the "cmdopts" file and
+// TOVO_ARGS), then from the real command line; once the main window exists a command
+// line can only name files.
+#pragma once
+
+#include "core/startup/cli_options.hpp"
+#include "core/startup/pending_files.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class TOVO : public Gtk::Application {
+ public:
+  static Glib::RefPtr<TOVO> create(const std::optional<std::string>& extra_options);
+
+  const cli::Options& options() const { return opts_; }
+
+  // Schedules the opening of the pending files on the main loop.
+  void parse_cli_options();
+
+ protected:
+  explicit TOVO(const std::optional<std::string>& extra_options);
+
+  int on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& cmdline) override;
+  void on_activate() override;
+
+ private:
+  int on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options);
+  void register_options();
+  void create_main_window();
+
+  cli::Options opts_;
+  cli::PendingFiles pending_;
+  bool main_window_ = false;
+  bool have_unzip_ = false;
+  std::unique_ptr<cli::PendingFileHandler> file_handler_;
+};
+
+// The process entry of tovo.
+int tovo_main(int argc, char** argv);
+
+// The whole command line and the extra options, written to the log at activation.
+extern std::string tovo_user_args;

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The NetworkManager client against a private system bus: a stand-in manager from
+// python3-dbusmock, no manager at all, a manager that never answers, and no bus.
+#include "desktop/network_manager_proxy.hpp"
+#include "desktop/nmstate.hpp"
+
+#include "private_bus.hpp"
+#include "test_support.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::TempDir;
+
+namespace {
+
+using testbus::Child;
+using testbus::spin_until;
+
+void spin_for(int ms) {
+  spin_until([] { return false; }, ms);
+}
+
+class NetworkManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bus = std::make_unique<testbus::PrivateBus>(dir, G_BUS_TYPE_SYSTEM);
+    ASSERT_NE(bus->control(), nullptr) << "the private system bus did not start";
+  }
+  void TearDown() override {
+    manager.reset();
+    bus.reset();
+  }
+
+  void start_mock_manager() {
+    manager = std::make_unique<Child>(std::vector<std::string>{
+        TOVO_DBUSMOCK_PYTHON, "-m", "dbusmock", "--system", "--template", "networkmanager"});
+    ASSERT_TRUE(spin_until([&] { return bus->has_owner(NetworkManagerProxy::kBusName); }, 30000))
+        << "the stand-in manager did not come up";
+  }
+
+  void set_manager_state(uint32_t state) {
+    GError* err = nullptr;
+    GVariant* r = g_dbus_connection_call_sync(
+        bus->control(), NetworkManagerProxy::kBusName, NetworkManagerProxy::kObjectPath,
+        "org.freedesktop.DBus.Mock", "SetGlobalConnectionState", g_variant_new("(u)", state),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
+    ASSERT_NE(r, nullptr) << err->message;
+    g_variant_unref(r);
+  }
+
+  TempDir dir;
+  std::unique_ptr<testbus::PrivateBus> bus;
+  std::unique_ptr<Child> manager;
+};
+
+TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
+  start_mock_manager();
+  std::string error;
+  auto nm = NetworkManagerProxy::create(error);
+  ASSERT_NE(nm, nullptr) << error;
+  // Straight after creation the cache may still be empty: the call answers.
+  EXPECT_EQ(nm->get_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_GLOBAL));
+  ASSERT_TRUE(spin_until([&] { return nm->has_owner() && nm->cached_state().has_value(); }));
+
+  std::vector<uint32_t> seen;
+  nm->signal_state_changed().connect([&](uint32_t s) { seen.push_back(s); });
+  const struct {
+    NMSTATE state;
+    const char* nick;
+  } cases[] = {
+      {NMSTATE::NM_STATE_DISCONNECTED, "nm-state-disconnected"},
+      {NMSTATE::NM_STATE_CONNECTING, "nm-state-connecting"},
+      {NMSTATE::NM_STATE_CONNECTED_SITE, "nm-state-connected-site"},
+      {NMSTATE::ASLEEP, "asleep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nick);
+    const uint32_t value = enums::to_underlying(c.state);
+    const size_t before = seen.size();
+    set_manager_state(value);
+    ASSERT_TRUE(spin_until([&] { return seen.size() > before; }));
+    EXPECT_EQ(seen.size(), before + 1);
+    EXPECT_EQ(seen.back(), value);
+    EXPECT_EQ(nm->cached_state(), value);
+    EXPECT_EQ(nm->get_state(), value);
+    EXPECT_EQ(enums::nick(static_cast<NMSTATE>(nm->get_state())), c.nick);
+  }
+}
+
+TEST_F(NetworkManagerTest, ManagerThatGoesAwayReadsZero) {
+  start_mock_manager();
+  std::string error;
+  auto nm = NetworkManagerProxy::create(error);
+  ASSERT_NE(nm, nullptr) << error;
+  ASSERT_TRUE(spin_until([&] { return nm->cached_state().has_value(); }));
+
+  manager->stop();
+  ASSERT_TRUE(spin_until([&] { return !nm->has_owner(); }));
+  EXPECT_FALSE(nm->cached_state().has_value());
+  EXPECT_EQ(nm->get_state(), 0u);
+
+  // It is picked up again when it comes back.
+  start_mock_manager();
+  ASSERT_TRUE(spin_until([&] { return nm->cached_state().has_value(); }));
+  EXPECT_EQ(nm->get_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_GLOBAL));
+}
+
+TEST_F(NetworkManagerTest, NoManagerOnTheBusReadsZero) {
+  std::string error;
+  auto nm = NetworkManagerProxy::create(error);
+  ASSERT_NE(nm, nullptr) << error;
+  EXPECT_EQ(nm->get_state(), 0u);
+  spin_for(200);
+  EXPECT_FALSE(nm->has_owner());
+  EXPECT_EQ(nm->get_state(), 0u);
+}
+
+TEST_F(NetworkManagerTest, ManagerThatNeverAnswersIsBoundedByTheTimeOut) {
+  // Owns the manager's name and never reads its messages.
+  Child silent(std::vector<std::string>{
+      TOVO_DBUSMOCK_PYTHON, "-c",
+      "import dbus, time\n"
+      "bus = dbus.SystemBus()\n"
+      "bus.request_name('org.freedesktop.NetworkManager')\n"
+      "time.sleep(600)\n"});
+  ASSERT_TRUE(spin_until([&] { return bus->has_owner(NetworkManagerProxy::kBusName); }, 30000));
+
+  std::string error;
+  auto nm = NetworkManagerProxy::create(error, 300);
+  ASSERT_NE(nm, nullptr) << error;
+  EXPECT_EQ(nm->get_state(), 0u);
+  EXPECT_FALSE(nm->cached_state().has_value());
+  // Going away while its own load is still waiting for an answer.
+  nm.reset();
+  spin_for(500);
+}
+
+TEST(NetworkManagerNoBus, CreationFailsWithAnError) {
+  TempDir dir;
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.file("no_bus_here")).c_str(), 1);
+  std::string error;
+  auto nm = NetworkManagerProxy::create(error);
+  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  EXPECT_EQ(nm, nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The service's life on a bus: the name, the registration and what is told when either
+// fails. The session-bus case runs on the test's own daemon named by the environment.
+#include "core/dbus/tovo_server_owner.hpp"
+
+#include "dbus_test_bus.hpp"
+#include "test_support.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using dbustest::Client;
+using dbustest::gdbus_call;
+using dbustest::spin_until;
+
+namespace {
+
+// What the code under test writes to standard error meanwhile.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    FILE* f = std::fopen(path.c_str(), "w");
+    dup2(fileno(f), 2);
+    std::fclose(f);
+  }
+  ~StderrCapture() { restore(); }
+  std::string text() {
+    restore();
+    return testsupport::read_file(path_);
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_ = -1;
+};
+
+std::string reply(const dbustest::PrivateBus& bus, const std::string& method) {
+  Client c(gdbus_call(bus, method));
+  EXPECT_TRUE(c.wait()) << c.err();
+  EXPECT_EQ(c.status(), 0) << c.err();
+  return c.out();
+}
+
+bool has_owner(GDBusConnection* c, const char* name) {
+  GVariant* r = g_dbus_connection_call_sync(
+      c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+      nullptr);
+  if (!r) return false;
+  gboolean b = FALSE;
+  g_variant_get(r, "(b)", &b);
+  g_variant_unref(r);
+  return b;
+}
+
+TEST(ServerOwner, OwnsTheNameAndRegistersBeforeTheHandlersAreConnected) {
+  dbustest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  int ready = 0;
+  TovoServerOwner owner(bus.connection(), [&](TovoServer& s) {
+    ready++;
+    s.signal_i_get_devices().connect([&s] {
+      s.devices = {"/dev/ttyACM0"};
+      return 0;
+    });
+  });
+  ASSERT_TRUE(spin_until([&] { return owner.name_owned(); }));
+  EXPECT_EQ(ready, 1);
+  ASSERT_NE(owner.server(), nullptr);
+  EXPECT_TRUE(has_owner(bus.connection(), "org.tovokit.tovo"));
+  EXPECT_EQ(reply(bus, "ConnectionStatus"), "('/dev/ttyACM0', true)\n");
+}
+
+TEST(ServerOwner, ARegistrationThatFailsIsToldAndTheProgramGoesOn) {
+  testsupport::TempDir dir;
+  dbustest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  TovoServer squatter;
+  ASSERT_NE(squatter.register_object(bus.connection(), TovoServer::OBJECT_PATH), 0u);
+  StderrCapture err(dir.file("stderr"));
+  int ready = 0;
+  TovoServerOwner owner(bus.connection(), [&](TovoServer&) { ready++; });
+  spin_until([&] { return owner.name_owned(); });
+  EXPECT_EQ(err.text(), "Could not register service\n");
+  EXPECT_EQ(owner.server(), nullptr);
+  EXPECT_EQ(ready, 0);
+}
+
+TEST(ServerOwner, LosingTheNameIsTold) {
+  testsupport::TempDir dir;
+  dbustest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  GDBusConnection* own = bus.connect();
+  ASSERT_NE(own, nullptr);
+  auto owner = std::make_unique<TovoServerOwner>(own, nullptr);
+  ASSERT_TRUE(spin_until([&] { return owner->name_owned(); }));
+  StderrCapture err(dir.file("stderr"));
+  g_dbus_connection_close_sync(own, nullptr, nullptr);
+  EXPECT_TRUE(spin_until([&] { return !owner->name_owned(); }));
+  EXPECT_EQ(err.text(), "Could not aquire name\n");
+  owner.reset();
+  g_object_unref(own);
+}
+
+TEST(ServerOwner, OnTheSessionBus) {
+  dbustest::PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  {
+    TovoServerOwner owner([](TovoServer& s) { s.waypoint = 6; });
+    ASSERT_TRUE(spin_until([&] { return owner.name_owned(); }));
+    EXPECT_EQ(reply(bus, "GetWaypointNumber"), "(6,)\n");
+    // The test's daemon goes away before the program does.
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(session, nullptr);
+    g_dbus_connection_set_exit_on_close(session, FALSE);
+    g_object_unref(session);
+  }
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
