@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/text.hpp"
 #include "link/mqtt/mqtt_payload_parser.hpp"
 
 namespace {
@@ -38,12 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }();
   (void)quiet;
   MqttPayloadParser parser;
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (;;) {
-    const auto nl = input.find('\n');
-    check(parser.parse(input.substr(0, nl)));
-    if (nl == std::string_view::npos) break;
-    input.remove_prefix(nl + 1);
-  }
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  for (const std::string_view line : text::split(input, '\n')) check(parser.parse(line));
   return 0;
 }

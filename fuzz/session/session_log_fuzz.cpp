@@ -8,23 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.hpp"
 #include "core/session/replay_framer.hpp"
 #include "core/session/session_log_record.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   // The first byte picks real-time pacing or the fixed step, as the replay's delay does.
   const bool delay = size > 0 && (data[0] & 1);
   ReplayFramer framer([](MSPCmds, std::span<const uint8_t> payload) {
     // Every frame fits the link's payload buffer.
     if (payload.size() > 1024) std::abort();
   });
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
-    const std::string_view line = text.substr(pos, nl - pos);
-    pos = nl + 1;
+  for (const std::string_view line : text::lines(input)) {
     std::string error;
     auto rec = SessionLogRecord::parse(line, error);
     if (!rec) break;  // the replay ends at a bad line

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <vector>
 
 #include "base/gobj.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 
 namespace {
@@ -53,12 +53,7 @@ std::string fetch_metadata() {
   std::string base = host.find("://") == std::string::npos ? "https://" + host : host;
   std::string key;
   std::string key64 = env("TOVO_IMAGERY_KEY");
-  if (!key64.empty()) {
-    gsize len = 0;
-    guchar* raw = g_base64_decode(key64.c_str(), &len);
-    key.assign(reinterpret_cast<char*>(raw), len);
-    g_free(raw);
-  }
+  if (!key64.empty()) key = text::base64_decode_lenient(key64);
   std::string url =
       base + "/REST/V1/Imagery/Metadata/Aerial/0,0?zl=1&include=ImageryProviders&key=" + key;
   SoupMessage* msg = soup_message_new(SOUP_METHOD_GET, url.c_str());
@@ -116,22 +111,12 @@ std::optional<std::string> BingMap::builtin_template() {
 }
 
 std::string BingMap::template_from_image_url(const std::string& url) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t pos = url.find('/', start);
-    parts.push_back(url.substr(start, pos == std::string::npos ? pos : pos - start));
-    if (pos == std::string::npos) break;
-    start = pos + 1;
-  }
+  auto parts = text::split(url, '/');
   if (parts.size() < 5 || parts[4].size() < 2) return {};
-  parts[4] = parts[4].substr(0, 1) + "#Q#" + parts[4].substr(2);
-  std::string out;
-  for (size_t i = 0; i < parts.size(); i++) {
-    if (i) out += '/';
-    out += parts[i];
-  }
-  return out;
+  const std::string tile =
+      std::string(parts[4].substr(0, 1)) + "#Q#" + std::string(parts[4].substr(2));
+  parts[4] = tile;
+  return text::join(parts, "/");
 }
 
 bool BingMap::parse_json(const std::string& text, MapSource& ms, std::string& image_url) {

@@ -4,34 +4,18 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
-#include <charconv>
-#include <vector>
-
 #include "base/gobj.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 
 namespace {
 
 constexpr const char* kServerName = "qk-proxy/1.0";
 
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t pos = text.find(sep, start);
-    parts.push_back(text.substr(start, pos == std::string::npos ? pos : pos - start));
-    if (pos == std::string::npos) break;
-    start = pos + 1;
-  }
-  return parts;
-}
-
 // The whole text as a non-negative decimal integer.
-std::optional<int> decimal(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || v < 0) return std::nullopt;
+std::optional<int> decimal(std::string_view digits) {
+  const auto v = text::parse_number<int>(digits);
+  if (!v || *v < 0) return std::nullopt;
   return v;
 }
 
@@ -54,12 +38,12 @@ std::string http_date(gint64 unix_time) {
 }  // namespace
 
 std::unique_ptr<SoupProxy> SoupProxy::create(const std::string& tmpl) {
-  auto parts = split(tmpl, '#');
+  const auto parts = text::split(tmpl, '#');
   if (parts.size() != 3 || parts[1] != "Q") {
     TOVOLog::message("Invalid quadkeys URI (%s)\n", tmpl.c_str());
     return nullptr;
   }
-  return std::unique_ptr<SoupProxy>(new SoupProxy(parts[0], parts[2]));
+  return std::unique_ptr<SoupProxy>(new SoupProxy(std::string(parts[0]), std::string(parts[2])));
 }
 
 SoupProxy::SoupProxy(std::string prefix, std::string suffix)
@@ -115,14 +99,14 @@ void SoupProxy::handle(SoupMessage* msg, const char* path) {
     return;
   }
   soup_message_headers_append(msg->response_headers, "Server", kServerName);
-  auto parts = split(path ? path : "", '/');
+  const auto parts = text::split(path ? path : "", '/');
   if (parts.size() < 3) {
     soup_message_set_status(msg, SOUP_STATUS_NOT_FOUND);
     return;
   }
-  const std::string& z = parts[parts.size() - 3];
-  const std::string& x = parts[parts.size() - 2];
-  const std::string& ycomp = parts[parts.size() - 1];
+  const std::string z(parts[parts.size() - 3]);
+  const std::string x(parts[parts.size() - 2]);
+  const std::string ycomp(parts[parts.size() - 1]);
   if (msg->method == SOUP_METHOD_HEAD) {
     handle_head(msg, z, x, ycomp);
   } else if (msg->method == SOUP_METHOD_GET) {

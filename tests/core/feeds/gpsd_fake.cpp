@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.hpp"
 #include "feed_server.hpp"
 
 namespace {
@@ -36,10 +37,8 @@ void own_group(gpointer) { setpgid(0, 0); }
 
 GpsdFake::GpsdFake(const std::string& nmea_log, double cycle) {
   port_ = unused_loopback_port();
-  char cycle_text[32];
-  g_ascii_formatd(cycle_text, sizeof cycle_text, "%.3f", cycle);
-  const std::vector<std::string> args = {
-      "gpsfake", "-q", "-P", std::to_string(port_), "-c", cycle_text, "-W", "300", nmea_log};
+  const std::vector<std::string> args = {"gpsfake", "-q", "-P", std::to_string(port_), "-c",
+                                         text::format_fixed(cycle, 3), "-W", "300", nmea_log};
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -62,14 +62,6 @@ TEST(ElevationEncoding, Cases) {
             std::string::npos);
 }
 
-TEST(ElevationKey, Base64) {
-  EXPECT_EQ(bing_elevations::base64_decode(kKeyText), "test-key");
-  EXPECT_EQ(bing_elevations::base64_decode("YQ=="), "a");
-  EXPECT_EQ(bing_elevations::base64_decode("YWI="), "ab");
-  for (const char* bad : {"", "YQ", "YQ=a", "Y===", "dGVz dC1r", "dGVz-C1r", "=YQ="})
-    EXPECT_FALSE(bing_elevations::base64_decode(bad)) << bad;
-}
-
 TEST_F(Elevations, ServiceSettingsFromTheEnvironment) {
   unsetenv("TOVO_MAPS_REST_URL");
   auto s = bing_elevations::service_from_environment();

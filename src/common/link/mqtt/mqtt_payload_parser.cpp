@@ -1,41 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/mqtt/mqtt_payload_parser.hpp"
 
-#include <glib.h>
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "base/check.hpp"
 #include "base/geo.hpp"
+#include "base/text.hpp"
 #include "link/protocol/sede.hpp"
 
 namespace {
-
-// A base-10 integer read the way strtol reads one: leading blanks and a sign, then
-// digits up to the first other character; no digits read 0, overflow saturates.
-long read_long(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] != '\0' && std::strchr(" \t\n\v\f\r", text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  unsigned long magnitude = 0;
-  const unsigned long limit =
-      negative ? static_cast<unsigned long>(LONG_MAX) + 1ul : static_cast<unsigned long>(LONG_MAX);
-  bool saturated = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (saturated || magnitude > (limit - digit) / 10) {
-      saturated = true;
-      continue;
-    }
-    magnitude = magnitude * 10 + digit;
-  }
-  if (saturated) return negative ? LONG_MIN : LONG_MAX;
-  return negative ? static_cast<long>(0ul - magnitude) : static_cast<long>(magnitude);
-}
 
 // A decimal fraction in the C locale. An item without a value reads 0 with a warning.
 double read_decimal(const std::string_view* str) {
@@ -43,8 +17,7 @@ double read_decimal(const std::string_view* str) {
     check::argument_failed("read_decimal", "str != NULL");
     return 0.0;
   }
-  const std::string copy(*str);
-  return g_ascii_strtod(copy.c_str(), nullptr);
+  return text::leading_double(*str);
 }
 
 // Truncated toward zero as a 64-bit integer whose low bits go into the field. Values
@@ -129,21 +102,17 @@ uint8_t MqttPayloadParser::gps_mode(MSPLTM mode) {
 
 std::vector<MqttPayloadParser::Item> MqttPayloadParser::split_items(std::string_view payload) {
   std::vector<Item> items;
-  for (;;) {
-    const auto comma = payload.find(',');
-    std::string_view text = payload.substr(0, comma);
+  for (const std::string_view piece : text::split(payload, ',')) {
     Item item;
-    const auto colon = text.find(':');
-    item.key = text.substr(0, colon);
+    const auto colon = piece.find(':');
+    item.key = piece.substr(0, colon);
     if (colon != std::string_view::npos) {
       // Only the second piece counts: text after a further ':' is not part of the value.
-      std::string_view rest = text.substr(colon + 1);
+      std::string_view rest = piece.substr(colon + 1);
       item.value = rest.substr(0, rest.find(':'));
       item.has_value = true;
     }
     items.push_back(item);
-    if (comma == std::string_view::npos) break;
-    payload.remove_prefix(comma + 1);
   }
   return items;
 }
@@ -166,7 +135,8 @@ void MqttPayloadParser::push_oframe(std::vector<MqttOutput>& out) {
 }
 
 int32_t MqttPayloadParser::read_position(const Item& item) const {
-  if (form_ == NumberForm::integer) return low_bits<int32_t>(read_long(item.value));
+  if (form_ == NumberForm::integer)
+    return low_bits<int32_t>(text::leading_int<long>(item.value));
   const double degrees = read_decimal(item.has_value ? &item.value : nullptr);
   return low_bits64<int32_t>(truncate(degrees * 10000000.0));
 }
@@ -237,7 +207,7 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
       continue;
     }
 
-    const long v = read_long(item.value);
+    const long v = text::leading_int<long>(item.value);
     if (k == "alt") {
       gframe_.alt = low_bits<int32_t>(v);
     } else if (k == "gsp") {
@@ -355,7 +325,7 @@ void MqttPayloadParser::parse_waypoint(const std::vector<Item>& items) {
       continue;
     }
     if (!item.has_value) continue;
-    const long v = read_long(item.value);
+    const long v = text::leading_int<long>(item.value);
     if (k == "wpno") {
       // Every number given must select an entry; one that cannot drops the message.
       if (v < 1 || v > static_cast<long>(WP_TABLE_SIZE)) return;

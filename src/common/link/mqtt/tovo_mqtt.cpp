@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/check.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "link/transport/uri_parser.hpp"
 
@@ -39,13 +40,9 @@ std::optional<std::string> cafile_of(std::string_view query) {
   constexpr std::string_view key = "cafile=";
   if (query.starts_with(key) && query.find('=', key.size()) == std::string_view::npos)
     return std::string(query.substr(key.size()));
-  while (!query.empty()) {
-    const auto amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
+  for (const std::string_view pair : text::split(query, '&')) {
     if (pair.starts_with(key)) return std::string(pair.substr(key.size()));
     if (pair == "cafile") return std::string();
-    if (amp == std::string_view::npos) break;
-    query.remove_prefix(amp + 1);
   }
   return std::nullopt;
 }

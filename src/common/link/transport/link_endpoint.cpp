@@ -3,29 +3,16 @@
 
 #include <glib.h>
 
-#include <charconv>
-#include <vector>
-
+#include "base/text.hpp"
 #include "link/transport/default_gateway.hpp"
 #include "link/transport/uri_parser.hpp"
 
 namespace link_endpoint {
 namespace {
 
-std::vector<std::string_view> split_all(std::string_view text, char sep) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    auto cut = text.find(sep);
-    out.push_back(text.substr(0, cut));
-    if (cut == std::string_view::npos) return out;
-    text.remove_prefix(cut + 1);
-  }
-}
-
-// Leading decimal digits; none is 0.
+// Leading decimal digits; none, a negative number or one beyond int is 0.
 int number(std::string_view text) {
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  const int value = text::leading_number<int>(text).value_or(0);
   return value < 0 ? 0 : value;
 }
 
@@ -75,14 +62,14 @@ LinkEndpoint parse(std::string_view name, int default_rate,
     ep.host = bare_host(uri->host.value_or(""));
     ep.port = uri->port > 0 ? uri->port : 0;
     if (uri->path) {
-      auto pieces = split_all(*uri->path, ':');
+      auto pieces = text::split(*uri->path, ':');
       if (pieces.size() == 2 && !pieces[0].empty()) {
         ep.peer_host = bare_host(std::string(pieces[0].substr(1)));
         ep.peer_port = number(pieces[1]);
       }
     }
     if (uri->query) {
-      auto pieces = split_all(*uri->query, '=');
+      auto pieces = text::split(*uri->query, '=');
       if (pieces.size() == 2 && pieces[0] == "bind") {
         ep.peer_host = ep.host;
         ep.peer_port = ep.port;
@@ -94,7 +81,7 @@ LinkEndpoint parse(std::string_view name, int default_rate,
   }
 
   ep.kind = LinkEndpoint::Kind::SERIAL;
-  auto pieces = split_all(name, '@');
+  auto pieces = text::split(name, '@');
   if (pieces.size() == 2) {
     ep.device = std::string(pieces[0]);
     ep.rate = number(pieces[1]);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/transport/uri_parser.hpp"
 
-#include <climits>
 #include <vector>
 
 #include "base/check.hpp"
+#include "base/text.hpp"
 
 namespace uri_parser {
 namespace {
@@ -23,30 +23,15 @@ Pieces split2(std::string_view text, std::string_view sep) {
   return {text.substr(0, cut), rest.substr(0, rest.find(sep))};
 }
 
-std::vector<std::string_view> split_all(std::string_view text, char sep) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    auto cut = text.find(sep);
-    out.push_back(text.substr(0, cut));
-    if (cut == std::string_view::npos) return out;
-    text.remove_prefix(cut + 1);
-  }
-}
-
 bool has(std::string_view text, std::string_view what) {
   return text.find(what) != std::string_view::npos;
 }
 
-// Leading decimal digits; no digits is 0. Saturates instead of overflowing.
+// Leading decimal digits (no blanks or sign before them); no digits is 0. Saturates
+// instead of overflowing.
 int leading_number(std::optional<std::string_view> text) {
-  if (!text) return 0;
-  long long value = 0;
-  for (char c : *text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return INT_MAX;
-  }
-  return static_cast<int>(value);
+  if (!text || text->empty() || !text::is_digit(text->front())) return 0;
+  return text::leading_int<int>(*text);
 }
 
 std::optional<std::string> str(std::optional<std::string_view> piece) {
@@ -152,7 +137,7 @@ std::optional<UriParserUriParts> parse(std::string_view text) {
   UriParserUriParts parts;
   auto [first, rest] = split2(text, "//");
   parts.scheme = std::string(first.substr(0, first.size() - 1));
-  auto segments = split_all(*rest, '/');
+  auto segments = text::split(*rest, '/');
   parse_authority(segments.front(), parts);
   if (segments.size() > 1) parse_path(segments, parts);
   return parts;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/feeds/sbs_reader.hpp"
 
-#include <charconv>
 #include <utility>
 
 #include "base/check.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/feeds/feed_signals.hpp"
 
@@ -14,11 +14,9 @@ constexpr std::string_view sbs_scheme = "sbs://";
 
 // The port of an endpoint, or std::nullopt for anything but a number from 1 to 65535.
 std::optional<uint16_t> read_port(std::string_view text) {
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
-    return std::nullopt;
-  return static_cast<uint16_t>(value);
+  const auto value = text::parse_number<unsigned>(text);
+  if (!value || *value == 0 || *value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 }  // namespace
@@ -88,18 +86,9 @@ void SbsReader::on_done(LineFeed::Outcome outcome, const sigc::slot<void(bool)>&
 }
 
 std::optional<std::vector<std::string>> SbsReader::parse_sbs_message(std::string_view line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto comma = line.find(',', start);
-    fields.emplace_back(line.substr(start, comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  if (fields.size() <= 8 || fields[0] != "MSG") return std::nullopt;
-  const std::string& type = fields[1];
-  int value = 0;
-  const auto [end, ec] = std::from_chars(type.data(), type.data() + type.size(), value, 10);
-  if (ec != std::errc() || end != type.data() + type.size() || value > 5) return std::nullopt;
-  return fields;
+  const auto pieces = text::split(line, ',');
+  if (pieces.size() <= 8 || pieces[0] != "MSG") return std::nullopt;
+  const auto type = text::parse_number<int>(pieces[1]);
+  if (!type || *type > 5) return std::nullopt;
+  return std::vector<std::string>(pieces.begin(), pieces.end());
 }

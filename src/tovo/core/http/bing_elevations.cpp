@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/gobj.hpp"
+#include "base/text.hpp"
 
 namespace bing_elevations {
 
@@ -100,42 +101,7 @@ void answer_later_empty(Callback done) {
       cb, [](gpointer p) { delete static_cast<Callback*>(p); });
 }
 
-int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 }  // namespace
-
-std::optional<std::string> base64_decode(const std::string& text) {
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int pad = 0;
-    int v[4];
-    for (int j = 0; j < 4; ++j) {
-      char c = text[i + j];
-      if (c == '=' && last && j >= 2) {
-        v[j] = 0;
-        ++pad;
-        continue;
-      }
-      if (pad > 0) return std::nullopt;  // data after padding
-      v[j] = sextet(c);
-      if (v[j] < 0) return std::nullopt;
-    }
-    uint32_t w = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out += static_cast<char>((w >> 16) & 0xff);
-    if (pad < 2) out += static_cast<char>((w >> 8) & 0xff);
-    if (pad < 1) out += static_cast<char>(w & 0xff);
-  }
-  return out;
-}
 
 std::optional<Service> service_from_environment(std::string* error) {
   Service s;
@@ -147,7 +113,7 @@ std::optional<Service> service_from_environment(std::string* error) {
     if (error) *error = "TOVO_MAPS_KEY is not set";
     return std::nullopt;
   }
-  auto decoded = base64_decode(key);
+  auto decoded = text::base64_decode(key);
   if (!decoded || decoded->empty()) {
     if (error) *error = "TOVO_MAPS_KEY is not standard Base64 text";
     return std::nullopt;

@@ -30,9 +30,6 @@ struct Service {
 // (standard Base64). Without a usable key, nullopt and the reason in `error`.
 std::optional<Service> service_from_environment(std::string* error = nullptr);
 
-// Strict standard Base64 (padding required, no blanks); nullopt on any other text.
-std::optional<std::string> base64_decode(const std::string& text);
-
 // The point compression text for the service: one character at least per point, so a point
 // that repeats its predecessor after rounding still gets its own elevation.
 std::string encode_points(const std::vector<BingElevationsPoint>& pts, int n);

@@ -2,6 +2,7 @@
 #include "core/places/places.hpp"
 
 #include "base/input_parser.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/places/text_file.hpp"
 #include "mission/mission_files.hpp"
@@ -10,8 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -21,54 +20,6 @@ std::string places_cfile;
 
 constexpr std::string_view kFirstSeparators = "\t|;:";
 constexpr std::string_view kHeader = "# name\tlat\tlon\tzoom\n";
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool blank_line(std::string_view line) {
-  for (char c : line)
-    if (!is_blank(c)) return false;
-  return true;
-}
-
-std::vector<std::string_view> split_any(std::string_view line, std::string_view separators) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = line.find_first_of(separators, start);
-    if (at == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
-// A decimal integer at the start of the text, after blanks; 0 when there is none, held
-// within the range of int.
-int int_prefix(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && is_blank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  return static_cast<int>(v);
-}
-
-void append_fixed(std::string& out, double v) {
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-  out.append(buf, r.ec == std::errc() ? r.ptr : buf);
-}
 
 std::string config_folder() {
   gchar* dir = g_build_filename(g_get_user_config_dir(), "tovo", nullptr);
@@ -91,24 +42,19 @@ std::optional<std::string> Places::find_conf_file(std::string_view name) {
 
 Places::Parsed Places::parse_text(std::string_view text) {
   Parsed out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (blank_line(line) || line.front() == '#' || line.front() == ';') continue;
-    auto fields = split_any(line, kFirstSeparators);
+  for (const std::string_view line : text::lines(text)) {
+    if (text::strip(line).empty() || line.front() == '#' || line.front() == ';') continue;
+    auto fields = text::split_any(line, kFirstSeparators);
     if (fields.size() <= 2) {
       out.rewrite = true;
-      fields = split_any(line, ",");
+      fields = text::split(line, ',');
       if (fields.size() <= 2) continue;
     }
     PlacesPosItem p;
     p.name = std::string(fields[0]);
     p.lat = InputParser::locale_parse(fields[1]);
     p.lon = InputParser::locale_parse(fields[2]);
-    if (fields.size() > 3) p.zoom = int_prefix(fields[3]);
+    if (fields.size() > 3) p.zoom = text::leading_int<int>(fields[3]);
     out.places.push_back(std::move(p));
   }
   return out;
@@ -134,9 +80,9 @@ std::string Places::format_text(const std::vector<PlacesPosItem>& list) {
   for (const auto& p : list) {
     text += clean_name(p.name);
     text += '\t';
-    append_fixed(text, p.lat);
+    text += text::format_fixed(p.lat, 6);
     text += '\t';
-    append_fixed(text, p.lon);
+    text += text::format_fixed(p.lon, 6);
     text += '\t';
     text += std::to_string(p.zoom);
     text += '\n';
@@ -203,9 +149,7 @@ bool Places::replace(const std::vector<PlacesPosItem>& list, std::string* error)
 std::vector<PlacesPosItem> Places::from_editor_rows(const std::vector<PlacesPosItem>& rows) {
   std::vector<PlacesPosItem> list;
   for (const auto& r : rows) {
-    std::string_view name = r.name;
-    while (!name.empty() && is_blank(name.front())) name.remove_prefix(1);
-    while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
+    const std::string_view name = text::strip(r.name);
     if (name.empty()) continue;
     list.push_back(PlacesPosItem{std::string(name), r.lat, r.lon, r.zoom});
   }

@@ -1,59 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/places/safe_home_file.hpp"
 
+#include "base/text.hpp"
 #include "core/places/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
 
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <system_error>
+#include <cstdio>
 
 namespace {
 
 constexpr std::string_view kPrefix = "safehome ";
 
-// Calls f on each line of the text without its "\n".
-template <class F>
-void for_each_line(std::string_view text, F&& f) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    f(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-// The whole field as a number of the given type, else nothing.
-template <class T>
-std::optional<T> whole_number(std::string_view field) {
-  T v{};
-  const char* end = field.data() + field.size();
-  const auto r = std::from_chars(field.data(), end, v);
-  if (field.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-  return v;
-}
-
 std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!line.starts_with(kPrefix)) return std::nullopt;
-  std::string_view fields[5];
-  size_t n = 0, start = 0;
-  for (;;) {
-    const size_t at = line.find(' ', start);
-    if (n == 5) return std::nullopt;
-    fields[n++] = line.substr(start, at == std::string_view::npos ? at : at - start);
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  if (n != 5) return std::nullopt;
-  const auto index = whole_number<unsigned>(fields[1]);
-  const auto lat = whole_number<double>(fields[3]);
-  const auto lon = whole_number<double>(fields[4]);
+  const auto fields = text::split(line, ' ');
+  if (fields.size() != 5) return std::nullopt;
+  const auto index = text::parse_number<unsigned>(fields[1]);
+  const auto lat = text::parse_number<double>(fields[3]);
+  const auto lon = text::parse_number<double>(fields[4]);
   if (!index || *index >= kSafeHomesMax || !lat || !lon) return std::nullopt;
   SafeHome h{fields[2] == "1", *lat / 1e7, *lon / 1e7};
   if (!(std::fabs(h.lat) <= 90.0) || !(std::fabs(h.lon) <= 180.0)) return std::nullopt;
@@ -71,9 +39,8 @@ bool read_text(const std::string& path, std::string& text, std::string* error) {
 
 std::vector<SafeHomeFile::Entry> SafeHomeFile::parse(std::string_view text) {
   std::vector<Entry> entries;
-  for_each_line(text, [&](std::string_view line) {
+  for (const std::string_view line : text::lines(text))
     if (auto e = parse_line(line)) entries.push_back(*e);
-  });
   return entries;
 }
 
@@ -101,15 +68,15 @@ std::string SafeHomeFile::merge(const std::optional<std::string>& existing, cons
   if (!existing) return "# safehome\n" + lines;
   std::string out;
   bool placed = false;
-  for_each_line(*existing, [&](std::string_view line) {
+  for (const std::string_view line : text::lines(*existing)) {
     if (line.starts_with(kPrefix)) {
       if (!placed) out += lines;
       placed = true;
-      return;
+      continue;
     }
     out.append(line);
     out += '\n';
-  });
+  }
   if (!placed) out += lines;
   return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/speech/speech.hpp"
 
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/speech/utterance_wait.hpp"
 
@@ -267,10 +268,9 @@ FliteVoice flite_parse_voice(const std::string& voice) {
   const auto comma = voice.find(',');
   fv.file = voice.substr(0, comma);
   if (comma != std::string::npos) {
-    const std::string rest = voice.substr(comma + 1);
-    char* end = nullptr;
-    const double d = g_ascii_strtod(rest.c_str(), &end);
-    if (end != rest.c_str()) fv.stretch = d;
+    bool found = false;
+    const double d = text::leading_double(std::string_view(voice).substr(comma + 1), &found);
+    if (found) fv.stretch = d;
   }
   return fv;
 }

@@ -2,6 +2,7 @@
 #include "core/startup/cli_options.hpp"
 
 #include "base/build_info.hpp"
+#include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 
@@ -75,13 +76,6 @@ std::string kernel_release() {
 
 namespace {
 
-std::string strip(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string_view::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n\v\f");
-  return std::string(s.substr(b, e - b + 1));
-}
-
 void read_cmdopts(const std::string& path, std::string& text) {
   gchar* contents = nullptr;
   GError* error = nullptr;
@@ -91,33 +85,22 @@ void read_cmdopts(const std::string& path, std::string& text) {
     g_error_free(error);
     return;
   }
-  gchar** lines = g_strsplit(contents, "\n", -1);
+  // The text ends at its first NUL, as a C string does.
+  const std::string all(contents);
   g_free(contents);
-  for (gchar** l = lines; *l; ++l) {
-    std::string_view line = *l;
+  for (std::string_view line : text::lines(all)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The prefix tests look at the line as read: leading blanks make it no option line.
-    if (strip(line).empty() || line.front() == '#' || line.front() == ';') continue;
+    if (text::strip(line).empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '-') {
       text.append(line);
       text.push_back(' ');
-    } else if (line.find('=') != std::string_view::npos) {
-      gchar** parts = g_strsplit(std::string(line).c_str(), "=", -1);
-      if (g_strv_length(parts) == 2) g_setenv(strip(parts[0]).c_str(), strip(parts[1]).c_str(), TRUE);
-      g_strfreev(parts);
+    } else if (const auto parts = text::split(line, '='); parts.size() == 2) {
+      const std::string name(text::strip(parts[0]));
+      const std::string value(text::strip(parts[1]));
+      g_setenv(name.c_str(), value.c_str(), TRUE);
     }
   }
-  g_strfreev(lines);
-}
-
-int32_t leading_int(const std::string& s) {
-  // Base-10 conversion of the leading digits, as atoi does; no digits gives 0.
-  const char* p = s.c_str();
-  while (g_ascii_isspace(*p)) ++p;
-  int64_t v = g_ascii_strtoll(p, nullptr, 10);
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -156,7 +139,7 @@ OptionDict parse_extra_options(std::string_view text) {
     std::string value = argv[++i];
     switch (e->arg) {
       case A::String: dict[std::string(e->long_name)] = value; break;
-      case A::Int: dict[std::string(e->long_name)] = leading_int(value); break;
+      case A::Int: dict[std::string(e->long_name)] = text::leading_int<int32_t>(value); break;
       default: break;  // the list option consumes its value and sets nothing
     }
   }
