@@ -3,6 +3,8 @@
 
 #include <giomm/init.h>
 
+#include "link/discovery/system_bus_proxy.hpp"
+
 namespace {
 constexpr const char* interface_name = "org.freedesktop.DBus.ObjectManager";
 
@@ -52,15 +54,8 @@ void DBusObjectManagerProxy::create(const std::string& bus_name, const std::stri
 DBusObjectManagerProxy::Ptr DBusObjectManagerProxy::create_sync(const std::string& bus_name,
                                                                 const std::string& path,
                                                                 std::string& error) {
-  Gio::init();
-  try {
-    auto proxy = Gio::DBus::Proxy::create_for_bus_sync(Gio::DBus::BUS_TYPE_SYSTEM, bus_name, path,
-                                                       interface_name);
-    return Ptr(new DBusObjectManagerProxy(proxy));
-  } catch (const Glib::Error& e) {
-    error = e.what();
-    return nullptr;
-  }
+  auto proxy = system_bus_proxy::create_sync(bus_name, path, interface_name, error);
+  return proxy ? Ptr(new DBusObjectManagerProxy(proxy)) : nullptr;
 }
 
 std::optional<bluez::ObjectMap> DBusObjectManagerProxy::get_managed_objects(std::string& error) {

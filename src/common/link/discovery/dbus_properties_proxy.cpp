@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/discovery/dbus_properties_proxy.hpp"
 
-#include <giomm/init.h>
+#include "link/discovery/system_bus_proxy.hpp"
 
 namespace {
 constexpr const char* interface_name = "org.freedesktop.DBus.Properties";
@@ -18,15 +18,8 @@ DBusPropertiesProxy::~DBusPropertiesProxy() { signal_conn_.disconnect(); }
 DBusPropertiesProxy::Ptr DBusPropertiesProxy::create_sync(const std::string& bus_name,
                                                           const std::string& path,
                                                           std::string& error) {
-  Gio::init();
-  try {
-    auto proxy = Gio::DBus::Proxy::create_for_bus_sync(Gio::DBus::BUS_TYPE_SYSTEM, bus_name, path,
-                                                       interface_name);
-    return Ptr(new DBusPropertiesProxy(proxy));
-  } catch (const Glib::Error& e) {
-    error = e.what();
-    return nullptr;
-  }
+  auto proxy = system_bus_proxy::create_sync(bus_name, path, interface_name, error);
+  return proxy ? Ptr(new DBusPropertiesProxy(proxy)) : nullptr;
 }
 
 bool DBusPropertiesProxy::set(const std::string& iface, const std::string& name,
