@@ -2,7 +2,6 @@
 #include "desktop/network_manager_proxy.hpp"
 
 #include "desktop/bus_connection.hpp"
-#include "base/check.hpp"
 
 #include <cstring>
 #include <utility>
@@ -32,22 +31,12 @@ std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(std::string& er
   auto c = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
   if (!c) return nullptr;
   return std::unique_ptr<NetworkManagerProxy>(
-      new NetworkManagerProxy(std::move(c), true, timeout_ms));
+      new NetworkManagerProxy(std::move(c), timeout_ms));
 }
 
-std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create_for_connection(
-    GDBusConnection* connection, int timeout_ms) {
-  TOVO_RETURN_VAL_IF_FAIL(connection != NULL, nullptr);
-  return std::unique_ptr<NetworkManagerProxy>(new NetworkManagerProxy(
-      gobj::Ref<GDBusConnection>{G_DBUS_CONNECTION(g_object_ref(connection))}, false,
-      timeout_ms));
-}
-
-NetworkManagerProxy::NetworkManagerProxy(gobj::Ref<GDBusConnection> connection,
-                                         bool own_connection, int timeout_ms)
+NetworkManagerProxy::NetworkManagerProxy(gobj::Ref<GDBusConnection> connection, int timeout_ms)
     : connection_(std::move(connection)),
       cancellable_(g_cancellable_new()),
-      own_connection_(own_connection),
       timeout_ms_(timeout_ms) {
   GDBusConnection* c = connection_.get();
   state_sub_ = g_dbus_connection_signal_subscribe(c, kBusName, kInterface, "StateChanged",
@@ -67,7 +56,7 @@ NetworkManagerProxy::~NetworkManagerProxy() {
   if (watch_) g_bus_unwatch_name(watch_);
   if (state_sub_) g_dbus_connection_signal_unsubscribe(connection_.get(), state_sub_);
   if (props_sub_) g_dbus_connection_signal_unsubscribe(connection_.get(), props_sub_);
-  if (own_connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
+  g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
 }
 
 uint32_t NetworkManagerProxy::get_state() {

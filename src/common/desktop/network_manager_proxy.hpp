@@ -30,9 +30,6 @@ class NetworkManagerProxy {
   // running is no failure: the state then reads 0.
   static std::unique_ptr<NetworkManagerProxy> create(std::string& error,
                                                      int timeout_ms = kDefaultTimeoutMs);
-  // A proxy on a connection the caller already has.
-  static std::unique_ptr<NetworkManagerProxy> create_for_connection(
-      GDBusConnection* connection, int timeout_ms = kDefaultTimeoutMs);
 
   ~NetworkManagerProxy();
   NetworkManagerProxy(const NetworkManagerProxy&) = delete;
@@ -50,7 +47,7 @@ class NetworkManagerProxy {
   sigc::signal<void(uint32_t)>& signal_state_changed() { return state_changed_; }
 
  private:
-  NetworkManagerProxy(gobj::Ref<GDBusConnection> connection, bool own_connection, int timeout_ms);
+  NetworkManagerProxy(gobj::Ref<GDBusConnection> connection, int timeout_ms);
 
   void refresh();
   static void on_signal(GDBusConnection*, const gchar* sender, const gchar* path,
@@ -61,7 +58,6 @@ class NetworkManagerProxy {
 
   gobj::Ref<GDBusConnection> connection_;
   gobj::Ref<GCancellable> cancellable_;
-  bool own_connection_ = false;
   int timeout_ms_ = kDefaultTimeoutMs;
   guint state_sub_ = 0;
   guint props_sub_ = 0;

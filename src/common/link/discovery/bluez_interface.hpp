@@ -23,8 +23,6 @@ class BluezInterface {
 
   const std::string& path() const { return path_; }
   const std::string& interface_name() const { return iface_; }
-  // False when the properties proxy or the first read failed: reads then find nothing.
-  bool has_proxy() const { return static_cast<bool>(props_proxy_); }
   bool has_cache() const { return cache_.has_value(); }
 
   // The cached value of `key`, nullopt when it is not cached.

@@ -151,7 +151,6 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
                              const std::string& peer_host, int peer_port, int& err) {
   fd_ = -1;
   baudrate_ = 0;
-  if (serial::is_cygwin()) ipv4_only = true;
   is_socket_ = true;
   commode_ = tcp ? MWSerialComMode::STREAM : MWSerialComMode::NONE;
 

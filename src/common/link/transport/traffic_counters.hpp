@@ -31,8 +31,6 @@ class TrafficCounters {
   // time has elapsed.
   SerialStats snapshot(int64_t now_us);
 
-  int64_t first_us() const { return first_us_; }
-  int64_t last_rx_us() const { return last_rx_us_; }
   uint64_t rxbytes() const { return rxbytes_; }
   uint64_t txbytes() const { return txbytes_; }
   uint64_t msgs() const { return msgs_; }
