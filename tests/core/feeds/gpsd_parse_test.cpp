@@ -12,7 +12,7 @@
 
 namespace {
 
-using M = GpsdReaderMask;
+using M = GpsdReader::Mask;
 
 int32_t bits(std::initializer_list<M> list) {
   int32_t m = 0;
@@ -29,7 +29,7 @@ const std::string tpv3 =
 
 TEST(GpsdParse, ThreeDimensionalFixTakesEveryMember) {
   GpsdReader reader;
-  const GpsdReaderGpsd_data fix = reader.gpsd_parse(tpv3);
+  const GpsdReader::GpsdData fix = reader.gpsd_parse(tpv3);
   EXPECT_EQ(fix.mask, bits({M::TIME, M::FIX, M::LAT, M::LON, M::ALT, M::CSE, M::SPD}));
   EXPECT_EQ(fix.mode, 3);
   EXPECT_EQ(fix.time, "2026-12-29T07:00:05.000Z");
@@ -59,7 +59,7 @@ TEST(GpsdParse, OtherReportsGiveNothing) {
   };
   for (const char* line : lines) {
     GpsdReader reader;
-    EXPECT_EQ(reader.gpsd_parse(line), GpsdReaderGpsd_data{}) << line;
+    EXPECT_EQ(reader.gpsd_parse(line), GpsdReader::GpsdData{}) << line;
   }
 }
 

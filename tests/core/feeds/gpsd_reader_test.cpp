@@ -48,8 +48,8 @@ TEST_F(GpsdReaderTest, ReportsFromTheDaemonBecomeFixes) {
 
   // Parse as the lines come, until two fixes in different seconds have been taken, the
   // last with every member (the daemon's first reports may lack some while it settles).
-  const auto full = [](const GpsdReaderGpsd_data& f) { return f.mask == 127; };
-  std::vector<GpsdReaderGpsd_data> fixes;
+  const auto full = [](const GpsdReader::GpsdData& f) { return f.mask == 127; };
+  std::vector<GpsdReader::GpsdData> fixes;
   std::size_t parsed = 0;
   const bool enough = pump_until(
       [&] {
@@ -70,20 +70,20 @@ TEST_F(GpsdReaderTest, ReportsFromTheDaemonBecomeFixes) {
   for (const auto& l : lines) EXPECT_EQ(l.back(), '\n');
 
   for (const auto& fix : fixes) {
-    EXPECT_TRUE(fix.has(GpsdReaderMask::TIME) && fix.has(GpsdReaderMask::FIX) &&
-                fix.has(GpsdReaderMask::LAT) && fix.has(GpsdReaderMask::LON))
+    EXPECT_TRUE(fix.has(GpsdReader::Mask::TIME) && fix.has(GpsdReader::Mask::FIX) &&
+                fix.has(GpsdReader::Mask::LAT) && fix.has(GpsdReader::Mask::LON))
         << fix.time;
     EXPECT_GE(fix.lat, 54.1234);
     EXPECT_LE(fix.lat, 54.1258);
     EXPECT_GE(fix.lon, -4.6544);
     EXPECT_LE(fix.lon, -4.6520);
-    if (fix.has(GpsdReaderMask::ALT)) {
+    if (fix.has(GpsdReader::Mask::ALT)) {
       EXPECT_EQ(fix.alt, 123);
     }
-    if (fix.has(GpsdReaderMask::CSE)) {
+    if (fix.has(GpsdReader::Mask::CSE)) {
       EXPECT_EQ(fix.track, 45);
     }
-    if (fix.has(GpsdReaderMask::SPD)) {
+    if (fix.has(GpsdReader::Mask::SPD)) {
       EXPECT_EQ(fix.speed, 6);  // 12.5 knots
     }
     EXPECT_EQ(fix.time.rfind("2026-12-29T07:00:", 0), 0u) << fix.time;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kKeyText = "dGVzdC1rZXk=";  // "test-key"
 
-std::optional<std::vector<int>> fetch(const std::vector<BingElevationsPoint>& pts, int n) {
+std::optional<std::vector<int>> fetch(const std::vector<bing_elevations::Point>& pts, int n) {
   std::optional<std::vector<int>> got;
   bing_elevations::get_elevations(pts, n, [&](std::vector<int> e) { got = std::move(e); });
   EXPECT_FALSE(got) << "the answer must come from the main loop";
@@ -40,7 +40,7 @@ class Elevations : public ::testing::Test {
 
 TEST(ElevationEncoding, Cases) {
   struct Case {
-    std::vector<BingElevationsPoint> pts;
+    std::vector<bing_elevations::Point> pts;
     int n;
     const char* text;
   } cases[] = {

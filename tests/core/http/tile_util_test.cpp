@@ -20,10 +20,10 @@ namespace {
 // A seeding run recorded through the seeder's signals.
 struct SeedRun {
   std::shared_ptr<TileUtil> tu = TileUtil::create();
-  std::vector<TileUtilTileStats> stats;
+  std::vector<TileUtil::TileStats> stats;
   int done = 0;
   SeedRun() {
-    tu->signal_show_stats().connect([this](TileUtilTileStats s) { stats.push_back(s); });
+    tu->signal_show_stats().connect([this](TileUtil::TileStats s) { stats.push_back(s); });
     tu->signal_tile_done().connect([this] { ++done; });
   }
   bool seed() {
@@ -61,7 +61,7 @@ TEST(TileTable, WidensEachLowerLevelByOneTile) {
   double dlat = (n - s) / 4, dlon = (e - w) / 4;
   tu->set_range(s + dlat, w + dlon, n - dlat, e - dlon);
   tu->set_zooms(9, 12);
-  TileUtilTileStats st = tu->build_table();
+  TileUtil::TileStats st = tu->build_table();
   EXPECT_EQ(st.tiles, 1u + 9u + 25u + 49u);
   EXPECT_EQ(st.skip + st.dl + st.err, 0u);
   ASSERT_EQ(tu->ranges().size(), 4u);

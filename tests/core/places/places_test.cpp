@@ -38,7 +38,7 @@ class PlacesFiles : public ::testing::Test {
 
 struct LineCase {
   const char* text;
-  std::vector<PlacesPosItem> want;
+  std::vector<Places::PosItem> want;
   bool rewrite;
 };
 
@@ -78,7 +78,7 @@ TEST(PlacesParse, LineRules) {
 }
 
 TEST(PlacesFormat, TabLinesWithPointAndSixDecimals) {
-  const std::vector<PlacesPosItem> list = {{"Home", 51.5, -0.12, -1},
+  const std::vector<Places::PosItem> list = {{"Home", 51.5, -0.12, -1},
                                            {"Far", -33.8688197, 151.2092957, 14}};
   EXPECT_EQ(Places::format_text(list), std::string(kHeader) +
                                            "Home\t51.500000\t-0.120000\t-1\n"
@@ -96,16 +96,16 @@ TEST(PlacesFormat, NamesAreCleanedSoTheyReadBack) {
     EXPECT_EQ(Places::clean_name(in), want) << in;
     const auto back = Places::parse_text(Places::format_text({{in, 1.5, 2.5, 3}}));
     ASSERT_EQ(back.places.size(), 1u) << in;
-    EXPECT_EQ(back.places[0], (PlacesPosItem{want, 1.5, 2.5, 3})) << in;
+    EXPECT_EQ(back.places[0], (Places::PosItem{want, 1.5, 2.5, 3})) << in;
     EXPECT_FALSE(back.rewrite);
   }
 }
 
 TEST(PlacesEditor, RowsWithBlankNamesAreDropped) {
-  const std::vector<PlacesPosItem> rows = {
+  const std::vector<Places::PosItem> rows = {
       {"  Home  ", 1, 2, 3}, {"   ", 4, 5, 6}, {"", 7, 8, 9}, {"\tField", 10, 11, -1}};
   EXPECT_EQ(Places::from_editor_rows(rows),
-            (std::vector<PlacesPosItem>{{"Home", 1, 2, 3}, {"Field", 10, 11, -1}}));
+            (std::vector<Places::PosItem>{{"Home", 1, 2, 3}, {"Field", 10, 11, -1}}));
 }
 
 TEST_F(PlacesFiles, NoFileGivesNoPlacesAndWritesNothing) {
@@ -117,7 +117,7 @@ TEST_F(PlacesFiles, NoFileGivesNoPlacesAndWritesNothing) {
 TEST_F(PlacesFiles, CommaLinesRewriteTheWholeFileAtOnce) {
   write_places("# my places\nHome,51.5,-0.12\n\nField|52|-1|15\nbroken\n");
   const auto got = Places::get_places();
-  EXPECT_EQ(got, (std::vector<PlacesPosItem>{{"Home", 51.5, -0.12, -1}, {"Field", 52, -1, 15}}));
+  EXPECT_EQ(got, (std::vector<Places::PosItem>{{"Home", 51.5, -0.12, -1}, {"Field", 52, -1, 15}}));
   EXPECT_EQ(Places::cfile(), Places::file_path());
   EXPECT_EQ(read_file(Places::file_path()), std::string(kHeader) +
                                                 "Home\t51.500000\t-0.120000\t-1\n"
@@ -139,11 +139,11 @@ TEST_F(PlacesFiles, FilesThatNeedNoRewriteStayAsTheyAre) {
 }
 
 TEST_F(PlacesFiles, ReplaceWritesAndReadsBack) {
-  const std::vector<PlacesPosItem> list = {{"Home: North", 51.123456, -0.654321, 17},
+  const std::vector<Places::PosItem> list = {{"Home: North", 51.123456, -0.654321, 17},
                                            {"Sea", -10.5, 170.25, -1}};
   std::string error;
   ASSERT_TRUE(Places::replace(list, &error)) << error;
-  const std::vector<PlacesPosItem> want = {{"Home, North", 51.123456, -0.654321, 17},
+  const std::vector<Places::PosItem> want = {{"Home, North", 51.123456, -0.654321, 17},
                                            {"Sea", -10.5, 170.25, -1}};
   EXPECT_EQ(Places::points(), want);
   EXPECT_EQ(Places::get_places(), want);
@@ -156,20 +156,20 @@ TEST_F(PlacesFiles, DecimalCommaLocaleReadsBothAndWritesPoints) {
   NumericLocale de("de_DE.UTF-8");
   if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup)";
   const auto parsed = Places::parse_text("Komma\t51,5\t-0,12\t3\nPunkt\t51.5\t-0.12\n");
-  EXPECT_EQ(parsed.places, (std::vector<PlacesPosItem>{{"Komma", 51.5, -0.12, 3},
+  EXPECT_EQ(parsed.places, (std::vector<Places::PosItem>{{"Komma", 51.5, -0.12, 3},
                                                        {"Punkt", 51.5, -0.12, -1}}));
   ASSERT_TRUE(Places::replace({{"Berg", 47.421, 10.985, 12}}));
   EXPECT_EQ(read_file(Places::file_path()),
             std::string(kHeader) + "Berg\t47.421000\t10.985000\t12\n");
   // A file written here reads the same in the C locale.
   NumericLocale c("C");
-  EXPECT_EQ(Places::get_places(), (std::vector<PlacesPosItem>{{"Berg", 47.421, 10.985, 12}}));
+  EXPECT_EQ(Places::get_places(), (std::vector<Places::PosItem>{{"Berg", 47.421, 10.985, 12}}));
 }
 
 TEST_F(PlacesFiles, FailedWriteKeepsTheOldFile) {
   const std::string old = std::string(kHeader) + "Old\t1.000000\t2.000000\t3\n";
   write_places(old);
-  std::vector<PlacesPosItem> many(200, PlacesPosItem{"A long enough name", 51.5, -0.12, 10});
+  std::vector<Places::PosItem> many(200, Places::PosItem{"A long enough name", 51.5, -0.12, 10});
   std::string error;
   bool ok;
   {

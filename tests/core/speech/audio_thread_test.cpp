@@ -18,7 +18,7 @@
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using V = AudioThreadVox;
+using V = AudioThread::Vox;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using E = MWChooserMWVAR;
+using E = mw_chooser::MWVAR;
 
 // Answers the dialog once it runs: notes the preselected button, then clicks `pick`
 // (when given) and responds with `response`.

@@ -50,7 +50,7 @@ LinkEndpoint parse(std::string_view name, int default_rate,
     return ep;
   }
 
-  std::optional<UriParserUriParts> uri;
+  std::optional<uri_parser::UriParts> uri;
   if (!name.starts_with('/')) {
     std::string text(name);
     if (auto at = text.find(kSerialHostToken); at != std::string::npos)

@@ -45,10 +45,10 @@ bool has_scheme_part(std::string_view text, std::size_t* dslash) {
   return *dslash != std::string_view::npos && *dslash > 0 && text[*dslash - 1] == ':';
 }
 
-std::optional<UriParserUriParts> parse_without_scheme_part(std::string_view text) {
+std::optional<UriParts> parse_without_scheme_part(std::string_view text) {
   auto colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  UriParserUriParts parts;
+  UriParts parts;
   parts.scheme = std::string(text.substr(0, colon));
   std::string_view path = text.substr(colon + 1);
   if (has(path, "?")) {
@@ -66,7 +66,7 @@ std::optional<UriParserUriParts> parse_without_scheme_part(std::string_view text
   return parts;
 }
 
-void parse_authority(std::string_view authority, UriParserUriParts& parts) {
+void parse_authority(std::string_view authority, UriParts& parts) {
   if (has(authority, "@")) {
     auto [userinfo, hostport] = split2(authority, "@");
     if (has(userinfo, ".") || has(userinfo, ":")) {
@@ -101,7 +101,7 @@ void parse_authority(std::string_view authority, UriParserUriParts& parts) {
   }
 }
 
-void parse_path(const std::vector<std::string_view>& segments, UriParserUriParts& parts) {
+void parse_path(const std::vector<std::string_view>& segments, UriParts& parts) {
   std::string path = "/";
   for (std::size_t i = 1; i + 1 < segments.size(); ++i) {
     path.append(segments[i]);
@@ -130,11 +130,11 @@ void parse_path(const std::vector<std::string_view>& segments, UriParserUriParts
 
 }  // namespace
 
-std::optional<UriParserUriParts> parse(std::string_view text) {
+std::optional<UriParts> parse(std::string_view text) {
   std::size_t dslash = 0;
   if (!has_scheme_part(text, &dslash)) return parse_without_scheme_part(text);
 
-  UriParserUriParts parts;
+  UriParts parts;
   auto [first, rest] = split2(text, "//");
   parts.scheme = std::string(first.substr(0, first.size() - 1));
   auto segments = text::split(*rest, '/');
@@ -143,7 +143,7 @@ std::optional<UriParserUriParts> parse(std::string_view text) {
   return parts;
 }
 
-std::optional<UriParserUriParts> parse(const char* text) {
+std::optional<UriParts> parse(const char* text) {
   TOVO_RETURN_VAL_IF_FAIL(text != nullptr, std::nullopt);
   return parse(std::string_view(text));
 }

@@ -13,16 +13,34 @@
 #include <string>
 #include <string_view>
 
-#include "link/transport/uri_parser_uri_parts.hpp"
-
 namespace uri_parser {
+
+// The pieces parse() cuts an endpoint text into. A plain value: copying duplicates every
+// string. An absent piece is std::nullopt, which differs from a piece that is present but
+// empty (a user without a password has pass "").
+struct UriParts {
+  std::optional<std::string> host;
+  std::optional<std::string> path;
+  // The number given; -1 when a user part is present without a port; 0 when neither is.
+  int port = 0;
+  std::optional<std::string> user;
+  std::optional<std::string> pass;
+  std::optional<std::string> query;
+  std::optional<std::string> fragment;
+  std::optional<std::string> scheme;
+
+  // Frees every string and empties every field.
+  void destroy() { *this = UriParts{}; }
+
+  bool operator==(const UriParts&) const = default;
+};
 
 // The parts of `text`, or std::nullopt when the text holds no ':' at all.
 //   "udp://:14551/10.0.0.2:14550" -> scheme udp, host "", port 14551, path /10.0.0.2:14550
 //   "host:5760"                   -> scheme host, path 5760, port 0, no host
-std::optional<UriParserUriParts> parse(std::string_view text);
+std::optional<UriParts> parse(std::string_view text);
 // The same for a C string; a null pointer is a programming error (warning, std::nullopt).
-std::optional<UriParserUriParts> parse(const char* text);
+std::optional<UriParts> parse(const char* text);
 
 // `text` with the password of its user information replaced by "****", read the way
 // parse() reads it, for log lines and status texts. Text without one comes back unchanged.

@@ -92,8 +92,8 @@ void GpsdReader::on_done(LineFeed::Outcome outcome, const std::string& error,
   if (callback) callback(false);
 }
 
-GpsdReaderGpsd_data GpsdReader::gpsd_parse(std::string_view line) {
-  GpsdReaderGpsd_data fix;
+GpsdReader::GpsdData GpsdReader::gpsd_parse(std::string_view line) {
+  GpsdData fix;
   gobj::Ref<JsonParser> parser{json_parser_new()};
   if (!json_parser_load_from_data(parser.get(), line.data(), static_cast<gssize>(line.size()),
                                   nullptr))
@@ -107,7 +107,7 @@ GpsdReaderGpsd_data GpsdReader::gpsd_parse(std::string_view line) {
   JsonNode* time = json_object_get_member(object, "time");
   if (time && JSON_NODE_HOLDS_VALUE(time) && json_node_get_value_type(time) == G_TYPE_STRING) {
     fix.time = json_node_get_string(time);
-    fix.set(GpsdReaderMask::TIME);
+    fix.set(Mask::TIME);
     GTimeZone* zone = g_time_zone_new_utc();
     GDateTime* when = g_date_time_new_from_iso8601(fix.time.c_str(), zone);
     g_time_zone_unref(zone);
@@ -117,34 +117,34 @@ GpsdReaderGpsd_data GpsdReader::gpsd_parse(std::string_view line) {
     if (second != last_second_) {
       if (const auto mode = whole_member(object, "mode"); mode && *mode >= 0 && *mode <= 255) {
         fix.mode = static_cast<uint8_t>(*mode);
-        fix.set(GpsdReaderMask::FIX);
+        fix.set(Mask::FIX);
       }
       if (const auto lat = number_member(object, "lat")) {
         fix.lat = *lat;
-        fix.set(GpsdReaderMask::LAT);
+        fix.set(Mask::LAT);
       }
       if (const auto lon = number_member(object, "lon")) {
         fix.lon = *lon;
-        fix.set(GpsdReaderMask::LON);
+        fix.set(Mask::LON);
       }
       if (const auto alt = whole_member(object, "alt")) {
         fix.alt = *alt;
-        fix.set(GpsdReaderMask::ALT);
+        fix.set(Mask::ALT);
       }
       if (const auto track = whole_member(object, "track")) {
         fix.track = *track;
-        fix.set(GpsdReaderMask::CSE);
+        fix.set(Mask::CSE);
       }
       if (const auto speed = whole_member(object, "speed")) {
         fix.speed = *speed;
-        fix.set(GpsdReaderMask::SPD);
+        fix.set(Mask::SPD);
       }
       last_second_ = second;
     }
   }
 
   if (gcs_debug::debug) {
-    if (!fix.has(GpsdReaderMask::TIME))
+    if (!fix.has(Mask::TIME))
       TOVOLog::message("GCSLOC: %s\n", without_line_end(line).c_str());
     else if (fix.mode == 3)
       TOVOLog::message("GCSLOC: %s %.6f %.6f\n", fix.time.c_str(), fix.lat, fix.lon);

@@ -122,7 +122,7 @@ std::optional<Service> service_from_environment(std::string* error) {
   return s;
 }
 
-std::string encode_points(const std::vector<BingElevationsPoint>& pts, int n) {
+std::string encode_points(const std::vector<Point>& pts, int n) {
   size_t count = (n < 0 || static_cast<size_t>(n) > pts.size()) ? pts.size() : n;
   std::string text;
   int64_t plat = 0, plon = 0;
@@ -178,7 +178,7 @@ std::optional<std::vector<int>> parse_reply(const std::string& body, std::string
   return out;
 }
 
-void get_elevations(const std::vector<BingElevationsPoint>& pts, int n, Callback done) {
+void get_elevations(const std::vector<Point>& pts, int n, Callback done) {
   std::string why;
   auto service = service_from_environment(&why);
   if (!service) {
@@ -189,7 +189,7 @@ void get_elevations(const std::vector<BingElevationsPoint>& pts, int n, Callback
   get_elevations(*service, pts, n, std::move(done));
 }
 
-void get_elevations(const Service& service, const std::vector<BingElevationsPoint>& pts, int n,
+void get_elevations(const Service& service, const std::vector<Point>& pts, int n,
                     Callback done) {
   size_t count = (n < 0 || static_cast<size_t>(n) > pts.size()) ? pts.size() : n;
   if (count == 0) {

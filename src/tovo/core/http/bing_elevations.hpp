@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-struct BingElevationsPoint {
+namespace bing_elevations {
+
+struct Point {
   double lat = 0;
   double lon = 0;
 };
-
-namespace bing_elevations {
 
 using Callback = std::function<void(std::vector<int> elevations)>;
 
@@ -32,14 +32,14 @@ std::optional<Service> service_from_environment(std::string* error = nullptr);
 
 // The point compression text for the service: one character at least per point, so a point
 // that repeats its predecessor after rounding still gets its own elevation.
-std::string encode_points(const std::vector<BingElevationsPoint>& pts, int n);
+std::string encode_points(const std::vector<Point>& pts, int n);
 
 // Starts the request for the first `n` points (all when n < 0 or larger) and returns at once;
 // `done` runs later on the thread-default main loop, always exactly once.
-void get_elevations(const std::vector<BingElevationsPoint>& pts, int n, Callback done);
+void get_elevations(const std::vector<Point>& pts, int n, Callback done);
 
 // The same against a given service (the environment is not read).
-void get_elevations(const Service& service, const std::vector<BingElevationsPoint>& pts, int n,
+void get_elevations(const Service& service, const std::vector<Point>& pts, int n,
                     Callback done);
 
 // The elevations of a reply body; nullopt with the parser's message when it is not JSON.

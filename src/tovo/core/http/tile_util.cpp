@@ -77,7 +77,7 @@ void TileUtil::tile2ll(int x, int y, int zoom, double* lat, double* lon) const {
   if (lon) *lon = x / n * 360.0 - 180.0;
 }
 
-TileUtilTileStats TileUtil::build_table() {
+TileUtil::TileStats TileUtil::build_table() {
   stats_ = {};
   ranges_.clear();
   for (int z = maxzoom_; z >= minzoom_; --z) {
@@ -85,7 +85,7 @@ TileUtilTileStats TileUtil::build_table() {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ll2tile(z, &x1, &y1, maxlat_, minlon_);
     ll2tile(z, &x2, &y2, minlat_, maxlon_);
-    TileUtilTileList r{z, x1 - k, x2 + k, y1 - k, y2 + k};
+    TileList r{z, x1 - k, x2 + k, y1 - k, y2 + k};
     ranges_.push_back(r);
     // Whole-world tables at deep zooms exceed the 32-bit counter: it stops at its top.
     uint64_t cols = static_cast<uint64_t>(int64_t{r.maxx} - r.minx + 1);

@@ -18,24 +18,24 @@
 struct _SoupSession;
 struct _SoupMessage;
 
-// The tile range of one zoom level; bounds inclusive.
-struct TileUtilTileList {
-  int32_t z = 0;
-  int32_t minx = 0;
-  int32_t maxx = 0;
-  int32_t miny = 0;
-  int32_t maxy = 0;
-};
-
-struct TileUtilTileStats {
-  uint32_t tiles = 0;
-  uint32_t skip = 0;
-  uint32_t dl = 0;
-  uint32_t err = 0;
-};
-
 class TileUtil : public std::enable_shared_from_this<TileUtil> {
  public:
+  // The tile range of one zoom level; bounds inclusive.
+  struct TileList {
+    int32_t z = 0;
+    int32_t minx = 0;
+    int32_t maxx = 0;
+    int32_t miny = 0;
+    int32_t maxy = 0;
+  };
+
+  struct TileStats {
+    uint32_t tiles = 0;
+    uint32_t skip = 0;
+    uint32_t dl = 0;
+    uint32_t err = 0;
+  };
+
   static std::shared_ptr<TileUtil> create();
   ~TileUtil();
   TileUtil(const TileUtil&) = delete;
@@ -47,7 +47,7 @@ class TileUtil : public std::enable_shared_from_this<TileUtil> {
   // leave that folder ("/", ".", "..") is refused: false, nothing changed.
   bool set_misc(const std::string& source_id, const std::string& uri);
   void set_delta(unsigned days);
-  TileUtilTileStats build_table();
+  TileStats build_table();
   void start_seeding();
   void stop();
 
@@ -60,11 +60,11 @@ class TileUtil : public std::enable_shared_from_this<TileUtil> {
   static std::string tile_path(const std::string& cachedir, int z, int x, int y);
 
   const std::string& cachedir() const { return cachedir_; }
-  const std::vector<TileUtilTileList>& ranges() const { return ranges_; }
-  const TileUtilTileStats& stats() const { return stats_; }
+  const std::vector<TileList>& ranges() const { return ranges_; }
+  const TileStats& stats() const { return stats_; }
   bool done() const { return done_; }
 
-  sigc::signal<void(TileUtilTileStats)>& signal_show_stats() { return show_stats_; }
+  sigc::signal<void(TileStats)>& signal_show_stats() { return show_stats_; }
   sigc::signal<void()>& signal_tile_done() { return tile_done_; }
 
  private:
@@ -84,11 +84,11 @@ class TileUtil : public std::enable_shared_from_this<TileUtil> {
   bool done_ = false;
   bool unshown_skips_ = false;
   std::string file_;
-  std::vector<TileUtilTileList> ranges_;
+  std::vector<TileList> ranges_;
   std::string cachedir_;
   gobj::Ref<_SoupSession> client_;
-  TileUtilTileStats stats_;
+  TileStats stats_;
   std::shared_ptr<TileUtil> self_;  // held while a request is in flight
-  sigc::signal<void(TileUtilTileStats)> show_stats_;
+  sigc::signal<void(TileStats)> show_stats_;
   sigc::signal<void()> tile_done_;
 };

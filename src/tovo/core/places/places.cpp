@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<PlacesPosItem> places_pls;
+std::vector<Places::PosItem> places_pls;
 std::string places_cfile;
 
 constexpr std::string_view kFirstSeparators = "\t|;:";
@@ -50,7 +50,7 @@ Places::Parsed Places::parse_text(std::string_view text) {
       fields = text::split(line, ',');
       if (fields.size() <= 2) continue;
     }
-    PlacesPosItem p;
+    PosItem p;
     p.name = std::string(fields[0]);
     p.lat = InputParser::locale_parse(fields[1]);
     p.lon = InputParser::locale_parse(fields[2]);
@@ -75,7 +75,7 @@ std::string Places::clean_name(std::string_view name) {
   return s;
 }
 
-std::string Places::format_text(const std::vector<PlacesPosItem>& list) {
+std::string Places::format_text(const std::vector<PosItem>& list) {
   std::string text(kHeader);
   for (const auto& p : list) {
     text += clean_name(p.name);
@@ -124,7 +124,7 @@ bool Places::parse_delim(const std::string& path, std::string* error) {
   return complete;
 }
 
-std::vector<PlacesPosItem> Places::get_places() {
+std::vector<Places::PosItem> Places::get_places() {
   places_pls.clear();
   if (auto path = find_conf_file("places")) {
     places_cfile = *path;
@@ -133,25 +133,25 @@ std::vector<PlacesPosItem> Places::get_places() {
   return places_pls;
 }
 
-std::vector<PlacesPosItem> Places::points() { return places_pls; }
+std::vector<Places::PosItem> Places::points() { return places_pls; }
 
-bool Places::replace(const std::vector<PlacesPosItem>& list, std::string* error) {
+bool Places::replace(const std::vector<PosItem>& list, std::string* error) {
   places_pls.clear();
   places_pls.reserve(list.size());
   for (const auto& p : list) {
-    PlacesPosItem q = p;
+    PosItem q = p;
     q.name = clean_name(p.name);
     places_pls.push_back(std::move(q));
   }
   return save_file(error);
 }
 
-std::vector<PlacesPosItem> Places::from_editor_rows(const std::vector<PlacesPosItem>& rows) {
-  std::vector<PlacesPosItem> list;
+std::vector<Places::PosItem> Places::from_editor_rows(const std::vector<PosItem>& rows) {
+  std::vector<PosItem> list;
   for (const auto& r : rows) {
     const std::string_view name = text::strip(r.name);
     if (name.empty()) continue;
-    list.push_back(PlacesPosItem{std::string(name), r.lat, r.lon, r.zoom});
+    list.push_back(PosItem{std::string(name), r.lat, r.lon, r.zoom});
   }
   return list;
 }

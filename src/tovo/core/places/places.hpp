@@ -13,8 +13,6 @@
 // Everything here runs on the main loop.
 #pragma once
 
-#include "core/places/places_pos_item.hpp"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,20 +20,31 @@
 
 class Places {
  public:
+  // One stored place, a named map position with an optional zoom level. A plain value:
+  // copying a list of them copies the names.
+  struct PosItem {
+    std::string name;
+    double lat = 0.0;  // degrees
+    double lon = 0.0;  // degrees
+    int zoom = -1;     // -1 when the places file gives none
+
+    bool operator==(const PosItem&) const = default;
+  };
+
   Places() = delete;
 
   // Empties the list and reads the places file when it exists and is readable; returns
   // a copy of the list.
-  static std::vector<PlacesPosItem> get_places();
+  static std::vector<PosItem> get_places();
   // A copy of the loaded list.
-  static std::vector<PlacesPosItem> points();
+  static std::vector<PosItem> points();
   // Makes the list a copy of `list` (names cleaned, see clean_name) and writes the file.
   // False, with the reason in `error`, when the file could not be written; the list is
   // replaced all the same.
-  static bool replace(const std::vector<PlacesPosItem>& list, std::string* error = nullptr);
+  static bool replace(const std::vector<PosItem>& list, std::string* error = nullptr);
   // What the editor's rows become on "OK": names stripped of blanks at both ends, rows
   // whose name is then empty dropped, the order kept.
-  static std::vector<PlacesPosItem> from_editor_rows(const std::vector<PlacesPosItem>& rows);
+  static std::vector<PosItem> from_editor_rows(const std::vector<PosItem>& rows);
   // Writes the list to the places file (making its folder when needed). On failure the
   // old file stays as it was, the failure is logged and false returned.
   static bool save_file(std::string* error = nullptr);
@@ -54,12 +63,12 @@ class Places {
   // The reading rules on a file's text. `rewrite` tells whether some line was not in the
   // tab-separated form.
   struct Parsed {
-    std::vector<PlacesPosItem> places;
+    std::vector<PosItem> places;
     bool rewrite = false;
   };
   static Parsed parse_text(std::string_view text);
   // The file's text: a header line, then "name\tlat\tlon\tzoom" per place.
-  static std::string format_text(const std::vector<PlacesPosItem>& list);
+  static std::string format_text(const std::vector<PosItem>& list);
   // A name that reads back as itself: the field separators tab, "|", ";" and ":" become
   // ",", line breaks become blanks, and a leading "#" gets a blank in front (else the
   // line would be a comment).

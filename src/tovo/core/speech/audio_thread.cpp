@@ -93,7 +93,7 @@ void AudioThread::start(bool dot_decimal, int fd) {
   worker_ = std::thread(&AudioThread::run, this, shared_from_this());
 }
 
-void AudioThread::message(AudioThreadVox code, bool urgent) {
+void AudioThread::message(Vox code, bool urgent) {
   bool cleared = false;
   {
     std::lock_guard lock(qmutex_);
@@ -127,7 +127,7 @@ void AudioThread::join() {
 void AudioThread::stop() {
   if (!worker_.joinable()) return;
   clear();
-  message(AudioThreadVox::DONE, false);
+  message(Vox::DONE, false);
   join();
 }
 
@@ -141,14 +141,14 @@ void AudioThread::run(std::shared_ptr<AudioThread> self) {
   pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
 
   for (;;) {
-    AudioThreadVox code;
+    Vox code;
     {
       std::unique_lock lock(qmutex_);
       qcond_.wait(lock, [&] { return !queue_.empty(); });
       code = queue_.front();
       queue_.pop_front();
     }
-    if (code == AudioThreadVox::DONE) {
+    if (code == Vox::DONE) {
       self.reset();  // may destroy *this: nothing below touches it
       return;
     }
@@ -196,8 +196,8 @@ std::string AudioThread::say_nicely(int n) const {
   return s;
 }
 
-std::optional<std::string> AudioThread::sentence(AudioThreadVox code) {
-  using V = AudioThreadVox;
+std::optional<std::string> AudioThread::sentence(Vox code) {
+  using V = Vox;
   using S = AnnounceState;
   switch (code) {
     case V::NAV_ERR:

@@ -9,10 +9,11 @@
 // the join. To stop: clear(), message(DONE), join() — or stop(), which does all three.
 #pragma once
 
-#include "core/speech/audio_thread_vox.hpp"
+#include "base/enum_table.hpp"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,6 +24,33 @@
 
 class AudioThread : public std::enable_shared_from_this<AudioThread> {
  public:
+  // The codes queued on the speech thread, one per kind of sentence.
+  enum class Vox : uint32_t {
+    DONE = 1,
+    NAV_ERR = 2,
+    NAV_STATUS = 3,
+    DURATION = 4,
+    FMODE = 5,
+    RANGE_BRG = 6,
+    ELEVATION = 7,
+    BARO = 8,
+    HEADING = 9,
+    VOLTAGE = 10,
+    MODSAT = 11,
+    LTM_MODE = 12,
+    GPS_CRIT = 13,
+    FAILSAFE = 14,
+    HW_OK = 15,
+    HW_BAD = 16,
+    HOME_CHANGED = 17,
+    HOME_OFFSET = 18,
+    AUDIO_TEST = 19,
+    SPORT_MODE = 20,
+    ARM_STATUS = 21,
+    HOST_POWER = 22,
+    MAH = 23,
+  };
+
   // Seconds on a monotonic clock; replaceable so that rate limits can be tested.
   using Clock = std::function<double()>;
 
@@ -34,7 +62,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   // Starts the worker once. `fd` is the external program's input, 0 for the speech engine.
   void start(bool dot_decimal, int fd);
   // Queues a code; never blocks. A queue holding more than 10 codes is emptied first.
-  void message(AudioThreadVox code, bool urgent);
+  void message(Vox code, bool urgent);
   void clear();
   // Waits for the worker to end (after DONE was queued).
   void join();
@@ -46,7 +74,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   // The number speller, and the sentence for a code from the present state (none when the
   // code says nothing). Both are used by the worker; public for the panels and for tests.
   std::string say_nicely(int n) const;
-  std::optional<std::string> sentence(AudioThreadVox code);
+  std::optional<std::string> sentence(Vox code);
 
  private:
   AudioThread(bool say_nicely, Clock clock);
@@ -56,7 +84,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
 
   mutable std::mutex qmutex_;
   std::condition_variable qcond_;
-  std::deque<AudioThreadVox> queue_;
+  std::deque<Vox> queue_;
   std::thread worker_;
   const bool say_nicely_;
   Clock clock_;
@@ -66,4 +94,34 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   double start_time_ = 0;
   int last_sats_ = 255;
   double last_sats_time_ = 0;
+};
+
+template <>
+struct EnumTraits<AudioThread::Vox> {
+  using E = AudioThread::Vox;
+  static constexpr EnumEntry<E> entries[] = {
+      {E::DONE, "AUDIO_THREAD_VOX_DONE", "done"},
+      {E::NAV_ERR, "AUDIO_THREAD_VOX_NAV_ERR", "nav-err"},
+      {E::NAV_STATUS, "AUDIO_THREAD_VOX_NAV_STATUS", "nav-status"},
+      {E::DURATION, "AUDIO_THREAD_VOX_DURATION", "duration"},
+      {E::FMODE, "AUDIO_THREAD_VOX_FMODE", "fmode"},
+      {E::RANGE_BRG, "AUDIO_THREAD_VOX_RANGE_BRG", "range-brg"},
+      {E::ELEVATION, "AUDIO_THREAD_VOX_ELEVATION", "elevation"},
+      {E::BARO, "AUDIO_THREAD_VOX_BARO", "baro"},
+      {E::HEADING, "AUDIO_THREAD_VOX_HEADING", "heading"},
+      {E::VOLTAGE, "AUDIO_THREAD_VOX_VOLTAGE", "voltage"},
+      {E::MODSAT, "AUDIO_THREAD_VOX_MODSAT", "modsat"},
+      {E::LTM_MODE, "AUDIO_THREAD_VOX_LTM_MODE", "ltm-mode"},
+      {E::GPS_CRIT, "AUDIO_THREAD_VOX_GPS_CRIT", "gps-crit"},
+      {E::FAILSAFE, "AUDIO_THREAD_VOX_FAILSAFE", "failsafe"},
+      {E::HW_OK, "AUDIO_THREAD_VOX_HW_OK", "hw-ok"},
+      {E::HW_BAD, "AUDIO_THREAD_VOX_HW_BAD", "hw-bad"},
+      {E::HOME_CHANGED, "AUDIO_THREAD_VOX_HOME_CHANGED", "home-changed"},
+      {E::HOME_OFFSET, "AUDIO_THREAD_VOX_HOME_OFFSET", "home-offset"},
+      {E::AUDIO_TEST, "AUDIO_THREAD_VOX_AUDIO_TEST", "audio-test"},
+      {E::SPORT_MODE, "AUDIO_THREAD_VOX_SPORT_MODE", "sport-mode"},
+      {E::ARM_STATUS, "AUDIO_THREAD_VOX_ARM_STATUS", "arm-status"},
+      {E::HOST_POWER, "AUDIO_THREAD_VOX_HOST_POWER", "host-power"},
+      {E::MAH, "AUDIO_THREAD_VOX_MAH", "mah"},
+  };
 };

@@ -24,7 +24,7 @@ MWChooser::MWChooser(Glib::RefPtr<Gtk::Builder> builder, Gtk::Dialog* dialog)
   }
 }
 
-MWChooserMWVAR MWChooser::get_version(MWChooserMWVAR suggested) {
+mw_chooser::MWVAR MWChooser::get_version(mw_chooser::MWVAR suggested) {
   if (!buttons_.empty()) {
     // Family n is button n - 1; UNDEF wraps round to the top of a byte, past the end.
     const auto index = static_cast<uint8_t>(enums::to_underlying(suggested) - 1);
@@ -34,18 +34,18 @@ MWChooserMWVAR MWChooser::get_version(MWChooserMWVAR suggested) {
   dialog_->show_all();
   const int response = dialog_->run();
   dialog_->hide();
-  if (response == kResponseNone) return MWChooserMWVAR::UNDEF;
+  if (response == kResponseNone) return mw_chooser::MWVAR::UNDEF;
 
   std::size_t chosen = 0;
   while (chosen < buttons_.size() && !buttons_[chosen]->get_active()) ++chosen;
   switch (chosen) {
     case 0:
-      return MWChooserMWVAR::MWOLD;
+      return mw_chooser::MWVAR::MWOLD;
     case 1:
-      return MWChooserMWVAR::MWNEW;
+      return mw_chooser::MWVAR::MWNEW;
     case 2:
-      return MWChooserMWVAR::CF;
+      return mw_chooser::MWVAR::CF;
     default:
-      return MWChooserMWVAR::UNDEF;
+      return mw_chooser::MWVAR::UNDEF;
   }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/protocol/mw_chooser_fc.hpp"
-#include "link/protocol/mw_chooser_mwvar.hpp"
+#include "link/protocol/mw_chooser_fc.hpp"
 
 class MWChooser {
  public:
@@ -30,12 +30,12 @@ class MWChooser {
   // UNDEF included), runs the dialog and hides it again. The chosen family: MWOLD,
   // MWNEW or CF for the first three buttons, UNDEF for a later one or when the dialog
   // answered kResponseNone; MWOLD when the dialog has no buttons.
-  MWChooserMWVAR get_version(MWChooserMWVAR suggested);
+  mw_chooser::MWVAR get_version(mw_chooser::MWVAR suggested);
 
-  static MWChooserMWVAR fc_from_name(std::string_view name) {
+  static mw_chooser::MWVAR fc_from_name(std::string_view name) {
     return mw_chooser::fc_from_name(name);
   }
-  static MWChooserMWVAR fc_from_arg0() { return mw_chooser::fc_from_arg0(); }
+  static mw_chooser::MWVAR fc_from_arg0() { return mw_chooser::fc_from_arg0(); }
 
   Gtk::Dialog* dialog() const { return dialog_; }
   const std::vector<Gtk::RadioButton*>& buttons() const { return buttons_; }

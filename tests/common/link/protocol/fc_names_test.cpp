@@ -9,7 +9,7 @@
 
 namespace {
 
-using E = MWChooserMWVAR;
+using E = mw_chooser::MWVAR;
 
 TEST(FcFromName, OnlyExactLowerCaseWordsNameAFamily) {
   const struct {

@@ -8,7 +8,7 @@
 #include "link/transport/uri_parser.hpp"
 
 // Readable failures: every field, with absent ones marked.
-void PrintTo(const UriParserUriParts& p, std::ostream* os) {
+void PrintTo(const uri_parser::UriParts& p, std::ostream* os) {
   auto f = [&](const char* name, const std::optional<std::string>& v) {
     *os << name << '=' << (v ? '"' + *v + '"' : std::string("none")) << ' ';
   };
@@ -27,7 +27,7 @@ namespace {
 // The table names only the fields a case has; the rest keep their defaults on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-using P = UriParserUriParts;
+using P = uri_parser::UriParts;
 using std::nullopt;
 
 struct Case {
@@ -127,10 +127,10 @@ TEST(UriParser, NullTextIsRefused) {
 TEST(UriParser, CopiesAreIndependentAndDestroyEmpties) {
   auto parts = uri_parser::parse("mqtt://user:secret@broker:1883/a/b?x#y");
   ASSERT_TRUE(parts);
-  UriParserUriParts copy = *parts;
+  uri_parser::UriParts copy = *parts;
   EXPECT_EQ(copy, *parts);
   parts->destroy();
-  EXPECT_EQ(*parts, UriParserUriParts{});
+  EXPECT_EQ(*parts, uri_parser::UriParts{});
   EXPECT_EQ(copy.pass, "secret");
   EXPECT_EQ(copy.fragment, "y");
 }
