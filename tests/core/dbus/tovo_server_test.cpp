@@ -6,6 +6,7 @@
 #include "core/dbus/tovo_server.hpp"
 
 #include "dbus_test_bus.hpp"
+#include "log_capture.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
@@ -692,18 +693,7 @@ TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
 
 // ---- in-process forms ----
 
-class LogCapture {
- public:
-  LogCapture() { old_ = g_log_set_default_handler(&LogCapture::handler, this); }
-  ~LogCapture() { g_log_set_default_handler(old_, nullptr); }
-  std::string text;
-
- private:
-  static void handler(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
-    static_cast<LogCapture*>(self)->text += std::string(message) + "\n";
-  }
-  GLogFunc old_ = nullptr;
-};
+using testsupport::LogCapture;
 
 TEST(ServerInProcess, NullTextsAreRefusedWithTheirCondition) {
   TovoServer server;

@@ -12,6 +12,7 @@
 #include "gui_link_keys.hpp"
 #include "gui_spin.hpp"
 #include "link/transport/mw_serial.hpp"
+#include "log_capture.hpp"
 
 namespace {
 
@@ -19,18 +20,7 @@ using guilink::Bytes;
 
 Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-class LogCapture {
- public:
-  LogCapture() { old_ = g_log_set_default_handler(&LogCapture::handler, this); }
-  ~LogCapture() { g_log_set_default_handler(old_, nullptr); }
-  std::string text;
-
- private:
-  static void handler(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
-    static_cast<LogCapture*>(self)->text += std::string(message) + "\n";
-  }
-  GLogFunc old_ = nullptr;
-};
+using testsupport::LogCapture;
 
 class CliTermTest : public ::testing::Test {
  protected:
