@@ -4,8 +4,7 @@
 // Splitting keeps every piece, empty ones included, so callers count fields as the format
 // counts them. Numbers are read and written in the C locale (a point as decimal mark
 // whatever LC_NUMERIC says), so a file or a wire text means the same on every desktop.
-// Nothing here allocates more than its result, keeps state or logs; the views returned
-// point into the text given.
+// Nothing here keeps state or logs; the views returned point into the text given.
 #pragma once
 
 #include <charconv>
