@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Arbitrary bytes as the imagery metadata reply; a URL found in it goes on to the tile
+// template derivation, as it does when a real reply is applied.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bing_map.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  MapSource source = BingMap::builtin_source();
+  std::string image_url;
+  if (BingMap::parse_json(text, source, image_url)) (void)BingMap::template_from_image_url(image_url);
+  (void)BingMap::template_from_image_url(text);
+  return 0;
+}
