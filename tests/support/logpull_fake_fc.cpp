@@ -124,10 +124,15 @@ int LogpullFakeFc::bad_frames() const {
 }
 
 bool LogpullFakeFc::wait_for_reads(size_t n, std::chrono::milliseconds timeout) const {
+  return wait_for_requests(71, n, timeout);
+}
+
+bool LogpullFakeFc::wait_for_requests(uint16_t cmd, size_t n,
+                                      std::chrono::milliseconds timeout) const {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, timeout, [&] {
-    return static_cast<size_t>(
-               std::count_if(log_.begin(), log_.end(), [](auto& r) { return r.cmd == 71; })) >= n;
+    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(),
+                                             [&](auto& r) { return r.cmd == cmd; })) >= n;
   });
 }
 
@@ -263,8 +268,32 @@ void LogpullFakeFc::answer(const Request& r) {
 }
 
 void LogpullFakeFc::reply(const Request& r, char dir, std::vector<uint8_t> payload) {
-  put(r.version == 1 ? frame_v1(dir, static_cast<uint8_t>(r.cmd), payload)
-                     : frame_v2(dir, r.cmd, payload));
+  auto frame = r.version == 1 ? frame_v1(dir, static_cast<uint8_t>(r.cmd), payload)
+                              : frame_v2(dir, r.cmd, payload);
+  const Faults& f = cfg_.faults;
+  if (f.mangle_cmd != r.cmd || f.mangle == Mangle::none ||
+      (f.mangle_times >= 0 && mangled_ >= f.mangle_times)) {
+    put(frame);
+    return;
+  }
+  ++mangled_;
+  switch (f.mangle) {
+    case Mangle::silence:
+    case Mangle::none:
+      return;
+    case Mangle::noise:
+      // Line noise, then what reads as the start of a v2 reply of 65535 bytes.
+      put({0x00, 0xa5, 0x17, '$', 'X', '>', 0x00, 0x02, 0x00, 0xff, 0xff, 0x41});
+      return;
+    case Mangle::cut:
+      frame.resize(std::min(frame.size(), f.cut_at));
+      put(frame);
+      return;
+    case Mangle::twice:
+      put(frame);
+      put(frame);
+      return;
+  }
 }
 
 // Writes the bytes, at the line rate when paced; false once stopped or hung up.

@@ -5,7 +5,7 @@
 // It answers MSP v1 requests in v1 and v2 requests in v2 (API version, variant,
 // version, blackbox configuration, flash summary, flash read and erase), holds a flash
 // image, and can pace its bytes like a UART. Fault switches make it drop, repeat,
-// refuse or cut replies, or hang up. Its frame coding is its own, written from the
+// refuse, garble or cut replies, or hang up. Its frame coding is its own, written from the
 // protocol description, so it checks the tool rather than mirroring it.
 #pragma once
 
@@ -24,6 +24,15 @@ namespace testsupport {
 
 class LogpullFakeFc {
  public:
+  // What the fake does instead of answering a request properly.
+  enum class Mangle {
+    none,
+    silence,  // no reply
+    noise,    // junk that opens a frame with a huge length, instead of the reply
+    cut,      // the first `cut_at` bytes of the reply only
+    twice,    // the reply, then the same reply again
+  };
+
   struct Faults {
     int drop_read_reply = -1;       // the n-th read request (from 0) gets no reply
     int duplicate_read_reply = -1;  // the n-th read reply is sent twice
@@ -33,6 +42,12 @@ class LogpullFakeFc {
         -1;                      // close the line after this many read replies, at the next request
     int stall_after_reads = -1;  // answer no read request after this many replies
     bool empty_read_data = false;  // read replies carry the address only
+    // The first `mangle_times` requests of `mangle_cmd` (-1: all of them) are answered
+    // as `mangle` says, the later ones properly.
+    int mangle_cmd = -1;
+    Mangle mangle = Mangle::none;
+    int mangle_times = -1;
+    size_t cut_at = 6;  // bytes of a cut reply
   };
 
   struct Config {
@@ -68,6 +83,8 @@ class LogpullFakeFc {
   int bad_frames() const;
   // Waits until `n` read requests arrived; false on time-out.
   bool wait_for_reads(size_t n, std::chrono::milliseconds timeout) const;
+  // Waits until `n` requests of `cmd` arrived; false on time-out.
+  bool wait_for_requests(uint16_t cmd, size_t n, std::chrono::milliseconds timeout) const;
 
   // Frame coding of the fake (also used by tests to feed decoders).
   static std::vector<uint8_t> frame_v1(char dir, uint8_t cmd, const std::vector<uint8_t>& p);
@@ -94,6 +111,7 @@ class LogpullFakeFc {
   int busy_polls_ = 0;
   int read_replies_ = 0;
   int read_requests_ = 0;
+  int mangled_ = 0;
   Clock::time_point line_free_{};
   Clock::time_point request_end_{};
 
