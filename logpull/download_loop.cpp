@@ -86,6 +86,10 @@ void DownloadLoop::close_file() {
 int DownloadLoop::run(int signal_fd) {
   print("%s", kHideCursor);
   print("Read buffer size %u bytes\n", read_size_);
+  // The API version request went out with the start of the reader.
+  awaited_ = msp::kApiVersion;
+  req_time_ = Clock::now();
+  resends_ = 0;
   for (;;) {
     int timeout = -1;
     auto now = Clock::now();
@@ -94,7 +98,7 @@ int DownloadLoop::run(int signal_fd) {
       int v = static_cast<int>(std::max<long long>(0, ms));
       timeout = timeout < 0 ? v : std::min(timeout, v);
     };
-    if (reading_) until(req_time_ + timing_.resend_after);
+    if (awaited_) until(req_time_ + timing_.resend_after);
     if (poll_due_) until(poll_time_);
 
     struct pollfd fds[2] = {{queue_.fd(), POLLIN, 0}, {signal_fd, POLLIN, 0}};
@@ -117,18 +121,22 @@ int DownloadLoop::run(int signal_fd) {
       poll_due_ = false;
       msp_.msp_dataflash_summary();
     }
-    if (reading_ && now >= req_time_ + timing_.resend_after) {
+    if (awaited_ && now >= req_time_ + timing_.resend_after) {
       if (resends_ >= timing_.max_resends) {
         print("%s\n", kShowCursor);
         failed_ = true;
-  std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
-                     req_address_, resends_);
+        if (awaited_ == msp::kDataflashRead)
+          std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
+                       req_address_, resends_);
+        else
+          std::fprintf(err_, "No reply to MSP %d (0x%x) after %d retries, giving up\n", awaited_,
+                       awaited_, resends_);
         std::fflush(err_);
         break;
       }
       ++resends_;
       req_time_ = now;
-      msp_.data_read(req_address_, req_size_);
+      send_request(awaited_);
     }
   }
   close_file();
@@ -146,6 +154,39 @@ bool DownloadLoop::short_reply(const SChan& m, size_t need) {
   return true;
 }
 
+// Sends `cmd` as the request in flight.
+void DownloadLoop::ask(uint16_t cmd) {
+  awaited_ = cmd;
+  req_time_ = Clock::now();
+  resends_ = 0;
+  send_request(cmd);
+}
+
+void DownloadLoop::send_request(uint16_t cmd) {
+  switch (cmd) {
+    case msp::kApiVersion:
+      return msp_.msp_api_version();
+    case msp::kFcVariant:
+      return msp_.msp_variant();
+    case msp::kFcVersion:
+      return msp_.msp_version();
+    case msp::kBlackboxConfigV2:
+      return msp_.msp_blackbox_config_v2();
+    case msp::kDataflashSummary:
+      return msp_.msp_dataflash_summary();
+    case msp::kDataflashRead:
+      return msp_.data_read(req_address_, req_size_);
+  }
+}
+
+// True for the reply to the request in flight, which it settles. Replies of the steps
+// that are asked again and do not answer it are late duplicates.
+bool DownloadLoop::awaited(const SChan& m) {
+  if (m.cmd != awaited_) return false;
+  awaited_ = 0;
+  return true;
+}
+
 bool DownloadLoop::handle(const SChan& m) {
   if (m.cmd == kReaderStopped) {
     // The device went away before the run was done.
@@ -155,43 +196,47 @@ bool DownloadLoop::handle(const SChan& m) {
   if (!m.ok) {
     print("%s\n", kShowCursor);
     failed_ = true;
-  std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
+    std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
     std::fflush(err_);
     return false;
   }
   switch (m.cmd) {
     case msp::kApiVersion: {
+      if (!awaited(m)) return true;
       if (short_reply(m, 3)) return false;
       unsigned v = m.data[1] * 256u + m.data[2];
       if (v > 511) {
-        msp_.msp_variant();
+        ask(msp::kFcVariant);
         return true;
       }
       print("Requires MSPv2 (%04x reported)\n", v);
       return false;
     }
     case msp::kFcVariant: {
+      if (!awaited(m)) return true;
       if (short_reply(m, 4)) return false;
       std::string variant(m.data.begin(), m.data.begin() + 4);
       print("Firmware: %s\n", variant.c_str());
       if (variant == "INAV") {
-        msp_.msp_version();
+        ask(msp::kFcVersion);
         return true;
       }
       print("Unsupported firmware, requires INAV\n");
       return false;
     }
     case msp::kFcVersion:
+      if (!awaited(m)) return true;
       if (short_reply(m, 3)) return false;
       print("Version: %d.%d.%d\n", m.data[0], m.data[1], m.data[2]);
-      msp_.msp_blackbox_config_v2();
+      ask(msp::kBlackboxConfigV2);
       return true;
     case msp::kBlackboxConfigV2:
+      if (!awaited(m)) return true;
       if (m.data.size() >= 2 && m.data[0] == 1 && m.data[1] == 1) {
         if (opt_.only_erase)
           msp_.msp_dataflash_erase();
         else
-          msp_.msp_dataflash_summary();
+          ask(msp::kDataflashSummary);
         return true;
       }
       print("No dataflash found\n");
@@ -207,7 +252,7 @@ bool DownloadLoop::handle(const SChan& m) {
         poll_time_ = Clock::now() + timing_.erase_poll;
         return true;
       }
-      if (summary_seen_) return true;  // a late duplicate
+      if (!awaited(m)) return true;
       return summary(m);
     case msp::kDataflashRead:
       return chunk(m);
@@ -224,7 +269,6 @@ bool DownloadLoop::handle(const SChan& m) {
 
 bool DownloadLoop::summary(const SChan& m) {
   if (short_reply(m, 13)) return false;
-  summary_seen_ = true;
   total_ = le32(m.data, 5);
   used_ = le32(m.data, 9);
   if (opt_.test) {
@@ -258,23 +302,20 @@ bool DownloadLoop::summary(const SChan& m) {
 void DownloadLoop::request_next() {
   req_address_ = received_;
   req_size_ = static_cast<uint16_t>(std::min(read_size_, used_ - received_));
-  req_time_ = Clock::now();
-  reading_ = true;
-  resends_ = 0;
-  msp_.data_read(req_address_, req_size_);
+  ask(msp::kDataflashRead);
 }
 
 bool DownloadLoop::chunk(const SChan& m) {
   if (short_reply(m, 4)) return false;
   // Only the reply to the request in flight counts: a duplicate or a late answer to a
   // repeated request would otherwise put data twice into the file.
-  if (!reading_ || le32(m.data, 0) != received_) return true;
+  if (awaited_ != msp::kDataflashRead || le32(m.data, 0) != received_) return true;
   size_t n = std::min<size_t>(m.data.size() - 4, used_ - received_);
   if (n == 0) {
     if (++empty_replies_ >= timing_.max_empty_replies) {
       print("%s\n", kShowCursor);
       failed_ = true;
-  std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
+      std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
                    received_);
       std::fflush(err_);
       return false;
@@ -290,7 +331,7 @@ bool DownloadLoop::chunk(const SChan& m) {
     if (w <= 0) {
       print("%s\n", kShowCursor);
       failed_ = true;
-  std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
+      std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
                    w < 0 ? std::strerror(errno) : "nothing written");
       std::fflush(err_);
       return false;
@@ -315,7 +356,7 @@ bool DownloadLoop::chunk(const SChan& m) {
     request_next();
     return true;
   }
-  reading_ = false;
+  awaited_ = 0;
   close_file();
   print("%s\n", kShowCursor);
   print("%u bytes in %.1fs, %.1f bytes/s\n", received_, secs, rate);

@@ -3,6 +3,11 @@
 // dataflash, reads the flash summary, downloads the used part in chunks into the log
 // file with a progress line, and erases the flash when asked. It is the only writer
 // of the log file and of the progress stream, and the only sender of requests.
+//
+// Each request of the identification, the blackbox check, the summary and the download
+// is asked again when its reply does not come, a few times, and then the run fails; a
+// reply counts only as the answer to the request in flight, since a request asked again
+// may be answered twice. Erase and its polls wait as long as the flight controller takes.
 #pragma once
 
 #include <chrono>
@@ -22,7 +27,7 @@ std::string esize(uint64_t size);
 class DownloadLoop {
  public:
   struct Timing {
-    std::chrono::milliseconds resend_after{2000};  // no read reply: ask again
+    std::chrono::milliseconds resend_after{2000};  // no reply: ask again
     int max_resends = 5;                           // then give up
     int max_empty_replies = 3;                     // read replies without data in a row
     std::chrono::milliseconds erase_poll{1000};    // summary requests while erasing
@@ -53,6 +58,9 @@ class DownloadLoop {
   bool summary(const SChan& m);
   bool chunk(const SChan& m);
   bool short_reply(const SChan& m, size_t need);
+  bool awaited(const SChan& m);
+  void ask(uint16_t cmd);
+  void send_request(uint16_t cmd);
   void request_next();
   void close_file();
   void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -73,12 +81,11 @@ class DownloadLoop {
   std::string used_text_;
   Clock::time_point start_{};
   Clock::time_point last_reply_{};
-  bool summary_seen_ = false;
   bool polling_ = false;
 
-  // The read request in flight, for asking again when its reply is lost.
-  bool reading_ = false;
-  uint32_t req_address_ = 0;
+  // The request in flight (0: none), for asking again when its reply is lost.
+  uint16_t awaited_ = 0;
+  uint32_t req_address_ = 0;  // of a read request
   uint16_t req_size_ = 0;
   Clock::time_point req_time_{};
   int resends_ = 0;

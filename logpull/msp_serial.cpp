@@ -15,7 +15,8 @@
 
 namespace logpull {
 
-MSPSerial::MSPSerial(std::unique_ptr<SerDev> dev, FILE* err) : dev_(std::move(dev)), err_(err) {
+MSPSerial::MSPSerial(std::unique_ptr<SerDev> dev, FILE* err, std::chrono::milliseconds frame_gap)
+    : dev_(std::move(dev)), err_(err), frame_gap_(frame_gap) {
   stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stop_fd_ < 0) throw std::runtime_error("eventfd failed");
 }
@@ -71,8 +72,12 @@ void MSPSerial::msp_reader(MsgQueue& q) {
   uint8_t buf[5000];
   for (;;) {
     struct pollfd fds[2] = {{dev_->fd(), POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    int rc = ::poll(fds, 2, -1);
+    int rc = ::poll(fds, 2, dec.in_frame() ? static_cast<int>(frame_gap_.count()) : -1);
     if (rc < 0 && errno == EINTR) continue;
+    if (rc == 0) {
+      dec.reset();  // the rest of the frame is not coming
+      continue;
+    }
     if (rc > 0 && fds[1].revents) return;  // the owner is closing
     if (rc > 0 && !(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
     ssize_t n = rc < 0 ? -1 : dev_->read(buf, sizeof buf);

@@ -2,11 +2,15 @@
 // MSPSerial: logpull's MSP endpoint. It owns the device, sends the requests the tool
 // needs and runs the reader task that decodes replies onto a MsgQueue.
 //
+// A frame that stops arriving half way is dropped after `frame_gap` of silence, so the
+// reply to a request asked again starts on a clean slate.
+//
 // The reader never closes the device: when a read fails it reports, sends the
 // reader-stopped message and ends; the owner closes the device after the reader has
 // been joined, so no request can go to a descriptor number that was handed out again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -20,8 +24,13 @@ namespace logpull {
 
 class MSPSerial {
  public:
+  // Half the download loop's default wait for a reply, and far above the gaps of a USB
+  // or Bluetooth link in the middle of a frame.
+  static constexpr std::chrono::milliseconds kFrameGap{1000};
+
   // `err` receives the reader's complaints.
-  explicit MSPSerial(std::unique_ptr<SerDev> dev, FILE* err = stderr);
+  explicit MSPSerial(std::unique_ptr<SerDev> dev, FILE* err = stderr,
+                     std::chrono::milliseconds frame_gap = kFrameGap);
   ~MSPSerial();
   MSPSerial(const MSPSerial&) = delete;
   MSPSerial& operator=(const MSPSerial&) = delete;
@@ -47,6 +56,7 @@ class MSPSerial {
 
   std::unique_ptr<SerDev> dev_;
   FILE* err_;
+  std::chrono::milliseconds frame_gap_;
   int stop_fd_ = -1;
   MsgQueue* queue_ = nullptr;
   std::thread reader_;

@@ -198,6 +198,14 @@ TEST_F(LogpullRun, PeerFaults) {
       {"short read reply", [](auto& f) { f.short_reply_cmd = 71; }, 0,
        "Short reply to MSP 71: 2 bytes, needs 4\n"},
       {"hang-up", [](auto& f) { f.hang_up_after_reads = 1; }, 4096, "Read error: "},  // EOF or EIO
+      // Asked again after its time-out, once the reader has dropped the junk's frame.
+      {"noise once instead of the variant",
+       [](auto& f) {
+         f.mangle_cmd = 2;
+         f.mangle = LogpullFakeFc::Mangle::noise;
+         f.mangle_times = 1;
+       },
+       10000, ""},
   };
   for (const auto& k : cases) {
     auto c = flash(16384, 10000);

@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The download loop in process, with short time-outs, against the fake flight controller.
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "download_loop.hpp"
 #include "logpull_fake_fc.hpp"
@@ -28,10 +35,53 @@ std::string slurp(FILE* f) {
 struct LoopRun {
   std::string out, err, file;
   int status = -1;
+  bool hung = false;  // stopped by the watchdog
+};
+
+struct Times {
+  std::chrono::milliseconds resend_after{60};
+  std::chrono::milliseconds frame_gap = MSPSerial::kFrameGap;
+};
+
+// Stops a loop that waits forever, the way a signal would: the loop ends when its signal
+// descriptor becomes readable, and an eventfd is.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit) : fd_(eventfd(0, EFD_CLOEXEC)) {
+    thread_ = std::thread([this, limit] {
+      std::unique_lock lk(mu_);
+      if (!cv_.wait_for(lk, limit, [&] { return done_; })) {
+        fired_ = true;
+        uint64_t one = 1;
+        (void)!::write(fd_, &one, sizeof one);
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard lk(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    ::close(fd_);
+  }
+  int fd() const { return fd_; }
+  bool fired() {
+    std::lock_guard lk(mu_);
+    return fired_;
+  }
+
+ private:
+  int fd_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false, fired_ = false;
+  std::thread thread_;
 };
 
 LoopRun run_loop(LogpullFakeFc& fc, const testsupport::TempDir& dir, Options opt = {},
-                 uint32_t read_size = 4096) {
+                 uint32_t read_size = 4096, Times times = {}) {
   LoopRun r;
   std::string error;
   auto port = SerialPort::open(fc.device(), error);
@@ -41,15 +91,17 @@ LoopRun run_loop(LogpullFakeFc& fc, const testsupport::TempDir& dir, Options opt
   FILE* err = tmpfile();
   {
     MsgQueue q;
-    MSPSerial msp(std::move(port), err);
+    MSPSerial msp(std::move(port), err, times.frame_gap);
     msp.init(q);
     DownloadLoop::Timing t;
-    t.resend_after = std::chrono::milliseconds(60);
+    t.resend_after = times.resend_after;
     t.erase_poll = std::chrono::milliseconds(10);
     opt.dir = dir.path();
     opt.file = "log.TXT";
     DownloadLoop loop(msp, q, opt, read_size, t, out, err);
-    r.status = loop.run(-1);
+    Watchdog dog(std::chrono::seconds(20));
+    r.status = loop.run(dog.fd());
+    r.hung = dog.fired();
     msp.close();
   }
   r.out = slurp(out);
@@ -130,4 +182,61 @@ TEST(LogpullLoop, EraseAfterDownloadPollsUntilReady) {
   EXPECT_LT(at("3000 bytes in"), at("Start erase\n"));
   EXPECT_LT(at("Start erase\n"), at("Erase in progress ... \n"));
   EXPECT_LT(at("Erase in progress ... \n"), at("Completed\n"));
+}
+
+TEST(LogpullLoop, HandshakeRepliesAreWaitedForWithALimit) {
+  using Mangle = LogpullFakeFc::Mangle;
+  struct Case {
+    const char* what;
+    uint16_t cmd;
+    Mangle mangle;
+    int times;        // requests answered badly; -1: all
+    size_t cut_at;    // for Mangle::cut
+    std::string err;  // empty: the run recovers
+    int requests;     // of `cmd` in all
+  } cases[] = {
+      {"silent API version", 1, Mangle::silence, -1, 0,
+       "No reply to MSP 1 (0x1) after 5 retries, giving up\n", 6},
+      {"noise instead of the variant", 2, Mangle::noise, -1, 0,
+       "No reply to MSP 2 (0x2) after 5 retries, giving up\n", 6},
+      {"version cut in the header", 3, Mangle::cut, -1, 6,
+       "No reply to MSP 3 (0x3) after 5 retries, giving up\n", 6},
+      {"silent blackbox check", 0x201A, Mangle::silence, -1, 0,
+       "No reply to MSP 8218 (0x201a) after 5 retries, giving up\n", 6},
+      {"summary cut in the payload", 70, Mangle::cut, -1, 12,
+       "No reply to MSP 70 (0x46) after 5 retries, giving up\n", 6},
+      // The junk declares a frame of 65535 bytes: it must not eat the next reply.
+      {"noise once instead of the API version", 1, Mangle::noise, 1, 0, "", 2},
+      {"summary cut once in the header", 70, Mangle::cut, 1, 6, "", 2},
+      {"version cut once in the payload", 3, Mangle::cut, 1, 10, "", 2},
+      {"variant answered twice", 2, Mangle::twice, -1, 0, "", 1},
+  };
+  // A partial frame is dropped well before the request is asked again.
+  const Times quick{std::chrono::milliseconds(150), std::chrono::milliseconds(40)};
+  for (const auto& k : cases) {
+    auto c = flash(3000);
+    c.faults.mangle_cmd = k.cmd;
+    c.faults.mangle = k.mangle;
+    c.faults.mangle_times = k.times;
+    c.faults.cut_at = k.cut_at;
+    LogpullFakeFc fc(c);
+    testsupport::TempDir d;
+    auto r = run_loop(fc, d, {}, 4096, quick);
+    ASSERT_FALSE(r.hung) << k.what << ": waited forever";
+    EXPECT_EQ(r.status, k.err.empty() ? 0 : 1) << k.what;
+    EXPECT_EQ(r.err, k.err) << k.what;
+    EXPECT_EQ(fc.count(k.cmd), k.requests) << k.what;
+    EXPECT_TRUE(same_bytes(r.file, k.err.empty() ? c.image : "")) << k.what;
+    EXPECT_EQ(r.out.substr(r.out.size() - 6), "\x1b[?25h") << k.what;
+    // Every step once, even when a reply came twice.
+    std::vector<uint16_t> later;
+    for (const auto& q : fc.requests())
+      if (q.cmd != k.cmd) later.push_back(q.cmd);
+    if (k.err.empty()) {
+      std::vector<uint16_t> want{1, 2, 3, 0x201A, 70, 71};
+      want.erase(std::find(want.begin(), want.end(), k.cmd));
+      EXPECT_EQ(later, want) << k.what;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7) << k.what << ": " << r.out;
+    }
+  }
 }
