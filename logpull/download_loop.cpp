@@ -108,6 +108,9 @@ int DownloadLoop::run(int signal_fd) {
       struct signalfd_siginfo si;
       (void)!::read(signal_fd, &si, sizeof si);
       print("%s\n", kShowCursor);
+      // What is on disk may be used as it is, but is not the whole log.
+      if (fd_ >= 0)
+        print("Download interrupted, %s holds %u bytes\n", file_name_.c_str(), received_);
       break;
     }
     if (rc > 0 && fds[0].revents) {

@@ -311,20 +311,37 @@ int wait_exit(pid_t pid, int timeout_ms) {
 
 }  // namespace
 
-TEST_F(LogpullRun, SignalKeepsWhatArrivedAndRestoresTheCursor) {
-  for (int sig : {SIGINT, SIGTERM}) {
+TEST_F(LogpullRun, SignalKeepsWhatArrivedSaysSoAndRestoresTheCursor) {
+  struct Case {
+    int sig;
+    bool downloading;  // else still identifying the firmware
+  } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGINT, false}};
+  for (const auto& k : cases) {
     auto c = flash(16384, 10000);
     c.faults.stall_after_reads = 1;
+    if (!k.downloading) {
+      c.faults.mangle_cmd = 3;
+      c.faults.mangle = LogpullFakeFc::Mangle::silence;
+    }
     LogpullFakeFc fc(c);
     testsupport::TempDir d;
     pid_t pid = spawn({program(), "-file", "part.TXT", fc.device()}, d.path(), d.file("output"));
-    ASSERT_TRUE(fc.wait_for_reads(2, std::chrono::seconds(10)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, sig);
-    EXPECT_EQ(wait_exit(pid, 5000), 0) << sig;
+    // The second read request follows the first chunk's write; the version request
+    // comes long after the signals were routed to the loop.
+    ASSERT_TRUE(k.downloading ? fc.wait_for_reads(2, std::chrono::seconds(10))
+                              : fc.wait_for_requests(3, 1, std::chrono::seconds(10)));
+    kill(pid, k.sig);
+    EXPECT_EQ(wait_exit(pid, 5000), 0) << k.sig;
     std::string out = testsupport::read_file(d.file("output"));
-    EXPECT_EQ(out.substr(out.size() - 2 * kShow.size() - 1), kShow + "\n" + kShow) << sig;
-    EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("part.TXT")), c.image.substr(0, 4096)))
-        << sig;
+    std::string tail = kShow + "\n" +
+                       (k.downloading ? "Download interrupted, part.TXT holds 4096 bytes\n" : "") +
+                       kShow;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << k.sig << " " << k.downloading;
+    if (k.downloading)
+      EXPECT_TRUE(same_bytes(testsupport::read_file(d.file("part.TXT")), c.image.substr(0, 4096)))
+          << k.sig;
+    else
+      EXPECT_FALSE(fs::exists(d.file("part.TXT")));
   }
 }
