@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "msp_frame.hpp"
+#include "printable.hpp"
 
 namespace logpull {
 
@@ -219,7 +220,7 @@ bool DownloadLoop::handle(const SChan& m) {
       if (!awaited(m)) return true;
       if (short_reply(m, 4)) return false;
       std::string variant(m.data.begin(), m.data.begin() + 4);
-      print("Firmware: %s\n", variant.c_str());
+      print("Firmware: %s\n", printable(variant).c_str());
       if (variant == "INAV") {
         ask(msp::kFcVersion);
         return true;

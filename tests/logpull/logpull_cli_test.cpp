@@ -12,6 +12,7 @@
 #include "fatal.hpp"
 #include "logpull_test_image.hpp"
 #include "ports.hpp"
+#include "printable.hpp"
 #include "test_support.hpp"
 
 using namespace logpull;
@@ -201,4 +202,22 @@ TEST(LogpullPorts, UnlistableTreeIsAnError) {
   auto r = ports::enumerate_ports(d.path() + "/missing", err);
   EXPECT_FALSE(r.has_value());
   EXPECT_NE(err.find("missing"), std::string::npos);
+}
+
+TEST(LogpullPrintable, FlightControllerTextsAreEscaped) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"INAV", "INAV"},
+      {"", ""},
+      {"\x1b]0;", "\\x1b]0;"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"A\0\0\0"s, "A\\x00\\x00\\x00"},
+      {"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
+      {"\xc2\x9b", "\\xc2\\x9b"},  // CSI as UTF-8
+      {"a\\x1b", "a\\\\x1b"},     // a literal backslash stays distinguishable
+      {" ~", " ~"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(printable(k.in), k.want) << k.want;
 }

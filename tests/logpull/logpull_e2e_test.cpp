@@ -165,6 +165,9 @@ TEST_F(LogpullRun, UnsuitableControllersAreRefused) {
        "Firmware: BTFL\nUnsupported firmware, requires INAV\n"},
       {"no dataflash", [](auto& c) { c.dataflash = false; },
        "Version: 7.1.2\nNo dataflash found\n"},
+      // A name that would set the terminal's title reaches it escaped.
+      {"control characters in the name", [](auto& c) { c.variant = "\x1b]0;"; },
+       "Firmware: \\x1b]0;\nUnsupported firmware, requires INAV\n"},
   };
   for (const auto& k : cases) {
     auto c = flash(4096, 4096);
@@ -173,6 +176,7 @@ TEST_F(LogpullRun, UnsuitableControllersAreRefused) {
     auto r = run(fc, {});
     EXPECT_EQ(r.status, 0) << k.what;
     EXPECT_TRUE(has(r.out, k.line)) << k.what << ": " << r.out;
+    EXPECT_FALSE(has(r.out, "\x1b]")) << k.what;
     EXPECT_EQ(fc.count(71), 0) << k.what;
     EXPECT_TRUE(files().empty()) << k.what;
   }
