@@ -84,13 +84,24 @@ void DownloadLoop::close_file() {
   fd_ = -1;
 }
 
-int DownloadLoop::run(int signal_fd) {
+void DownloadLoop::begin() {
   print("%s", kHideCursor);
   print("Read buffer size %u bytes\n", read_size_);
   // The API version request went out with the start of the reader.
   awaited_ = msp::kApiVersion;
   req_time_ = Clock::now();
   resends_ = 0;
+}
+
+int DownloadLoop::end() {
+  close_file();
+  print("%s", kShowCursor);
+  // A run that gave up must not look like a finished download to a calling script.
+  return failed_ ? 1 : 0;
+}
+
+int DownloadLoop::run(int signal_fd) {
+  begin();
   for (;;) {
     int timeout = -1;
     auto now = Clock::now();
@@ -143,10 +154,7 @@ int DownloadLoop::run(int signal_fd) {
       send_request(awaited_);
     }
   }
-  close_file();
-  print("%s", kShowCursor);
-  // A run that gave up must not look like a finished download to a calling script.
-  return failed_ ? 1 : 0;
+  return end();
 }
 
 bool DownloadLoop::short_reply(const SChan& m, size_t need) {

@@ -43,6 +43,13 @@ class DownloadLoop {
   // on `signal_fd` (a signalfd; -1 for none). Returns the exit status.
   int run(int signal_fd);
 
+  // `run` without its waiting and time-outs, for driving the loop one message at a time:
+  // `begin` once, `handle` for each message until it returns false, then `end`, which
+  // gives the exit status.
+  void begin();
+  bool handle(const SChan& m);
+  int end();
+
   // The log file's name once it was opened.
   const std::string& file_name() const { return file_name_; }
   uint32_t bytes_received() const { return received_; }
@@ -54,7 +61,6 @@ class DownloadLoop {
 
   bool failed_ = false;  // the run ended on a fault
 
-  bool handle(const SChan& m);  // false: stop
   bool summary(const SChan& m);
   bool chunk(const SChan& m);
   bool short_reply(const SChan& m, size_t need);
