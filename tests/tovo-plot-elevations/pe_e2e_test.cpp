@@ -44,6 +44,8 @@ std::string reply_of(const std::vector<int>& elev) {
 struct Service {
   bool wrong_size = false;
   bool drop_path = false;  // the path request gets no answer
+  size_t pad = 0;          // blanks after the list reply's JSON
+  bool announce = true;    // Content-Length given
   petest::HttpResponse operator()(const petest::HttpRequest& r) const {
     std::string path = lower(r.path);
     std::string pts = r.body.rfind("points=", 0) == 0 ? r.body.substr(7) : "";
@@ -61,7 +63,7 @@ struct Service {
     } else {
       return {404, "{}"};
     }
-    return {200, reply_of(elev)};
+    return {200, reply_of(elev) + std::string(pad, ' '), announce};
   }
 };
 
@@ -94,12 +96,28 @@ class PlotElevations : public ::testing::Test {
   }
 
   testsupport::ProcessResult run(const std::vector<std::string>& args,
-                                 std::map<std::string, std::string> extra = {}) {
+                                 std::map<std::string, std::string> extra = {},
+                                 int timeout_s = 120) {
     std::vector<std::string> argv = {program()};
     argv.insert(argv.end(), args.begin(), args.end());
     auto e = env(server.base_url());
     for (auto& [k, v] : extra) e[k] = v;
-    return testsupport::run_process(argv, e, work.path(), 120);
+    return testsupport::run_process(argv, e, work.path(), timeout_s);
+  }
+
+  // One line "2026/12/29 06:03:42 message\n"; with `prefix` the message may go on.
+  static void expect_fatal_line(const std::string& err, const std::string& message,
+                                bool prefix = false) {
+    ASSERT_GE(err.size(), 20u) << err;
+    EXPECT_EQ(err[4], '/');
+    EXPECT_EQ(err[7], '/');
+    EXPECT_EQ(err[13], ':');
+    EXPECT_EQ(err[19], ' ');
+    EXPECT_EQ(testsupport::split_lines(err).size(), 1u) << err;
+    if (prefix)
+      EXPECT_EQ(err.substr(20, message.size()), message) << err;
+    else
+      EXPECT_EQ(err.substr(20), message + "\n");
   }
 
   // A stand-in gnuplot that offers `terminals` and keeps a copy of each script it is given.
@@ -251,6 +269,12 @@ TEST_F(PlotElevations, FatalLines) {
       {{"-no-graph", "m.xml"}, {}, "No home and relative altitudes"},
       {{"-home=54.35,-4.52", "-no-graph", "m.xml"}, {{"TOVO_MAPS_KEY", ""}}, "TOVO_MAPS_KEY"},
       {{"-home=54.35,-4.52", "-no-graph", "m.xml"}, {{"TOVO_MAPS_KEY", "***"}}, "TOVO_MAPS_KEY"},
+      {{"-home=54.35,-4.52", "-no-graph", "m.xml"},
+       {{"TOVO_MAPS_TIMEOUT", "0"}},
+       "TOVO_MAPS_TIMEOUT"},
+      {{"-home=54.35,-4.52", "-no-graph", "m.xml"},
+       {{"TOVO_MAPS_TIMEOUT", "5s"}},
+       "TOVO_MAPS_TIMEOUT"},
   };
   for (const auto& c : cases) {
     auto r = run(c.args, c.env);
@@ -263,6 +287,124 @@ TEST_F(PlotElevations, FatalLines) {
     EXPECT_EQ(r.err[13], ':');
     EXPECT_EQ(r.err[19], ' ');
   }
+}
+
+// Each damaged mission stops the tool before any request, and no revised mission is made.
+TEST_F(PlotElevations, DamagedMissionFilesAreFatal) {
+  std::string text = kMission;
+  auto item2 = text.find("<missionitem no=\"2\"");
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from, item2), from.size(), to);
+    return t;
+  };
+  struct Case {
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {text.substr(0, item2 + 40), "read bad.xml: not a complete mission file ("},
+      {text.substr(0, text.find("</mission>")), "read bad.xml: not a complete mission file ("},
+      {with("lat=\"54.36\"", "lat=\"NaN\""),
+       "Mission item 2 (WAYPOINT): latitude NaN out of range"},
+      {with("lat=\"54.36\"", "lat=\"1e308\""),
+       "Mission item 2 (WAYPOINT): latitude 1e+308 out of range"},
+      {with("lon=\"-4.51\"", "lon=\"9e13\""),
+       "Mission item 2 (WAYPOINT): longitude 9e+13 out of range"},
+  };
+  for (const auto& c : cases) {
+    write_file(work.file("bad.xml"), c.content);
+    auto r = run({"--home=54.35,-4.52", "-no-graph", "--output=" + work.file("out.xml"), "bad.xml"},
+                 {}, 30);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "");
+    expect_fatal_line(r.err, c.message, c.message.back() == '(');
+    EXPECT_FALSE(std::filesystem::exists(work.file("out.xml"))) << c.message;
+    EXPECT_TRUE(server.requests().empty());
+  }
+}
+
+TEST_F(PlotElevations, DeeplyNestedMissionIsRead) {
+  std::string text = kMission;
+  auto body = text.substr(text.find("<missionitem"));
+  body = body.substr(0, body.rfind("</mission>"));
+  std::string nest;
+  for (int i = 0; i < 50000; ++i) nest += "<mission>";
+  nest += body;
+  for (int i = 0; i < 50000; ++i) nest += "</mission>";
+  write_file(work.file("deep.xml"), nest);
+  auto r = run({"--home=54.35,-4.52", "-dump", "deep.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(j.is_array()) << r.out.substr(0, 200);
+  EXPECT_EQ(j.size(), 4u);
+}
+
+TEST_F(PlotElevations, HomeOffTheGlobeIsABadValue) {
+  struct Case {
+    std::string arg;
+    std::string complaint;
+  } cases[] = {
+      {"--home=NaN,-4.52",
+       "invalid value \"NaN,-4.52\" for option -home: latitude NaN out of range"},
+      {"--home=54.35 1e308",
+       "invalid value \"54.35 1e308\" for option -home: longitude 1e+308 out of range"},
+      {"--home=-90.5;0", "invalid value \"-90.5;0\" for option -home: latitude -90.5 out of range"},
+  };
+  for (const auto& c : cases) {
+    auto r = run({c.arg, "-no-graph", "m.xml"});
+    EXPECT_EQ(r.status, 2) << c.arg;
+    EXPECT_EQ(r.err.rfind(c.complaint + "\nUsage of ", 0), 0u) << r.err;
+  }
+  // The defaults file's home is the option's default, refused alike.
+  write_file(work.file(".elev-plot.rc"), "home=54.35,inf\n");
+  auto r = run({"-no-graph", "m.xml"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      r.err.rfind("invalid value \"54.35,inf\" for option -home: longitude +Inf out of range\n", 0),
+      0u)
+      << r.err;
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(PlotElevations, FifosAreNotOpened) {
+  ASSERT_EQ(mkfifo(work.file("fifo.xml").c_str(), 0600), 0);
+  auto r = run({"--home=54.35,-4.52", "-no-graph", "fifo.xml"}, {}, 30);
+  EXPECT_EQ(r.status, 1);
+  expect_fatal_line(r.err, "open fifo.xml: not a regular file");
+  // A FIFO in place of the defaults file is passed over like an unreadable file.
+  ASSERT_EQ(mkfifo(work.file(".elev-plot.rc").c_str(), 0600), 0);
+  auto d = run({"--home=54.35,-4.52", "-dump", "m.xml"}, {}, 30);
+  EXPECT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(PlotElevations, ServiceThatNeverAnswersTimesOut) {
+  petest::SilentListener silent;
+  auto r = run({"--home=54.35,-4.52", "-no-graph", "m.xml"},
+               {{"TOVO_MAPS_REST_URL", silent.base_url()}, {"TOVO_MAPS_TIMEOUT", "1"}}, 30);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("/REST/v1/Elevation/List/ failed: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("timed out"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("key="), std::string::npos) << r.err;
+}
+
+TEST_F(PlotElevations, OversizedReplyIsRefused) {
+  // A usable reply padded past the limit, with its length announced and without.
+  service.pad = 2 * 1024 * 1024;
+  for (bool announce : {true, false}) {
+    service.announce = announce;
+    auto r = run({"--home=54.35,-4.52", "-no-graph", "m.xml"}, {}, 30);
+    EXPECT_EQ(r.status, 1) << announce;
+    EXPECT_NE(r.err.find("/REST/v1/Elevation/List/ failed: reply larger than 1048576 bytes\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // Under the limit the padding is harmless.
+  service.pad = 512 * 1024;
+  auto ok = run({"--home=54.35,-4.52", "-dump", "m.xml"}, {}, 30);
+  EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
 TEST_F(PlotElevations, ServiceDownIsAnErrorWithoutTheKey) {

@@ -70,6 +70,13 @@ int closed_port() {
   return port;
 }
 
+SilentListener::SilentListener() {
+  fd_ = bind_loopback(port_);
+  if (listen(fd_, 8) != 0) throw std::runtime_error("listen");
+}
+
+SilentListener::~SilentListener() { close(fd_); }
+
 HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) {
   listen_fd_ = bind_loopback(port_);
   if (listen(listen_fd_, 8) != 0) throw std::runtime_error("listen");
@@ -163,11 +170,13 @@ void HttpServer::handle(int fd) {
   HttpResponse resp = handler_(req);
   if (resp.status == 0) return;
   std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " X\r\n" +
-                    "Content-Type: application/json\r\nConnection: close\r\n" +
-                    "Content-Length: " + std::to_string(resp.body.size()) + "\r\n\r\n" + resp.body;
+                    "Content-Type: application/json\r\nConnection: close\r\n";
+  if (resp.announce_length) out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\n";
+  out += "\r\n" + resp.body;
   size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = write(fd, out.data() + done, out.size() - done);
+    // A client that stops reading closes on us: no SIGPIPE for the test.
+    ssize_t n = send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }

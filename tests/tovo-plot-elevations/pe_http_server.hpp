@@ -26,6 +26,7 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 200;  // 0: close the connection without an answer
   std::string body;
+  bool announce_length = true;  // false: no Content-Length, the close ends the body
 };
 
 class HttpServer {
@@ -56,5 +57,21 @@ class HttpServer {
 
 // A port on 127.0.0.1 with nothing listening (bound, then closed).
 int closed_port();
+
+// A socket on 127.0.0.1 (a free port) that listens and never accepts: the kernel completes
+// a client's connection and takes its request, and no answer ever comes.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 }  // namespace petest

@@ -2,6 +2,7 @@
 // Unit tables of the elevation tool's logic: number form, point list, options, home text,
 // mission reading and writing, profile walk, rework and the revised altitudes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -98,6 +99,18 @@ TEST(ElevationReply, TakesFirstResourceAndIgnoresCase) {
   EXPECT_TRUE(parse_elevation_reply("").empty());
 }
 
+TEST(ElevationReply, ElevationsOffTheEarthMakeNoList) {
+  // 4294967396 would wrap to 100 in an int; the others would overflow the altitude sums.
+  for (auto e : {"4294967396", "-2147483649", "2147483647", "100001", "-100001", "1.5"})
+    EXPECT_TRUE(parse_elevation_reply(std::string(R"({"resourceSets":[{"resources":[)") +
+                                      R"({"elevations":[1,)" + e + "]}]}]}")
+                    .empty())
+        << e;
+  EXPECT_EQ(parse_elevation_reply(
+                R"({"resourceSets":[{"resources":[{"elevations":[-100000,100000,0]}]}]})"),
+            (std::vector<int>{-100000, 100000, 0}));
+}
+
 TEST(ElevationClient, MaskedAddressHidesKey) {
   ElevationClient c("http://127.0.0.1:9/", "s3cret");
   EXPECT_EQ(c.masked_url(0), "http://127.0.0.1:9/REST/v1/Elevation/List/?key=****");
@@ -119,6 +132,29 @@ TEST_F(DefaultsFile, LineRules) {
   EXPECT_EQ(o.rth_alt, 0);
   EXPECT_EQ(o.sanity, 3000);
   EXPECT_EQ(o.home, "51.5 -1.2");
+}
+
+TEST_F(DefaultsFile, OverlongLineEndsTheReadingAndOnlyRegularFilesAreRead) {
+  std::string text = "margin=12\nrth-alt=" + std::string(64 * 1024, '1') + "\nsanity=300\n";
+  testsupport::write_file(home.file(".elev-plot.rc"), text);
+  Options a, b;
+  read_defaults_file(home.file(".elev-plot.rc"), a);
+  read_defaults_text(text, b);
+  for (const Options* o : {&a, &b}) {
+    EXPECT_EQ(o->margin, 12);
+    EXPECT_EQ(o->rth_alt, 0);
+    EXPECT_EQ(o->sanity, 0);
+  }
+  // One byte shorter is still a line; the last line needs no newline.
+  Options c;
+  read_defaults_text("rth-alt=" + std::string(64 * 1024 - 10, ' ') + "7\nsanity=300", c);
+  EXPECT_EQ(c.rth_alt, 7);
+  EXPECT_EQ(c.sanity, 300);
+  // A FIFO in its place would block the open: it is passed over at once.
+  ASSERT_EQ(mkfifo(cwd.file(".elev-plot.rc").c_str(), 0600), 0);
+  Options d;
+  read_defaults_file(cwd.file(".elev-plot.rc"), d);
+  EXPECT_EQ(d.margin, 0);
 }
 
 TEST_F(DefaultsFile, CurrentFolderWinsAndNoHomeReadsNone) {
@@ -247,14 +283,101 @@ TEST(MissionReader, CaseSplitRenumberAndBadAttributes) {
   EXPECT_EQ(mm.segments[1].items[0].flag, kLastItemFlag);
 }
 
-TEST(MissionReader, LastFlaggedItemMakesOneMissionAndSyntaxErrorKeepsWhatWasRead) {
+TEST(MissionReader, LastFlaggedItemMakesOneMission) {
+  std::string error = "unset";
   auto one = read_xml_mission(
-      items_xml("<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\" flag=\"165\"/>"));
+      items_xml("<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\" flag=\"165\"/>"),
+      &error);
   EXPECT_EQ(one.segments.size(), 1u);
-  auto cut = read_xml_mission(
-      "<mission><missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\"/><missionitem <<");
-  ASSERT_GE(cut.segments[0].items.size(), 1u);
-  EXPECT_EQ(cut.segments[0].items[0].lat, 1);
+  EXPECT_EQ(error, "");
+}
+
+TEST(MissionReader, TruncatedOrMalformedDocumentsReadAsNothing) {
+  const std::string whole = items_xml(
+      "<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"1\"></missionitem>"
+      "<missionitem no=\"2\" action=\"WAYPOINT\" lat=\"2\" lon=\"2\"></missionitem>");
+  const std::string second = "<missionitem no=\"2\"";
+  const std::string inside = whole.substr(0, whole.find(second) + second.size() + 10);
+  const std::string cases[] = {
+      inside,                                                // cut inside the second item
+      whole.substr(0, whole.find("<missionitem no=\"2\"")),  // cut between items
+      whole.substr(0, whole.size() - 3),                     // cut in the end tag
+      "",
+      "just text",
+      "<mission><missionitem no=\"1\" lat=\"1\"></mission>",  // unclosed item
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    testing::internal::CaptureStdout();
+    auto mm = read_xml_mission(c, &error);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c;
+    EXPECT_EQ(error.rfind("not a complete mission file (", 0), 0u) << c << ": " << error;
+    EXPECT_NE(error.find(" at byte "), std::string::npos) << error;
+    ASSERT_EQ(mm.segments.size(), 1u);
+    EXPECT_TRUE(mm.segments[0].items.empty()) << c;
+  }
+  std::string error;
+  EXPECT_EQ(read_xml_mission(whole, &error).segments[0].items.size(), 2u);
+  EXPECT_EQ(error, "");
+}
+
+TEST(MissionReader, DeepNestingIsWalkedWithoutRecursion) {
+  // Far deeper than a call per level could go; every level is a known element, so nothing
+  // is printed, and the item at the bottom and the one after the nest are both found.
+  constexpr int kDepth = 300000;
+  std::string doc;
+  doc.reserve(kDepth * 20 + 200);
+  for (int i = 0; i < kDepth; ++i) doc += "<mission>";
+  doc += "<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"1\" lon=\"2\"/>";
+  for (int i = 0; i < kDepth - 1; ++i) doc += "</mission>";
+  doc += "<Extra/><missionitem no=\"2\" action=\"RTH\"/></mission>";
+  std::string error;
+  testing::internal::CaptureStdout();
+  auto mm = read_xml_mission(doc, &error);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown MWXML tag Extra\n");
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(mm.segments[0].items.size(), 2u);
+  EXPECT_EQ(mm.segments[0].items[0].lon, 2);
+  EXPECT_EQ(mm.segments[0].items[1].action, "RTH");
+}
+
+TEST(MissionCheck, PositionsOffTheGlobeAreRefusedByItem) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    double lat, lon;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {90, 180, ""},
+      {-90, -180, ""},
+      {0, 0, ""},
+      {nan, 1, "Mission item 2 (WAYPOINT): latitude NaN out of range"},
+      {1e308, 1, "Mission item 2 (WAYPOINT): latitude 1e+308 out of range"},
+      {1, 9e13, "Mission item 2 (WAYPOINT): longitude 9e+13 out of range"},
+      {-90.000001, 0, "Mission item 2 (WAYPOINT): latitude -90.000001 out of range"},
+      {0, 180.5, "Mission item 2 (WAYPOINT): longitude 180.5 out of range"},
+      {0, -inf, "Mission item 2 (WAYPOINT): longitude -Inf out of range"},
+  };
+  for (const auto& c : cases) {
+    auto m = mission_of({item(1, "WAYPOINT", 50, 0, 50), item(2, "WAYPOINT", c.lat, c.lon, 50)});
+    auto stop = check_positions(m);
+    if (!*c.message) {
+      EXPECT_FALSE(stop) << stop->message;
+      continue;
+    }
+    ASSERT_TRUE(stop) << c.message;
+    EXPECT_EQ(stop->message, c.message);
+    EXPECT_EQ(stop->status, 1);
+  }
+  // Items that make no point are checked too: a revised mission would carry them.
+  auto rth = mission_of({item(1, "WAYPOINT", 50, 0, 50), item(2, "RTH", nan, 0, 0)});
+  EXPECT_EQ(check_positions(rth)->message, "Mission item 2 (RTH): latitude NaN out of range");
+}
+
+TEST(PointEncoding, DefinedForAnyInput) {
+  // The positions are checked before the encoder, but it must not overflow for any input.
+  std::vector<LatLon> pts = {{1e308, 9e13}, {-1e308, -9e13}, {std::nan(""), 0}, {9e13, 9e13}};
+  EXPECT_FALSE(encode_points(pts).empty());
 }
 
 TEST(MissionCheck, Errors) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -29,8 +31,19 @@ const nlohmann::json* member(const nlohmann::json& obj, const std::string& name)
   return nullptr;
 }
 
+struct ReplySink {
+  std::string body;
+  bool too_big = false;
+};
+
+// Taking less than offered ends the transfer with a write error.
 size_t collect(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
+  auto* sink = static_cast<ReplySink*>(user);
+  if (sink->body.size() + size * n > ElevationClient::kMaxReplyBytes) {
+    sink->too_big = true;
+    return 0;
+  }
+  sink->body.append(data, size * n);
   return size * n;
 }
 
@@ -59,13 +72,18 @@ std::vector<int> parse_elevation_reply(const std::string& body) {
   std::vector<int> out;
   for (const auto& v : *elev) {
     if (!v.is_number_integer()) return {};
-    out.push_back(v.get<int>());
+    // Compared wide: the number may be beyond any int.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kMaxElevation))
+      return {};
+    int64_t e = v.get<int64_t>();
+    if (e < -kMaxElevation || e > kMaxElevation) return {};
+    out.push_back(static_cast<int>(e));
   }
   return out;
 }
 
-ElevationClient::ElevationClient(std::string base, std::string key)
-    : base_(std::move(base)), key_(std::move(key)) {
+ElevationClient::ElevationClient(std::string base, std::string key, long timeout_seconds)
+    : base_(std::move(base)), key_(std::move(key)), timeout_seconds_(timeout_seconds) {
   while (!base_.empty() && base_.back() == '/') base_.pop_back();
 }
 
@@ -75,7 +93,14 @@ MaybeStop ElevationClient::from_environment(ElevationClient& out) {
   if (!key || !*key) return Stop::fatal("No elevation service key: set TOVO_MAPS_KEY");
   auto decoded = base64_decode(key);
   if (!decoded || decoded->empty()) return Stop::fatal("TOVO_MAPS_KEY is not valid Base64 text");
-  out = ElevationClient((base && *base) ? base : kDefaultBase, *decoded);
+  long timeout = kDefaultTimeoutSeconds;
+  if (const char* t = std::getenv("TOVO_MAPS_TIMEOUT"); t && *t) {
+    const char* e = t + std::strlen(t);
+    auto r = std::from_chars(t, e, timeout);
+    if (r.ec != std::errc() || r.ptr != e || timeout < 1 || timeout > 3600)
+      return Stop::fatal("TOVO_MAPS_TIMEOUT is not a whole number of seconds from 1 to 3600");
+  }
+  out = ElevationClient((base && *base) ? base : kDefaultBase, *decoded, timeout);
   return std::nullopt;
 }
 
@@ -118,7 +143,7 @@ ElevationClient::Reply ElevationClient::get_elevations(const std::vector<LatLon>
   headers = curl_slist_append(headers, ("Content-Length: " + std::to_string(body.size())).c_str());
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> hold(headers, curl_slist_free_all);
 
-  std::string reply;
+  ReplySink reply;
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, address.c_str());
@@ -131,9 +156,15 @@ ElevationClient::Reply ElevationClient::get_elevations(const std::vector<LatLon>
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  // The whole transfer, connecting included.
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout_seconds_);
+  // A reply that announces its size is refused before its body comes.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   CURLcode rc = curl_easy_perform(c);
   if (rc != CURLE_OK) {
     std::string text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    if (reply.too_big || rc == CURLE_FILESIZE_EXCEEDED)
+      text = "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     rep.error = scrub("POST " + address + " failed: " + text);
     return rep;
@@ -141,7 +172,7 @@ ElevationClient::Reply ElevationClient::get_elevations(const std::vector<LatLon>
   rep.transport_ok = true;
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status == 200) rep.values = parse_elevation_reply(reply);
+  if (status == 200) rep.values = parse_elevation_reply(reply.body);
   return rep;
 }
 

@@ -4,6 +4,10 @@
 // The service's base address (scheme and host) and its access key are settings of the
 // installation, read from TOVO_MAPS_REST_URL and TOVO_MAPS_KEY (Base64 text). The key never
 // appears in a text the tool prints: error texts are scrubbed of it and of the query.
+//
+// A transfer is bounded in time (TOVO_MAPS_TIMEOUT seconds, 30 by default) and its reply in
+// size (1 MiB, a hundred times the largest real reply): the mission editor waits for the
+// tool, so a service that never answers or answers without end must not hold it.
 #pragma once
 
 #include <optional>
@@ -16,19 +20,26 @@
 namespace pe {
 
 // The elevations of a reply body: those of the first resource of the first resource set.
-// Nothing when the body is no JSON or holds no such list.
+// Nothing when the body is no JSON or holds no such list, or when one of them is no whole
+// number of metres within kMaxElevation of sea level.
+// Far beyond any ground, and small enough that the altitude sums stay inside an int.
+constexpr int kMaxElevation = 100000;
+
 std::vector<int> parse_elevation_reply(const std::string& body);
 
 class ElevationClient {
  public:
   static constexpr const char* kDefaultBase = "https://dev.virtualearth.net";
+  static constexpr long kDefaultTimeoutSeconds = 30;
+  // A reply carries at most 1024 elevations of a few digits each.
+  static constexpr size_t kMaxReplyBytes = 1024 * 1024;
 
-  // Reads the two settings from the environment; a fatal stop when the key is missing or
-  // not Base64.
+  // Reads the settings from the environment; a fatal stop when the key is missing or not
+  // Base64, or the time-out is not a whole number of seconds from 1 to 3600.
   static MaybeStop from_environment(ElevationClient& out);
 
   ElevationClient() = default;
-  ElevationClient(std::string base, std::string key);
+  ElevationClient(std::string base, std::string key, long timeout_seconds = kDefaultTimeoutSeconds);
 
   struct Reply {
     bool transport_ok = false;
@@ -48,6 +59,7 @@ class ElevationClient {
 
   std::string base_;
   std::string key_;
+  long timeout_seconds_ = kDefaultTimeoutSeconds;
 };
 
 }  // namespace pe

@@ -15,4 +15,9 @@ struct HomePosition {
 
 HomePosition parse_home(const std::string& text);
 
+// Positions on the globe: finite, latitude within +-90, longitude within +-180 degrees. The
+// distance sums and the service's point encoding take nothing else.
+inline bool latitude_ok(double lat) { return lat >= -90.0 && lat <= 90.0; }
+inline bool longitude_ok(double lon) { return lon >= -180.0 && lon <= 180.0; }
+
 }  // namespace pe

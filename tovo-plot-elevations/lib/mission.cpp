@@ -3,16 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <pugixml.hpp>
-#include <sstream>
 
+#include "float_format.hpp"
 #include "geo.hpp"
+#include "safe_file.hpp"
 
 namespace pe {
 
@@ -99,29 +98,46 @@ struct Walk {
   std::string version;
 };
 
-void walk(const pugi::xml_node& parent, Walk& w) {
-  for (auto node : parent.children()) {
-    if (node.type() != pugi::node_element) continue;
-    std::string name = node.name();
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    bool descend = true;
-    if (lower == "tovo" || lower == "meta") {
-      MissionMeta m;
-      descend = !read_meta(node, m);
-      w.metas.push_back(m);
-    } else if (lower == "mission") {
-    } else if (lower == "version") {
-      w.version = node.attribute("value").value();
-    } else if (lower == "missionitem") {
-      MissionItem it;
-      descend = !read_item(node, it);
-      w.items.push_back(it);
-    } else {
-      std::printf("Unknown MWXML tag %s\n", name.c_str());
+// Takes in one element; true when its content is to be walked as well.
+bool visit(const pugi::xml_node& node, Walk& w) {
+  std::string name = node.name();
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "tovo" || lower == "meta") {
+    MissionMeta m;
+    bool descend = !read_meta(node, m);
+    w.metas.push_back(m);
+    return descend;
+  }
+  if (lower == "mission") return true;
+  if (lower == "version") {
+    w.version = node.attribute("value").value();
+    return true;
+  }
+  if (lower == "missionitem") {
+    MissionItem it;
+    bool descend = !read_item(node, it);
+    w.items.push_back(it);
+    return descend;
+  }
+  std::printf("Unknown MWXML tag %s\n", name.c_str());
+  return true;
+}
+
+// Document order without recursion: a file may nest elements as deeply as it likes, and a
+// call per level would run out of stack long before the parser runs out of memory.
+void walk(const pugi::xml_node& root, Walk& w) {
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    bool descend = node.type() == pugi::node_element && visit(node, w);
+    if (descend && node.first_child()) {
+      node = node.first_child();
+      continue;
     }
-    if (descend) walk(node, w);
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) break;
+    node = node.next_sibling();
   }
 }
 
@@ -145,10 +161,21 @@ MultiMission new_multi_mission(const std::vector<MissionItem>& items) {
   return mm;
 }
 
-MultiMission read_xml_mission(const std::string& bytes) {
+MultiMission read_xml_mission(const std::string& bytes, std::string* error) {
+  if (error) error->clear();
   pugi::xml_document doc;
-  // On a syntax error pugixml keeps what it parsed before it, which is walked as it stands.
-  doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  auto res = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  if (!res) {
+    // What comes before the fault may be a mission cut short: analysing or revising it as if
+    // it were whole would pass a shorter mission off as the user's.
+    if (error) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "not a complete mission file (%s at byte %lld)",
+                    res.description(), static_cast<long long>(res.offset));
+      *error = buf;
+    }
+    return new_multi_mission({});
+  }
   Walk w;
   walk(doc, w);
   std::fflush(stdout);
@@ -187,14 +214,30 @@ MaybeStop check_for_home(const Mission& m, const HomePosition& home, int sanity)
   return std::nullopt;
 }
 
+MaybeStop check_positions(const Mission& m) {
+  for (const auto& it : m.items) {
+    const char* what = nullptr;
+    double v = 0;
+    if (!latitude_ok(it.lat)) {
+      what = "latitude";
+      v = it.lat;
+    } else if (!longitude_ok(it.lon)) {
+      what = "longitude";
+      v = it.lon;
+    }
+    if (what)
+      return Stop::fatal("Mission item " + std::to_string(it.no) + " (" + it.action + "): " + what +
+                         " " + format_float(v) + " out of range");
+  }
+  return std::nullopt;
+}
+
 MaybeStop new_mission(const std::string& filename, int n, const HomePosition& home, int sanity,
                       Mission& out) {
-  std::ifstream in(filename, std::ios::binary);
-  if (!in) return Stop::fatal("open " + filename + ": " + std::strerror(errno));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return Stop::fatal("read " + filename + ": " + std::strerror(errno));
-  MultiMission mm = read_xml_mission(ss.str());
+  std::string bytes, error;
+  if (!read_regular_file(filename, bytes, error)) return Stop::fatal(error);
+  MultiMission mm = read_xml_mission(bytes, &error);
+  if (!error.empty()) return Stop::fatal("read " + filename + ": " + error);
   int idx = std::min<int>(std::max(n, 1), static_cast<int>(mm.segments.size())) - 1;
   out = Mission{};
   out.version = mm.version;
@@ -202,6 +245,7 @@ MaybeStop new_mission(const std::string& filename, int n, const HomePosition& ho
   out.meta = mm.segments[static_cast<size_t>(idx)].meta;
   out.items = mm.segments[static_cast<size_t>(idx)].items;
   out.filename = filename;
+  if (auto stop = check_positions(out)) return stop;
   return check_for_home(out, home, sanity);
 }
 

@@ -60,8 +60,10 @@ struct Mission {
   std::string filename;
 };
 
-// Reads the document; "Unknown MWXML tag %s" lines go to standard output.
-MultiMission read_xml_mission(const std::string& bytes);
+// Reads the document; "Unknown MWXML tag %s" lines go to standard output. A document that
+// is not well-formed (a file cut short inside an item, say) is not read at all: the result is
+// empty and `error`, when given, says what is wrong and where; it is empty for a whole one.
+MultiMission read_xml_mission(const std::string& bytes, std::string* error = nullptr);
 
 // Splits items into missions at the last-item flag and renumbers each from 1.
 MultiMission new_multi_mission(const std::vector<MissionItem>& items);
@@ -72,5 +74,9 @@ MaybeStop new_mission(const std::string& filename, int n, const HomePosition& ho
                       Mission& out);
 
 MaybeStop check_for_home(const Mission& m, const HomePosition& home, int sanity);
+
+// Every item must sit at a position on the globe (latitude_ok, longitude_ok): a fatal stop
+// naming the first item that does not.
+MaybeStop check_positions(const Mission& m);
 
 }  // namespace pe

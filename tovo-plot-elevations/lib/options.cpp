@@ -2,9 +2,13 @@
 #include "options.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
+
+#include "safe_file.hpp"
 
 namespace pe {
 
@@ -56,6 +60,59 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// Splits the file into lines as its bytes come, without holding more than one line: a line of
+// 64 KiB or more ends the reading.
+class DefaultsLines {
+ public:
+  explicit DefaultsLines(Options& opts) : opts_(opts) {}
+
+  // False once the reading has ended.
+  bool add(const char* data, size_t n) {
+    while (n > 0) {
+      const char* nl = static_cast<const char*>(std::memchr(data, '\n', n));
+      size_t take = nl ? static_cast<size_t>(nl - data) : n;
+      if (pending_.size() + take >= kMaxLine) return false;
+      pending_.append(data, take);
+      if (!nl) break;
+      apply(pending_);
+      pending_.clear();
+      data += take + 1;
+      n -= take + 1;
+    }
+    return true;
+  }
+
+  // The last line may lack its newline.
+  void finish() {
+    if (!pending_.empty()) apply(pending_);
+    pending_.clear();
+  }
+
+ private:
+  static constexpr size_t kMaxLine = 64 * 1024;
+
+  void apply(const std::string& line) {
+    if (line.size() <= 7 || line[0] == '#') return;
+    auto eq = line.find('=');
+    if (eq == std::string::npos || line.find('=', eq + 1) != std::string::npos) return;
+    std::string key = trim(line.substr(0, eq));
+    std::string value = trim(line.substr(eq + 1));
+    int n = 0;
+    if (!parse_int(value, n)) n = 0;
+    if (key == "home")
+      opts_.home = value;
+    else if (key == "margin")
+      opts_.margin = n;
+    else if (key == "sanity")
+      opts_.sanity = n;
+    else if (key == "rth-alt")
+      opts_.rth_alt = n;
+  }
+
+  Options& opts_;
+  std::string pending_;
+};
+
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
@@ -74,27 +131,27 @@ std::string find_defaults_file(const std::string& cwd, const std::string& home) 
 
 void read_defaults_file(const std::string& path, Options& opts) {
   if (path.empty()) return;
-  std::ifstream in(path);
-  if (!in) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() >= 64 * 1024) break;  // an overlong line ends the reading
-    if (line.size() <= 7 || line[0] == '#') continue;
-    auto eq = line.find('=');
-    if (eq == std::string::npos || line.find('=', eq + 1) != std::string::npos) continue;
-    std::string key = trim(line.substr(0, eq));
-    std::string value = trim(line.substr(eq + 1));
-    int n = 0;
-    if (!parse_int(value, n)) n = 0;
-    if (key == "home")
-      opts.home = value;
-    else if (key == "margin")
-      opts.margin = n;
-    else if (key == "sanity")
-      opts.sanity = n;
-    else if (key == "rth-alt")
-      opts.rth_alt = n;
+  std::string ignored;
+  int fd = open_regular_file(path, ignored);
+  if (fd < 0) return;
+  DefaultsLines lines(opts);
+  char buf[16384];
+  bool going = true;
+  while (going) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) lines.finish();
+      break;
+    }
+    going = lines.add(buf, static_cast<size_t>(n));
   }
+  ::close(fd);
+}
+
+void read_defaults_text(const std::string& text, Options& opts) {
+  DefaultsLines lines(opts);
+  if (lines.add(text.data(), text.size())) lines.finish();
 }
 
 std::string usage_text(const std::string& program, const Options& opts) {

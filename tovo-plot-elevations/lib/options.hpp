@@ -36,8 +36,11 @@ struct Options {
 std::string find_defaults_file(const std::string& cwd, const std::string& home);
 
 // Applies the keys "home", "margin", "rth-alt" and "sanity" of the file to `opts`.
-// A missing or unreadable file changes nothing.
+// A missing or unreadable file, or one that is not a regular file, changes nothing.
 void read_defaults_file(const std::string& path, Options& opts);
+
+// The same for the file's contents already in memory.
+void read_defaults_text(const std::string& text, Options& opts);
 
 // The usage text for `program`, showing the defaults held by `opts`.
 std::string usage_text(const std::string& program, const Options& opts);

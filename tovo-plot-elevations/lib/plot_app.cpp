@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "elevation_client.hpp"
+#include "float_format.hpp"
 #include "gnuplot.hpp"
 #include "home_position.hpp"
 #include "mission.hpp"
@@ -37,6 +38,16 @@ void write_fixed_file(const std::string& path, const std::string& text) {
   close_file(f.fd, err);
 }
 
+bool home_ok(const HomePosition& home, std::string& why) {
+  if (!latitude_ok(home.lat))
+    why = "latitude " + format_float(home.lat) + " out of range";
+  else if (!longitude_ok(home.lon))
+    why = "longitude " + format_float(home.lon) + " out of range";
+  else
+    return true;
+  return false;
+}
+
 std::vector<LatLon> positions(const std::vector<Point>& pts) {
   std::vector<LatLon> out;
   for (const auto& p : pts) out.push_back({p.y, p.x});
@@ -53,6 +64,9 @@ int flow(const std::vector<std::string>& argv) {
   std::string why;
   if (pr.status == ParseStatus::Ok && !opts.svg.empty() && !svg_name_ok(opts.svg, why))
     pr = {ParseStatus::Bad, "invalid value for option -svg: " + why};
+  HomePosition home = parse_home(opts.home);
+  if (pr.status == ParseStatus::Ok && home.set && !home_ok(home, why))
+    pr = {ParseStatus::Bad, "invalid value \"" + opts.home + "\" for option -home: " + why};
   if (pr.status == ParseStatus::Help) {
     std::fputs(usage.c_str(), stderr);
     return 0;
@@ -61,7 +75,6 @@ int flow(const std::vector<std::string>& argv) {
     std::fprintf(stderr, "%s\n%s", pr.complaint.c_str(), usage.c_str());
     return 2;
   }
-  HomePosition home = parse_home(opts.home);
   ProfileSettings ps{opts.margin, opts.rth_alt, opts.no_mission_alts, opts.force_alt, opts.upland};
 
   if (opts.mission.empty()) return report(Stop::fatal("need mission"));
