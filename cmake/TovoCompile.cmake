@@ -6,7 +6,9 @@ if(TOVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TOVO_FUZZ)
-  # The libraries under test are instrumented too, so the fuzzer sees their coverage.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # The libraries under test are instrumented too, so the fuzzer sees their coverage. No
+  # sanitizer may recover: a report that only prints would let the run pass.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -31,10 +31,12 @@ class CountingSink : public FrameSink {
  public:
   uint64_t frames = 0;
   uint64_t bytes = 0;
+  uint64_t errors = 0;
   void serial_event(MSPCmds, std::span<const uint8_t>, unsigned len, uint8_t, bool) override {
     frames++;
     bytes += len;
   }
+  void comms_error(std::string_view) override { errors++; }
 };
 
 fe::Bytes random_bytes(std::mt19937& rng, size_t n) {
@@ -100,7 +102,7 @@ void run(benchmark::State& state, bool mavlink) {
     decode(d, s);
     benchmark::DoNotOptimize(sink.frames);
   }
-  if (d.errors() != 0) state.SkipWithError("decode errors");
+  if (sink.errors != 0) state.SkipWithError("decode errors");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
   state.counters["frames"] = static_cast<double>(sink.frames) / state.iterations();
 }
@@ -126,7 +128,7 @@ int count_instructions() {
     CALLGRIND_DUMP_STATS_AT(dump.c_str());
     std::printf("%s: %zu bytes, %llu frames, %llu errors\n", name, s.size(),
                 static_cast<unsigned long long>(sink.frames),
-                static_cast<unsigned long long>(d.errors()));
+                static_cast<unsigned long long>(sink.errors));
   }
   return 0;
 #else

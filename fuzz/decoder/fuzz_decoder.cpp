@@ -56,6 +56,10 @@ class HashingSink : public FrameSink {
     for (uint8_t b : frame) mix(b);
     count++;
   }
+  void good_message() override {
+    mix(0x6000000);
+    count++;
+  }
   void comms_error(std::string_view label) override {
     for (char c : label) mix(static_cast<uint8_t>(c));
     count++;
@@ -100,8 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     da.feed(stream.subspan(at, std::min(chunk, stream.size() - at)));
   for (uint8_t byte : stream) db.feed(byte);
 
-  if (a.hash != b.hash || a.count != b.count || da.state() != db.state() ||
-      da.messages() != db.messages() || da.errors() != db.errors())
-    std::abort();
+  if (a.hash != b.hash || a.count != b.count || da.state() != db.state()) std::abort();
   return 0;
 }

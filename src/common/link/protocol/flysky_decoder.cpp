@@ -8,6 +8,8 @@
 namespace {
 
 int16_t as_i16(uint16_t v) { return static_cast<int16_t>(v); }
+// A position entry in 1e-7 degree: hundredths of a degree times 100000 reach beyond 32 bits.
+int64_t position(uint16_t v, int64_t scale) { return as_i16(v) * scale; }
 
 void apply(FLYSKYTelem& t, uint8_t id, uint16_t v) {
   switch (static_cast<FLYSKYFunc>(id)) {
@@ -39,16 +41,16 @@ void apply(FLYSKYTelem& t, uint8_t id, uint16_t v) {
       t.galt = as_i16(v);
       break;
     case FLYSKYFunc::LAT1:
-      t.lat += as_i16(v) * 10;
+      t.lat += position(v, 10);
       break;
     case FLYSKYFunc::LON1:
-      t.lon += as_i16(v) * 10;
+      t.lon += position(v, 10);
       break;
     case FLYSKYFunc::LAT0:
-      t.lat += as_i16(v) * 100000;
+      t.lat += position(v, 100000);
       break;
     case FLYSKYFunc::LON0:
-      t.lon += as_i16(v) * 100000;
+      t.lon += position(v, 100000);
       break;
     case FLYSKYFunc::SPEED:
       t.speed = v / 3.6;

@@ -4,7 +4,10 @@
 //
 // A receiver sends a few sensors per frame; the FlySky decoder adds each frame's values
 // to the record until the handler has read it and reset it. Latitude and longitude are
-// sums of two entries each, so the record must be reset between frames.
+// sums of two entries each (hundredths of a degree, and millionths), so the record must be
+// reset between frames. They are kept in 64 bits: a real position fits 32 bits of 1e-7
+// degree, but the entries reach 327.68 degrees either way, and every frame must decode to
+// what it says rather than to a wrapped value.
 #pragma once
 
 #include <array>
@@ -23,8 +26,8 @@ struct FLYSKYTelem {
   int32_t homedirn = 0;  // degrees
   int32_t homedist = 0;  // m
   int32_t cog = 0;       // degrees
-  int32_t lat = 0;       // 1e-7 degree
-  int32_t lon = 0;       // 1e-7 degree
+  int64_t lat = 0;       // 1e-7 degree
+  int64_t lon = 0;       // 1e-7 degree
   int32_t galt = 0;      // m
   double speed = 0.0;    // m/s
 };

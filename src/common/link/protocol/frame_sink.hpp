@@ -3,8 +3,9 @@
 //
 // One call per good frame, per SmartPort datum and per broken frame. Every byte argument
 // is (pointer, length) of memory the decoder owns and reuses for the next frame: a
-// receiver copies what it keeps and must not call back into the decoder. The defaults
-// drop everything, so a sink overrides only what it wants.
+// receiver copies what it keeps and must not feed the decoder from here; settings it
+// changes apply from the next frame. The defaults drop everything, so a sink overrides
+// only what it wants.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,7 @@ class FrameSink {
   // One broken frame, by its error label ("MSP/CRC", "Detect", ...).
   virtual void comms_error(std::string_view /*label*/) {}
   // Whether the decoder writes its detail lines to the program log.
-  virtual bool debug() const { return false; }
+  virtual bool verbose() const { return false; }
   // A payload buffer of at least `need` bytes, zeroed, for the decoder to fill; an empty
   // span lets the decoder grow a buffer of its own.
   virtual std::span<uint8_t> grow_payload(size_t /*need*/) { return {}; }

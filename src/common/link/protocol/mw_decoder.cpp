@@ -66,7 +66,6 @@ void MWDecoder::reset() {
   crsf_.reset();
   sport_.reset();
   mpm_.reset();
-  sport_values_.active = false;
 }
 
 void MWDecoder::use_payload_buffer(std::span<uint8_t> buffer) {
@@ -94,15 +93,11 @@ void MWDecoder::grow(size_t need) {
 }
 
 void MWDecoder::error(const char* label) {
-  errors_++;
   state_ = S::S_ERROR;
   sink_.comms_error(label);
 }
 
-void MWDecoder::good() {
-  messages_++;
-  sink_.good_message();
-}
+void MWDecoder::good() { sink_.good_message(); }
 
 void MWDecoder::emit(uint32_t cmd, unsigned len, uint8_t dir, bool err) {
   sink_.serial_event(static_cast<MSPCmds>(cmd), std::span<const uint8_t>(buf_, cap_), len, dir,
@@ -140,7 +135,7 @@ void MWDecoder::crsf_byte(uint8_t b) {
     sink_.crsf_event(crsf_.frame());
     return;
   }
-  if (r > 0 && sink_.debug()) TOVOLog::message("CRSF: CRC Fails\n");
+  if (r > 0 && sink_.verbose()) TOVOLog::message("CRSF: CRC Fails\n");
   error("CRSF/CRC");
   // A byte that cannot start a CRSF frame may well start a frame of another protocol:
   // hunt with it rather than lose that frame too.
@@ -200,7 +195,7 @@ void MWDecoder::hunt(uint8_t b) {
       break;
     case CrsfAssembler::kStart:
       if (has(mask, MWSerialPMask::CRSF)) {
-        if (sink_.debug()) TOVOLog::message("CRSF detect 0x%02x\n", b);
+        if (sink_.verbose()) TOVOLog::message("CRSF detect 0x%02x\n", b);
         crsf_.reset();
         crsf_byte(b);
         state_ = S::S_CRSF_OK;
@@ -217,7 +212,7 @@ void MWDecoder::hunt(uint8_t b) {
       break;
     default:
       if (state_ == S::S_HEADER) {
-        if (sink_.debug()) TOVOLog::message("expected header0 (0x%x)\n", b);
+        if (sink_.verbose()) TOVOLog::message("expected header0 (0x%x)\n", b);
         error("Detect");
       }
       return;
@@ -272,18 +267,22 @@ void MWDecoder::mpm_byte(uint8_t b) {
 void MWDecoder::feed(std::span<const uint8_t> bytes) {
   const uint8_t* p = bytes.data();
   const uint8_t* const end = p + bytes.size();
+  // The mask is read again after every frame: the decoder may find an MPM stream, and the
+  // receiver of a frame may change it for the bytes that follow.
   while (p < end) {
-    if (settings_.pmask == MWSerialPMask::MPM) {
-      while (p < end) mpm_byte(*p++);
-      break;
-    }
-    p = run(p, end);
+    if (settings_.pmask == MWSerialPMask::MPM)
+      mpm_byte(*p++);
+    else
+      p = run(p, end);
   }
 }
 
-// The state machine over [p, end); returns early when the link switched to MPM.
+// The state machine over [p, end). In the states a frame leaves behind (the hunt, and the
+// CRSF and SmartPort streams) it returns before the byte when the mask has become MPM
+// alone, by the decoder's own finding or from the receiver of that frame.
 const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
   using namespace decoder_crc;
+  const auto mpm_alone = [this] { return settings_.pmask == MWSerialPMask::MPM; };
   while (p < end) {
     const uint8_t b = *p++;
     switch (state_) {
@@ -352,11 +351,11 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         break;
       case S::S_HEADER:
       case S::S_ERROR:
+        if (mpm_alone()) return p - 1;
         hunt(b);
         break;
       case S::S_MPM_P:
         mpm_probe(b);
-        if (settings_.pmask == MWSerialPMask::MPM) return p;
         break;
       case S::S_M_STX:
       case S::S_M2_STX:
@@ -373,7 +372,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         } else if (b == 'X') {
           state_ = S::S_X_HEADER2;
         } else {
-          if (sink_.debug()) TOVOLog::message("fail on header1 %x\n", b);
+          if (sink_.verbose()) TOVOLog::message("fail on header1 %x\n", b);
           error("MSP/Proto");
         }
         break;
@@ -381,7 +380,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         if (direction(b)) {
           state_ = S::S_SIZE;
         } else {
-          if (sink_.debug()) TOVOLog::message("fail on header2 %x\n", b);
+          if (sink_.verbose()) TOVOLog::message("fail on header2 %x\n", b);
           error("MSP/Proto");
         }
         break;
@@ -427,7 +426,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
       case S::S_T_HEADER2: {
         const uint8_t n = kLtmLength[b];
         if (n == 0) {
-          if (sink_.debug()) TOVOLog::message("fail on T_header2 %x\n", b);
+          if (sink_.verbose()) TOVOLog::message("fail on T_header2 %x\n", b);
           error("LTM/Proto");
           break;
         }
@@ -445,7 +444,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           index_ = 0;
           state_ = S::S_HEADER;
         } else {
-          if (sink_.debug())
+          if (sink_.verbose())
             TOVOLog::message("CRC Fail, got %d != %d (cmd=%d)\n", b, xor_, static_cast<int>(cmd_));
           error("MSP/CRC");
         }
@@ -456,7 +455,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         if (direction(b)) {
           state_ = S::S_X_FLAGS;
         } else {
-          if (sink_.debug()) TOVOLog::message("fail on header2 %x\n", b);
+          if (sink_.verbose()) TOVOLog::message("fail on header2 %x\n", b);
           error("MSP2/Proto");
         }
         break;
@@ -521,7 +520,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           index_ = 0;
           state_ = v2in1_ ? S::S_CHECKSUM : S::S_HEADER;
         } else {
-          if (sink_.debug())
+          if (sink_.verbose())
             TOVOLog::message("X-CRC Fail, got %d != %d (cmd=%d)\n", b, crc8_,
                              static_cast<int>(fn_));
           error("MSP2/CRC");
@@ -585,7 +584,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           emit_mav(len_);
           state_ = S::S_HEADER;
         } else {
-          if (sink_.debug())
+          if (sink_.verbose())
             TOVOLog::message("MAVCRC Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
                              static_cast<unsigned>(cmd_), static_cast<unsigned>(len_));
           error("Mav/CRC");
@@ -661,7 +660,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           }
           state_ = sig_ ? S::S_M2_SIG : S::S_HEADER;
         } else {
-          if (sink_.debug())
+          if (sink_.verbose())
             TOVOLog::message("MAVCRC2 Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
                              static_cast<unsigned>(cmd_), static_cast<unsigned>(len_));
           error("Mav2/CRC");
@@ -673,9 +672,11 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
 
       // ---- CRSF and SmartPort keep their state between frames ----
       case S::S_CRSF_OK:
+        if (mpm_alone()) return p - 1;
         crsf_byte(b);
         break;
       case S::S_SPORT_OK:
+        if (mpm_alone()) return p - 1;
         sport_byte(b, false);
         break;
     }

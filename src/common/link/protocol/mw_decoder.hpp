@@ -5,10 +5,12 @@
 // MSP v1 (with jumbo frames and MSP v2 carried inside v1), MSP v2, LTM, MAVLink v1 and
 // v2, CRSF, FrSky SmartPort and a multi-protocol module's telemetry (MPM, carrying
 // SmartPort and FlySky data) in one stream without being told which to expect, checks
-// them and reports each good frame, and each broken one, to its FrameSink. All of its
-// state, the CRSF, SmartPort and MPM assemblers and the link's SmartPort values
-// included, belongs to the one link it serves. It does constant work per byte and
-// allocates only when a payload outgrows the payload buffer (in 1024-byte steps).
+// them and reports each good frame, and each broken one, to its FrameSink; it counts
+// nothing itself, the sink does. All of its state, the CRSF, SmartPort and MPM
+// assemblers included, belongs to the one stream it decodes: a link (MWSerial) owns one
+// and is its sink, while tests, the fuzzer and the benchmark use it on its own. It does
+// constant work per byte and allocates only when a payload outgrows the payload buffer
+// (in 1024-byte steps).
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,6 @@
 #include "link/protocol/mpm_assembler.hpp"
 #include "link/transport/mw_serial_enums.hpp"
 #include "link/protocol/sport_assembler.hpp"
-#include "link/protocol/sport_dev_values.hpp"
 
 class MWDecoder {
  public:
@@ -42,11 +43,13 @@ class MWDecoder {
 
   void feed(std::span<const uint8_t> bytes);
   void feed(uint8_t byte) { feed(std::span<const uint8_t>(&byte, 1)); }
-  // The link (re)starts reading: S_HEADER, no partial frame, SmartPort not yet active.
+  // The link (re)starts reading: S_HEADER, no partial frame.
   void reset();
 
   MWSerialStates state() const { return state_; }
-  // The settings; the decoder itself changes pmask to MPM alone when it finds MPM.
+  // What steers the decoder; a change, even from inside a sink call, applies from the
+  // next frame at the latest. The decoder itself changes pmask to MPM alone when it finds
+  // MPM.
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
 
@@ -55,10 +58,6 @@ class MWDecoder {
   void use_payload_buffer(std::span<uint8_t> buffer);
   std::span<const uint8_t> payload_buffer() const { return {buf_, cap_}; }
 
-  // Frames reported good and frames found broken since creation.
-  uint64_t messages() const { return messages_; }
-  uint64_t errors() const { return errors_; }
-
   // Header of the MAVLink frame last reported (valid inside serial_event).
   struct MavHeader {
     uint8_t seq = 0;
@@ -66,10 +65,6 @@ class MWDecoder {
     uint8_t compid = 0;
   };
   MavHeader mav_header() const { return {mseq_, msys_, mcomp_}; }
-
-  // The link's SmartPort values, written by the SmartPort handler.
-  SportDevValues& sport_values() { return sport_values_; }
-  const SportDevValues& sport_values() const { return sport_values_; }
 
  private:
   const uint8_t* run(const uint8_t* p, const uint8_t* end);
@@ -124,8 +119,4 @@ class MWDecoder {
   CrsfAssembler crsf_;
   SportAssembler sport_;
   MpmAssembler mpm_;
-  SportDevValues sport_values_;
-
-  uint64_t messages_ = 0;
-  uint64_t errors_ = 0;
 };

@@ -3,9 +3,8 @@
 //
 // SmartPort sends one sensor value per frame; the SmartPort handler collects them here
 // until a position or a status can be passed on, and the GPS panel reads them back. The
-// frame decoder of each link owns one record (`MWDecoder::sport_values`), so two links
-// never mix their values; the decoder itself only clears `active` when the link starts
-// reading again. Main loop only.
+// link owns one record (`MWSerial::sport_values`), so two links never mix their values;
+// the link itself only clears `active` when it starts reading again. Main loop only.
 #pragma once
 
 #include <cstdint>

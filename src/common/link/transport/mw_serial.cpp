@@ -17,7 +17,6 @@
 #include "link/transport/link_endpoint.hpp"
 #include "link/transport/link_io.hpp"
 #include "link/protocol/mavlink_defs.hpp"
-#include "link/transport/mw_serial_decoder.hpp"
 #include "link/transport/serial_port.hpp"
 #include "link/transport/uri_parser.hpp"
 
@@ -28,11 +27,6 @@ constexpr std::size_t kReadSize = static_cast<std::size_t>(MWSerialMemAlloc::DEV
 constexpr std::size_t kPayloadStep = static_cast<std::size_t>(MWSerialMemAlloc::RX);
 constexpr uint8_t kMavSystem = 106;
 constexpr uint8_t kMavComponent = 104;
-
-FrameDecoderFactory& decoder_factory() {
-  static FrameDecoderFactory factory = MWSerialDecoder::create;
-  return factory;
-}
 
 // "G_IO_IN|G_IO_HUP": the names of the conditions present.
 std::string condition_names(GIOCondition condition) {
@@ -73,6 +67,7 @@ MWSerial::MWSerial(Role role) : clock_(LinkClock::system()) {
       read_only_ = true;
       break;
   }
+  if (!payload_.empty()) decoder_.use_payload_buffer(payload_);
 }
 
 MWSerial::~MWSerial() {
@@ -276,13 +271,17 @@ std::optional<std::array<int, 2>> MWSerial::random_udp() {
 void MWSerial::setup_reader() {
   TOVO_RETURN_IF_FAIL(fd_ >= 0);
   counters_.clear();
-  state_ = MWSerialStates::S_HEADER;
   lost_ = false;
   // A forwarder adopted as a reader needs the buffers it was made without.
   if (readbuf_.empty()) readbuf_.assign(kReadSize, 0);
-  if (payload_.empty()) payload_.assign(kPayloadStep, 0);
-  if (!decoder_ && decoder_factory()) decoder_ = decoder_factory()(*this);
-  if (decoder_) decoder_->reset();
+  if (payload_.empty()) {
+    payload_.assign(kPayloadStep, 0);
+    decoder_.use_payload_buffer(payload_);
+  }
+  started_ = true;
+  decoder_.reset();
+  sport_values_.active = false;
+  if (replacement_) replacement_->reset();
 
   stop_watch();
   channel_ = g_io_channel_unix_new(fd_);
@@ -427,7 +426,10 @@ void MWSerial::receive(std::span<const uint8_t> bytes) {
   counters_.note_received(now_us(), bytes.size());
   if (print_raw_) hex_dump::dump_raw_data(bytes);
   rawlog_.record('i', bytes);
-  if (decoder_) decoder_->feed(bytes);
+  if (replacement_)
+    replacement_->feed(bytes);
+  else
+    decoder_.feed(bytes);
 }
 
 // ---- writing and sending ----
@@ -460,7 +462,7 @@ void MWSerial::send_frame(std::size_t len) { write(std::span<const uint8_t>(txbu
 void MWSerial::send_command(uint16_t cmd, std::span<const uint8_t> payload, bool as_fc) {
   if (read_only_ || !available_) return;
   TOVO_RETURN_IF_FAIL(payload.size() <= 0xFFFF);
-  const uint8_t dir = as_fc ? '>' : tx_dir_;
+  const uint8_t dir = as_fc ? '>' : tx_direction();
   const std::size_t len = payload.size();
   if (cmd > 254 || len > 254 || use_v2) {
     const std::size_t n = len + 9;
@@ -572,13 +574,10 @@ uint16_t MWSerial::mavlink_crc(uint16_t crc, uint8_t byte) {
 // ---- settings, statistics, logging ----
 
 void MWSerial::set_mode(MWSerialMode mode) {
-  if (mode == MWSerialMode::SIM) {
-    rx_dir_ = '<';
-    tx_dir_ = '>';
-  } else {
-    rx_dir_ = '>';
-    tx_dir_ = '<';
-  }
+  auto& s = decoder_.settings();
+  const bool sim = mode == MWSerialMode::SIM;
+  s.rx_dir = sim ? '<' : '>';
+  s.tx_dir = sim ? '>' : '<';
 }
 
 void MWSerial::set_txbuf(std::size_t size) {
@@ -597,25 +596,37 @@ void MWSerial::raw_logging(bool on) {
     rawlog_.stop();
 }
 
-// ---- the frame decoder's side ----
+// ---- received data and the decoder's sink ----
 
-void MWSerial::set_decoder_factory(FrameDecoderFactory factory) {
-  decoder_factory() = std::move(factory);
+void MWSerial::set_decoder(std::unique_ptr<FrameDecoder> decoder) {
+  replacement_ = std::move(decoder);
 }
 
-void MWSerial::set_decoder(std::unique_ptr<FrameDecoder> decoder) { decoder_ = std::move(decoder); }
-
-void MWSerial::grow_payload(std::size_t n) {
-  std::size_t size = payload_.size();
-  if (size >= n) return;
-  std::size_t steps = (n - size + kPayloadStep - 1) / kPayloadStep;
-  payload_.assign(size + steps * kPayloadStep, 0);
+void MWSerial::serial_event(MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir,
+                            bool error) {
+  serial_event_.emit(cmd, buffer, len, dir, error);
 }
+
+void MWSerial::sport_event(unsigned id, uint32_t value) { sport_event_.emit(id, value); }
+
+void MWSerial::flysky_event(std::span<const uint8_t> frame) { flysky_event_.emit(frame); }
+
+void MWSerial::crsf_event(std::span<const uint8_t> frame) { crsf_event_.emit(frame); }
+
+void MWSerial::good_message() { counters_.note_message(); }
 
 void MWSerial::comms_error(std::string_view label) {
   ++comms_errors_;
   TOVOLog::message("Comms error %.*s %d\n", static_cast<int>(label.size()), label.data(),
                    comms_errors_);
   if (fd_ >= 0) serial::flush_serial(fd_);
-  state_ = MWSerialStates::S_ERROR;
+}
+
+std::span<uint8_t> MWSerial::grow_payload(std::size_t need) {
+  const std::size_t size = payload_.size();
+  if (size < need) {
+    const std::size_t steps = (need - size + kPayloadStep - 1) / kPayloadStep;
+    payload_.assign(size + steps * kPayloadStep, 0);
+  }
+  return payload_;
 }

@@ -5,8 +5,10 @@
 // or an adopted descriptor (a pipe fed by a replay) from a device string, watches it on
 // the GLib main loop, counts traffic, can dump received bytes in hex and record all
 // traffic in a raw link log, and frames what it sends as MSP v1, MSP v2, LTM or MAVLink.
-// What arrives goes to its FrameDecoder, which reports every frame through the link's
-// signals. Receivers of the byte arguments must use the length argument and copy what
+// What arrives goes to the link's own MWDecoder, whose FrameSink the link is: the link
+// turns every frame into its signals and keeps the one copy of everything the decoder
+// reports (counts, errors, the payload buffer) and of what steers it (the settings live in
+// the decoder). Receivers of the byte arguments must use the length argument and copy what
 // they keep: the buffers are reused for the next frame.
 //
 // Used on one thread at a time: the main loop, or a replay thread for a forwarder of its
@@ -25,16 +27,19 @@
 #include <string_view>
 #include <vector>
 
+#include "link/protocol/frame_sink.hpp"
+#include "link/protocol/msp_cmds.hpp"
+#include "link/protocol/mw_decoder.hpp"
+#include "link/protocol/sport_dev_values.hpp"
 #include "link/transport/frame_decoder.hpp"
 #include "link/transport/link_clock.hpp"
-#include "link/protocol/msp_cmds.hpp"
 #include "link/transport/mw_serial_enums.hpp"
 #include "link/transport/net_socket.hpp"
 #include "link/transport/raw_log.hpp"
 #include "link/transport/serial_stats.hpp"
 #include "link/transport/traffic_counters.hpp"
 
-class MWSerial : public std::enable_shared_from_this<MWSerial> {
+class MWSerial : public std::enable_shared_from_this<MWSerial>, private FrameSink {
  public:
   // A plain link reads and writes; a forwarder only writes (no reader, no buffers to
   // receive); a reader never writes.
@@ -75,7 +80,8 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
   bool open_fd(int fd, int rate, bool is_pipe);
   // A UDP socket on a free port of the any-address, reading; {descriptor, port}.
   std::optional<std::array<int, 2>> random_udp();
-  // Zeroes the counters, sets S_HEADER and watches the descriptor on the main loop.
+  // Zeroes the counters, resets the decoder (S_HEADER, no partial frame, SmartPort not yet
+  // active) and watches the descriptor on the main loop.
   void setup_reader();
   void close();
 
@@ -102,10 +108,19 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
 
   // ---- settings ----
 
+  // What steers the decoder; a change made from a handler applies from the next frame.
   void set_mode(MWSerialMode mode);
-  void set_relaxed(bool relaxed) { relaxed_ = relaxed; }
-  void set_pmask(MWSerialPMask mask) { pmask_ = mask; }
-  void set_auto_mpm(bool on) { auto_mpm_ = on; }
+  void set_relaxed(bool relaxed) { decoder_.settings().relaxed = relaxed; }
+  // The decoder itself sets MPM alone when it finds an MPM stream (with set_auto_mpm).
+  void set_pmask(MWSerialPMask mask) { decoder_.settings().pmask = mask; }
+  void set_auto_mpm(bool on) { decoder_.settings().auto_mpm = on; }
+  // Expected direction byte of received MSP frames ('>' in NORMAL mode) and the one
+  // written in sent frames ('<').
+  uint8_t rx_direction() const { return decoder_.settings().rx_dir; }
+  uint8_t tx_direction() const { return decoder_.settings().tx_dir; }
+  bool get_relaxed() const { return decoder_.settings().relaxed; }
+  MWSerialPMask get_pmask() const { return decoder_.settings().pmask; }
+  bool get_auto_mpm() const { return decoder_.settings().auto_mpm; }
   void set_pmode(MWSerialProtoMode mode) { pmode_ = mode; }
   MWSerialProtoMode get_pmode() const { return pmode_; }
   // A new zeroed transmit buffer of `size` bytes; later growth goes in steps of `size`.
@@ -114,7 +129,8 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
   std::size_t get_rxbuf() const { return payload_.size(); }
   int get_fd() const { return fd_; }
   bool get_available() const { return available_; }
-  MWSerialStates get_state() const { return state_; }
+  // The decoder's state; S_END until the reader first starts.
+  MWSerialStates get_state() const { return started_ ? decoder_.state() : MWSerialStates::S_END; }
   unsigned get_baudrate() const { return baudrate_; }
   const std::string& get_devname() const { return devname_; }
   MWSerialComMode get_commode() const { return commode_; }
@@ -159,35 +175,32 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
   FlyskyEventSignal& signal_flysky_event() { return flysky_event_; }
   CrsfEventSignal& signal_crsf_event() { return crsf_event_; }
 
-  // ---- the frame decoder's side ----
+  // ---- received data ----
 
-  // The decoder every new reading link gets (MWSerialDecoder until replaced); unset,
-  // received bytes are counted, logged and dropped.
-  static void set_decoder_factory(FrameDecoderFactory factory);
-  // This link's decoder (replacing any, e.g. in tests); made from the factory when the
-  // reader starts and none is set.
+  // This link's SmartPort values, which the SmartPort handler collects; starting the
+  // reader clears `active`.
+  SportDevValues& sport_values() { return sport_values_; }
+  const SportDevValues& sport_values() const { return sport_values_; }
+  // Hands every received chunk to `decoder` instead of the link's own decoder (nullptr
+  // goes back to it); tests use this to see what a transport delivered.
   void set_decoder(std::unique_ptr<FrameDecoder> decoder);
-  FrameDecoder* get_decoder() const { return decoder_.get(); }
-
-  void set_state(MWSerialStates state) { state_ = state; }
-  // Expected direction byte of received MSP frames ('>' in NORMAL mode) and the one
-  // written in sent frames ('<').
-  uint8_t rx_direction() const { return rx_dir_; }
-  uint8_t tx_direction() const { return tx_dir_; }
-  bool get_relaxed() const { return relaxed_; }
-  MWSerialPMask get_pmask() const { return pmask_; }
-  bool get_auto_mpm() const { return auto_mpm_; }
-  // The payload buffer; grow_payload makes it hold at least `n` bytes (a new zeroed
-  // buffer, in 1024-byte steps).
-  std::span<uint8_t> payload_buffer() { return payload_; }
-  void grow_payload(std::size_t n);
-  // One good frame.
-  void count_message() { counters_.note_message(); }
-  // One broken frame: counts it, logs "Comms error <label> <count>", flushes the
-  // descriptor's queues and sets S_ERROR.
-  void comms_error(std::string_view label);
 
  private:
+  // ---- the decoder's sink ----
+  void serial_event(MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir,
+                    bool error) override;
+  void sport_event(unsigned id, uint32_t value) override;
+  void flysky_event(std::span<const uint8_t> frame) override;
+  void crsf_event(std::span<const uint8_t> frame) override;
+  void good_message() override;
+  // Counts the broken frame, logs "Comms error <label> <count>" and flushes the
+  // descriptor's queues.
+  void comms_error(std::string_view label) override;
+  bool verbose() const override { return debug != 0; }
+  // The payload buffer grown to at least `need` bytes (a new zeroed buffer, in 1024-byte
+  // steps).
+  std::span<uint8_t> grow_payload(std::size_t need) override;
+
   static gboolean watch_trampoline(GIOChannel* channel, GIOCondition condition, gpointer self);
   bool on_io(GIOCondition condition);
   void hang_up(GIOCondition condition);
@@ -214,13 +227,8 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
   bool available_ = false;
   bool lost_ = false;
   unsigned baudrate_ = 0;
-  MWSerialStates state_ = MWSerialStates::S_END;
-  uint8_t rx_dir_ = '>';
-  uint8_t tx_dir_ = '<';
-  bool relaxed_ = false;
+  bool started_ = false;  // the reader has started at least once
   MWSerialProtoMode pmode_ = MWSerialProtoMode::NORMAL;
-  MWSerialPMask pmask_ = MWSerialPMask::AUTO;
-  bool auto_mpm_ = false;
   bool forwarder_ = false;
   bool read_only_ = false;
   bool print_raw_ = false;
@@ -238,7 +246,9 @@ class MWSerial : public std::enable_shared_from_this<MWSerial> {
   int write_timeout_ms_ = 1000;
   uint8_t mav_seq_ = 0;
 
-  std::unique_ptr<FrameDecoder> decoder_;
+  MWDecoder decoder_{*this};
+  std::unique_ptr<FrameDecoder> replacement_;  // takes the bytes instead, when set
+  SportDevValues sport_values_;
 
   SerialEventSignal serial_event_;
   CliEventSignal cli_event_;

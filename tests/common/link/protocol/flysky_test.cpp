@@ -68,6 +68,41 @@ TEST(Flysky, FullFrameCountsAsDecodedSoItsSumsAreReset) {
   EXPECT_EQ(d.telem().lon, 1000000);
 }
 
+// The entries reach 327.68 degrees, which is more than 32 bits of 1e-7 degree hold: such a
+// frame decodes to what it says, never to a wrapped sum.
+TEST(Flysky, PositionsPastThirtyTwoBitsDecodeToWhatTheFrameSays) {
+  struct Case {
+    const char* what;
+    Bytes frame;
+    int64_t lat, lon;
+  } cases[] = {
+      // Found by the fuzzer: LON0 25700 amid voltage, home and unknown entries.
+      {"lon0 25700",
+       {0x32, 0x00, 0x01, 0x00, 0x07, 0x24, 0x64, 0x64, 0x06, 0x07, 0x01, 0x58, 0x64, 0x06, 0x07,
+        0x01, 0x58, 0x0d, 0x0e, 0x64, 0x64, 0x06, 0x07, 0x01, 0x58, 0x64, 0x06, 0x01, 0x58},
+       0,
+       2570000000},
+      {"largest either way",
+       fe::flysky(1, {{13, 0x7FFF}, {11, 0x7FFF}, {14, 0x8000}, {12, 0x8000}}),
+       3276700000 + 327670,
+       -3276800000 - 327680},
+      {"a part past 32 bits, the sum within",
+       fe::flysky(1, {{13, 21475}, {11, static_cast<uint16_t>(-3000)}, {14, 0xFFFF}}),
+       2147470000,
+       -100000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlyskyDecoder d;
+    ASSERT_TRUE(d.decode(c.frame));
+    EXPECT_EQ(d.telem().lat, c.lat);
+    EXPECT_EQ(d.telem().lon, c.lon);
+  }
+  FlyskyDecoder d;
+  ASSERT_TRUE(d.decode(cases[0].frame));
+  EXPECT_NE(d.show_telem().find("\nlat: 0.000000 \nlon: 257.000000 \n"), std::string::npos);
+}
+
 TEST(Flysky, ShortFrameEndsWhereItEnds) {
   FlyskyDecoder d;
   EXPECT_FALSE(d.decode(Bytes{}));

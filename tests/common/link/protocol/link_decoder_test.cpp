@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder inside a real link: frames written into a pipe that an MWSerial adopts
-// come out as the link's signals, with its counts, error log, state, payload buffer and
-// protocol mask kept by the link.
+// come out as the link's signals, with its counts, error log, state, payload buffer,
+// protocol mask and SmartPort values kept by the link.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include "base/tovo_log.hpp"
 #include "link/protocol/mavlink_defs.hpp"
 #include "link/transport/mw_serial.hpp"
-#include "link/transport/mw_serial_decoder.hpp"
 #include "link/transport/serial_port.hpp"
 #include "recorder.hpp"
 #include "test_support.hpp"
@@ -79,7 +78,6 @@ class LinkDecoder : public ::testing::Test {
 }  // namespace
 
 TEST_F(LinkDecoder, EveryReadingLinkDecodesIntoItsSignals) {
-  ASSERT_NE(MWSerialDecoder::of(*link_), nullptr);
   send(fe::concat({fe::msp_v1('>', 101, Bytes{1, 2}), fe::msp_v2('!', 0x2038, Bytes(10, 7)),
                    fe::mavlink_v2({3, 1, 1}, 30, Bytes{1, 2}, mav::crc_lookup(30)),
                    fe::crsf(0x07, Bytes{0, 9})}));
@@ -136,18 +134,42 @@ TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {
   ASSERT_EQ(flysky_.size(), 1u);
   EXPECT_EQ(flysky_[0], fe::flysky(40, {{1, 1110}}));
 
-  SportDevValues* v = MWSerialDecoder::sport_values(*link_);
-  ASSERT_NE(v, nullptr);
-  v->sats = 13;
-  v->active = true;
+  link_->sport_values().sats = 13;
+  link_->sport_values().active = true;
   // Reopening the link starts SmartPort afresh; the owner sets the mask again.
   link_->setup_reader();
-  EXPECT_FALSE(MWSerialDecoder::sport_values(*link_)->active);
-  EXPECT_EQ(MWSerialDecoder::sport_values(*link_)->sats, 13);
+  EXPECT_FALSE(link_->sport_values().active);
+  EXPECT_EQ(link_->sport_values().sats, 13);
   link_->set_pmask(MWSerialPMask::AUTO);
   send(fe::msp_v1('>', 5, {}));
   ASSERT_TRUE(run_until([&] { return !serial_.empty(); }));
   EXPECT_EQ(serial_[0].cmd, 5u);
+}
+
+TEST_F(LinkDecoder, SmartPortValuesBelongToTheirLink) {
+  auto other = MWSerial::create();
+  link_->sport_values().lat = 515000000;
+  link_->sport_values().active = true;
+  EXPECT_EQ(other->sport_values().lat, 0);
+  EXPECT_FALSE(other->sport_values().active);
+}
+
+// The receiver of a frame may change what the link looks for: the change applies to the
+// very next bytes, wherever the read ended.
+TEST_F(LinkDecoder, ASettingChangedByAHandlerAppliesToTheBytesThatFollow) {
+  link_->signal_serial_event().connect(
+      [this](MSPCmds cmd, std::span<const uint8_t>, unsigned, uint8_t, bool) {
+        if (cmd == static_cast<MSPCmds>(1)) link_->set_mode(MWSerialMode::SIM);
+        if (cmd == static_cast<MSPCmds>(2)) link_->set_pmask(MWSerialPMask::MPM);
+      });
+  send(fe::concat({fe::msp_v1('>', 1, {}), fe::msp_v1('>', 2, {}), fe::msp_v1('>', 3, {}),
+                   fe::mpm(2, fe::sport_payload(0x98, 0x0410, 13))}));
+  ASSERT_TRUE(run_until([&] { return !sport_.empty(); }));
+  ASSERT_EQ(serial_.size(), 2u);
+  EXPECT_FALSE(serial_[0].error);
+  EXPECT_TRUE(serial_[1].error);  // '>' is what a simulator link sends itself
+  EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0410, 13}));
+  EXPECT_EQ(link_->get_comms_errors(), 0);
 }
 
 TEST_F(LinkDecoder, DebugFlagAddsTheDecodersDetailLines) {

@@ -67,7 +67,7 @@ TEST(MavlinkReference, AllSixtyFourFramesDecodeWithIdsLengthsAndSequence) {
     EXPECT_EQ(r.rec.mav_headers[i].sysid, rows[i].sysid);
     EXPECT_EQ(r.rec.mav_headers[i].compid, rows[i].compid);
   }
-  EXPECT_EQ(r.dec.messages(), 64u);
+  EXPECT_EQ(r.rec.good, 64u);
 }
 
 TEST(MavlinkReference, AFlippedPayloadByteFailsThatFrameOnly) {

@@ -57,7 +57,7 @@ TEST(MspV1, HandWrittenFrameAndItsDirectionFlags) {
     EXPECT_EQ(e.dir, c.dir);
     EXPECT_EQ(e.error, c.error);
     EXPECT_EQ(r.dec.state(), MWSerialStates::S_HEADER);
-    EXPECT_EQ(r.dec.messages(), 1u);
+    EXPECT_EQ(r.rec.good, 1u);
   }
 }
 
@@ -196,7 +196,7 @@ TEST(MspErrors, EachBrokenFrameHasItsLabelAndTheNextFrameStillDecodes) {
     EXPECT_EQ(r.rec.errors(), c.labels);
     ASSERT_EQ(r.rec.of(Kind::SERIAL).size(), 1u);
     EXPECT_EQ(r.rec.of(Kind::SERIAL)[0].cmd, 108u);
-    EXPECT_EQ(r.dec.errors(), c.labels.size());
+    EXPECT_EQ(r.rec.good, 1u);  // a broken frame is never counted good
   }
 }
 

@@ -248,17 +248,6 @@ TEST(PerLink, TwoLinksNeverSpliceTheirFrames) {
   }
 }
 
-TEST(PerLink, SmartPortValuesBelongToTheirLinkAndActiveClearsOnReset) {
-  Rig one, two;
-  one.dec.sport_values().lat = 515000000;
-  one.dec.sport_values().active = true;
-  EXPECT_EQ(two.dec.sport_values().lat, 0);
-  EXPECT_FALSE(two.dec.sport_values().active);
-  one.dec.reset();
-  EXPECT_FALSE(one.dec.sport_values().active);
-  EXPECT_EQ(one.dec.sport_values().lat, 515000000);
-}
-
 TEST(PerLink, ResetForgetsAPartialFrame) {
   Rig r;
   const Bytes f = fe::msp_v1('>', 101, Bytes{1, 2, 3});

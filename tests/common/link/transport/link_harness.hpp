@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes bytes(std::string_view text);
 
-// Keeps every chunk the link hands over; counts resets.
+// Takes the place of the link's decoder: keeps every chunk the link hands over, counts
+// resets.
 class KeepingDecoder : public FrameDecoder {
  public:
   explicit KeepingDecoder(MWSerial& link) : link_(link) {}

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Links over pipes and socket pairs: the replay path (a pipe the link adopts), hang-ups,
-// CLI mode, the decoder hook, and writes into a pipe nobody reads any more.
+// CLI mode, counts, the decoder's replacement, and writes into a pipe nobody reads any more.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -81,45 +81,49 @@ TEST_F(PipeLink, CliModeHandsBytesOnRawAndSkipsTheDecoder) {
   link->close();
 }
 
-TEST_F(PipeLink, DecoderFactoryEquipsEveryReadingLink) {
-  int made = 0;
-  MWSerial::set_decoder_factory([&](MWSerial& link) {
-    ++made;
-    auto d = std::make_unique<linktest::KeepingDecoder>(link);
-    // What a decoder does with a link: count frames, report errors, use the buffer.
-    d->on_feed = [](MWSerial& l, std::span<const uint8_t> chunk) {
-      for (uint8_t b : chunk) {
-        if (b == 'g') l.count_message();
-        if (b == 'e') l.comms_error("Test/Proto");
-      }
-      l.grow_payload(1025);
-    };
-    return d;
-  });
+TEST_F(PipeLink, CountsFramesAndErrorsAndClearsOnlyTheTrafficCounters) {
   auto link = MWSerial::create();
+  EXPECT_EQ(link->get_state(), MWSerialStates::S_END);
   ASSERT_TRUE(link->open_fd(fds_[0], -1, true));
-  MWSerial::set_decoder_factory({});
-  ASSERT_EQ(made, 1);
-  auto* dec = dynamic_cast<linktest::KeepingDecoder*>(link->get_decoder());
-  ASSERT_NE(dec, nullptr);
-
-  ASSERT_EQ(::write(fds_[1], "ggxe", 4), 4);
-  ASSERT_TRUE(linktest::run_until([&] { return dec->got.size() >= 4; }));
+  EXPECT_EQ(link->get_state(), MWSerialStates::S_HEADER);
+  const Bytes good = {'$', 'M', '>', 0, 101, 101};
+  const Bytes bad = {'$', 'M', '>', 0, 101, 100};
+  Bytes sent = good;
+  sent.insert(sent.end(), good.begin(), good.end());
+  sent.insert(sent.end(), bad.begin(), bad.end());
+  ASSERT_EQ(::write(fds_[1], sent.data(), sent.size()), ssize_t(sent.size()));
+  ASSERT_TRUE(linktest::run_until([&] { return link->get_comms_errors() > 0; }));
   EXPECT_EQ(link->dump_stats().msgs, 2u);
   EXPECT_EQ(link->get_comms_errors(), 1);
   EXPECT_EQ(link->get_state(), MWSerialStates::S_ERROR);
-  EXPECT_NE(linktest::program_log().find("Comms error Test/Proto 1\n"), std::string::npos);
-  EXPECT_EQ(link->get_rxbuf(), 2048u);  // 1024 grown by one step to hold 1025
+  EXPECT_NE(linktest::program_log().find("Comms error MSP/CRC 1\n"), std::string::npos);
 
-  // Counters clear, the error count stays; reopening resets the decoder, not remakes it.
+  // Counters clear, the error count stays; restarting the reader restarts the decoder.
   link->clear_counters();
   EXPECT_EQ(link->dump_stats().msgs, 0u);
   EXPECT_EQ(link->get_comms_errors(), 1);
-  EXPECT_EQ(dec->resets, 1);
   link->setup_reader();
-  EXPECT_EQ(dec->resets, 2);
   EXPECT_EQ(link->get_state(), MWSerialStates::S_HEADER);
-  EXPECT_EQ(made, 1);
+  link->close();
+}
+
+TEST_F(PipeLink, AReplacedDecoderGetsTheBytesAndEveryRestart) {
+  auto link = MWSerial::create();
+  int frames = 0;
+  link->signal_serial_event().connect(
+      [&](MSPCmds, std::span<const uint8_t>, unsigned, uint8_t, bool) { ++frames; });
+  auto& dec = linktest::keep_bytes(*link);
+  ASSERT_TRUE(link->open_fd(fds_[0], -1, true));
+  EXPECT_EQ(dec.resets, 1);
+  const Bytes good = {'$', 'M', '>', 0, 101, 101};
+  ASSERT_EQ(::write(fds_[1], good.data(), good.size()), ssize_t(good.size()));
+  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= good.size(); }));
+  EXPECT_EQ(dec.got, good);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(link->dump_stats().msgs, 0u);
+  EXPECT_EQ(link->dump_stats().rxbytes, good.size());
+  link->setup_reader();
+  EXPECT_EQ(dec.resets, 2);
   link->close();
 }
 
