@@ -31,27 +31,28 @@ std::vector<Line> read_log(const std::string& path) {
 
 class LoggerTest : public ::testing::Test {
  protected:
-  void TearDown() override { Logger::stop(); }
+  void TearDown() override { log.stop(); }
 
   // A log in a fresh folder; returns its path.
   std::string start() {
-    Logger::start(dir.path());
-    EXPECT_TRUE(Logger::get_is_logging());
-    return Logger::current_path();
+    log.start(dir.path());
+    EXPECT_TRUE(log.get_is_logging());
+    return log.current_path();
   }
   std::vector<Line> stop_and_read(const std::string& path) {
-    Logger::stop();
+    log.stop();
     return read_log(path);
   }
 
   TempDir dir;
+  Logger log;
 };
 
 TEST_F(LoggerTest, StartsWithEnvironmentRecordInAMissingDirectoryTree) {
   const std::string where = dir.file("a/b/c");
-  Logger::start(where);
-  ASSERT_TRUE(Logger::get_is_logging());
-  const std::string path = Logger::current_path();
+  log.start(where);
+  ASSERT_TRUE(log.get_is_logging());
+  const std::string path = log.current_path();
   EXPECT_EQ(path.rfind(where + "/tovo_", 0), 0u) << path;
   EXPECT_EQ(path.substr(path.size() - 4), ".log");
   // tovo_YYYY-MM-DD_HHMMSS.log
@@ -76,24 +77,24 @@ TEST_F(LoggerTest, EmptyOrUnusableDirectoryLogsToTheWorkingDirectory) {
   for (const std::optional<std::string>& where :
        {std::optional<std::string>{}, std::optional<std::string>{""},
         std::optional<std::string>{dir.file("plainfile/sub")}}) {
-    Logger::start(where);
-    ASSERT_TRUE(Logger::get_is_logging());
-    EXPECT_EQ(Logger::current_path().rfind("tovo_", 0), 0u) << Logger::current_path();
-    EXPECT_TRUE(g_file_test(dir.file(Logger::current_path()).c_str(), G_FILE_TEST_IS_REGULAR));
+    log.start(where);
+    ASSERT_TRUE(log.get_is_logging());
+    EXPECT_EQ(log.current_path().rfind("tovo_", 0), 0u) << log.current_path();
+    EXPECT_TRUE(g_file_test(dir.file(log.current_path()).c_str(), G_FILE_TEST_IS_REGULAR));
   }
-  Logger::stop();
+  log.stop();
   ASSERT_EQ(chdir(old), 0);
 }
 
 TEST_F(LoggerTest, RestartNeverTruncatesAndFlushesTheOldLog) {
   const std::string first = start();
-  Logger::log_time();
-  Logger::altitude(12.5, -0.5);
+  log.log_time();
+  log.altitude(12.5, -0.5);
   // Starting again (within the same second, usually) keeps the first file whole.
   const std::string second = start();
-  Logger::altitude(1, 2);
+  log.altitude(1, 2);
   const std::string third = start();
-  Logger::stop();
+  log.stop();
   EXPECT_NE(first, second);
   EXPECT_NE(second, third);
   auto a = read_log(first);
@@ -112,64 +113,64 @@ TEST_F(LoggerTest, RestartNeverTruncatesAndFlushesTheOldLog) {
 
 TEST_F(LoggerTest, WritersDoNothingWhileLoggingIsOff) {
   const std::string path = start();
-  Logger::stop();
-  EXPECT_FALSE(Logger::get_is_logging());
-  Logger::altitude(1, 2);
-  Logger::armed(true, 0, 1, 2, false);
-  Logger::attitude(Logger::Roll{1}, Logger::Pitch{2}, Logger::Heading{3});
+  log.stop();
+  EXPECT_FALSE(log.get_is_logging());
+  log.altitude(1, 2);
+  log.armed(true, 0, 1, 2, false);
+  log.attitude(Logger::Roll{1}, Logger::Pitch{2}, Logger::Heading{3});
   VersInfo vi;
-  Logger::fcinfo(nullptr, &vi, 0, 0, nullptr, nullptr, nullptr);
-  Logger::gpssvinfo(std::vector<uint8_t>{1, 1, 2, 3, 4});
+  log.fcinfo(nullptr, &vi, 0, 0, nullptr, nullptr, nullptr);
+  log.gpssvinfo(std::vector<uint8_t>{1, 1, 2, 3, 4});
   EXPECT_EQ(read_log(path).size(), 1u);
 }
 
 TEST_F(LoggerTest, EveryRecordTypeWithItsMembersInOrder) {
   const std::string path = start();
-  const double stamp = Logger::log_time();
+  const double stamp = log.log_time();
 
-  Logger::radio(MSP_RADIO{.rxerrors = 1, .fixed_errors = 2, .localrssi = 3, .remrssi = 4,
+  log.radio(MSP_RADIO{.rxerrors = 1, .fixed_errors = 2, .localrssi = 3, .remrssi = 4,
                           .txbuf = 5, .noise = 6, .remnoise = 7});
-  Logger::analog(MSP_ANALOG{.vbat = 126, .powermetersum = 1234, .rssi = 1000, .amps = -2});
-  Logger::attitude(Logger::Roll{-12.5}, Logger::Pitch{3.25}, Logger::Heading{271});
-  Logger::altitude(123.45, -1.5);
-  Logger::status(MSP_NAV_STATUS{.gps_mode = 3, .nav_state = 5, .action = 1, .wp_number = 7,
+  log.analog(MSP_ANALOG{.vbat = 126, .powermetersum = 1234, .rssi = 1000, .amps = -2});
+  log.attitude(Logger::Roll{-12.5}, Logger::Pitch{3.25}, Logger::Heading{271});
+  log.altitude(123.45, -1.5);
+  log.status(MSP_NAV_STATUS{.gps_mode = 3, .nav_state = 5, .action = 1, .wp_number = 7,
                                 .nav_error = 2, .target_bearing = -10});
-  Logger::raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123);
-  Logger::comp_gps(181, 4321, 1);
-  Logger::ltm_sframe(LTM_SFRAME{.vbat = 12600, .vcurr = 345, .rssi = 99, .airspeed = 12,
+  log.raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123);
+  log.comp_gps(181, 4321, 1);
+  log.ltm_sframe(LTM_SFRAME{.vbat = 12600, .vcurr = 345, .rssi = 99, .airspeed = 12,
                                 .flags = 0x2B},
                      "armed failsafe Waypoints");
-  Logger::ltm_oframe(LTM_OFRAME{.lat = 541234567, .lon = -47654321, .alt = 1, .osd = 1, .fix = 3});
-  Logger::ltm_xframe(LTM_XFRAME{.hdop = 150, .hw_status = 1, .x_counter = 9, .disarm_reason = 4});
-  Logger::gpssvinfo(std::vector<uint8_t>{2, 0, 10, 7, 40, 1, 22, 5, 33});
-  Logger::wp_poll(MSP_WP{.wp_no = 3, .action = 1, .lat = 541234567, .lon = -47654321,
+  log.ltm_oframe(LTM_OFRAME{.lat = 541234567, .lon = -47654321, .alt = 1, .osd = 1, .fix = 3});
+  log.ltm_xframe(LTM_XFRAME{.hdop = 150, .hw_status = 1, .x_counter = 9, .disarm_reason = 4});
+  log.gpssvinfo(std::vector<uint8_t>{2, 0, 10, 7, 40, 1, 22, 5, 33});
+  log.wp_poll(MSP_WP{.wp_no = 3, .action = 1, .lat = 541234567, .lon = -47654321,
                          .alt = 12345});
-  Logger::mav_heartbeat(MavMAVLINK_HEARTBEAT{.custom_mode = 70000, .type = 1, .autopilot = 3,
+  log.mav_heartbeat(MavMAVLINK_HEARTBEAT{.custom_mode = 70000, .type = 1, .autopilot = 3,
                                              .base_mode = 209, .system_status = 4,
                                              .mavlink_version = 3});
-  Logger::mav_sys_status(MavMAVLINK_SYS_STATUS{
+  log.mav_sys_status(MavMAVLINK_SYS_STATUS{
       .onboard_control_sensors_present = 0xFFFFFFFF, .onboard_control_sensors_enabled = 2,
       .onboard_control_sensors_health = 3, .load = 500, .voltage_battery = 12600,
       .current_battery = -1, .drop_rate_comm = 1, .errors_comm = 2, .errors_count1 = 3,
       .errors_count2 = 4, .errors_count3 = 5, .errors_count4 = 6, .battery_remaining = -1});
-  Logger::mav_gps_raw_int(MavMAVLINK_GPS_RAW_INT{
+  log.mav_gps_raw_int(MavMAVLINK_GPS_RAW_INT{
       .time_usec = 1234567890123ull, .lat = 541234567, .lon = -47654321, .alt = -1000,
       .eph = 120, .epv = 65535, .vel = 1234, .cog = 35999, .fix_type = 3,
       .satellites_visible = 12});
-  Logger::mav_attitude(MavMAVLINK_ATTITUDE{.time_boot_ms = 4000000000u, .roll = 0.5f,
+  log.mav_attitude(MavMAVLINK_ATTITUDE{.time_boot_ms = 4000000000u, .roll = 0.5f,
                                            .pitch = -0.25f, .yaw = 3.0f, .rollspeed = 0.125f,
                                            .pitchspeed = 0, .yawspeed = -1});
-  Logger::mav_rc_channels(MavMAVLINK_RC_CHANNELS{.time_boot_ms = 10, .chan1_raw = 1000,
+  log.mav_rc_channels(MavMAVLINK_RC_CHANNELS{.time_boot_ms = 10, .chan1_raw = 1000,
                                                  .chan2_raw = 1100, .chan3_raw = 1200,
                                                  .chan4_raw = 1300, .chan5_raw = 1400,
                                                  .chan6_raw = 1500, .chan7_raw = 1600,
                                                  .chan8_raw = 2000, .port = 1, .rssi = 254});
-  Logger::mav_gps_global_origin(
+  log.mav_gps_global_origin(
       MavMAVLINK_GPS_GLOBAL_ORIGIN{.latitude = 541234567, .longitude = -47654321,
                                    .altitude = 55000});
-  Logger::mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = 10.5f, .groundspeed = 11.25f, .alt = 100,
+  log.mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = 10.5f, .groundspeed = 11.25f, .alt = 100,
                                          .climb = -0.5f, .heading = -5, .throttle = 55});
-  Logger::armed(true, 0, 0x1000005, 0x802F, true);
+  log.armed(true, 0, 0x1000005, 0x802F, true);
 
   auto lines = stop_and_read(path);
   ASSERT_EQ(lines.size(), 21u);
@@ -291,10 +292,10 @@ TEST_F(LoggerTest, EveryRecordTypeWithItsMembersInOrder) {
 
 TEST_F(LoggerTest, ArmedDurationIsLeftOutWhenUnknown) {
   const std::string path = start();
-  Logger::armed(false, -1, 4, 15, false);
-  EXPECT_EQ(Logger::get_duration(), -1);
-  Logger::armed(true, 75, 5, 15, false);
-  EXPECT_EQ(Logger::get_duration(), 75);
+  log.armed(false, -1, 4, 15, false);
+  EXPECT_EQ(log.get_duration(), -1);
+  log.armed(true, 75, 5, 15, false);
+  EXPECT_EQ(log.get_duration(), 75);
   auto lines = stop_and_read(path);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_FALSE(lines[1].has("duration"));
@@ -303,7 +304,7 @@ TEST_F(LoggerTest, ArmedDurationIsLeftOutWhenUnknown) {
 
 TEST_F(LoggerTest, NonFiniteNumbersKeepTheLineJson) {
   const std::string path = start();
-  Logger::mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = std::numeric_limits<float>::quiet_NaN(),
+  log.mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = std::numeric_limits<float>::quiet_NaN(),
                                          .groundspeed = std::numeric_limits<float>::infinity(),
                                          .alt = 3});
   auto lines = stop_and_read(path);
@@ -321,19 +322,19 @@ TEST_F(LoggerTest, InitRecordMembersByWhatTheControllerTold) {
   bare.fc_family = 42;
   bare.board = "SPRF";
   bare.board_name = "SPRACINGF3";
-  Logger::fcinfo(nullptr, &bare, 0x80000004u, 1, nullptr, nullptr, nullptr);
+  log.fcinfo(nullptr, &bare, 0x80000004u, 1, nullptr, nullptr, nullptr);
 
   VersInfo inav = bare;
   inav.fc_family = 3;
   inav.fc_var = "INAV";
   inav.fc_vers = 2 << 16 | 5 << 8 | 1;
-  Logger::fcinfo("/tmp/m.mission", &inav, 4, 2, "ARM;ANGLE;", "Plane", "/dev/ttyACM0");
+  log.fcinfo("/tmp/m.mission", &inav, 4, 2, "ARM;ANGLE;", "Plane", "/dev/ttyACM0");
 
   inav.fc_git = "abcdef1";
-  Logger::fcinfo(nullptr, &inav, 4, 0, nullptr, nullptr,
+  log.fcinfo(nullptr, &inav, 4, 0, nullptr, nullptr,
                  "tcp://pilot:hunter2@10.0.0.1:5760");
   // A missing version record writes nothing.
-  Logger::fcinfo(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr);
+  log.fcinfo(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr);
 
   auto lines = stop_and_read(path);
   ASSERT_EQ(lines.size(), 4u);

@@ -125,9 +125,10 @@ struct Replay {
 
 TEST(ReplayThread, WriterToReplayToDecoderGivesTheSameFramesWithTheRecordedSpacing) {
   TempDir dir;
-  Logger::start(dir.path());
-  ASSERT_TRUE(Logger::get_is_logging());
-  const std::string log = Logger::current_path();
+  Logger logger;
+  logger.start(dir.path());
+  ASSERT_TRUE(logger.get_is_logging());
+  const std::string log = logger.current_path();
 
   VersInfo vi;
   vi.mvers = 231;
@@ -170,40 +171,40 @@ TEST(ReplayThread, WriterToReplayToDecoderGivesTheSameFramesWithTheRecordedSpaci
                               .climb = -0.5f, .heading = -5, .throttle = 55};
 
   // Each message gets its own arrival stamp; some arrive a little later than others.
-  auto message = [](int gap_ms) {
+  auto message = [&logger](int gap_ms) {
     if (gap_ms) g_usleep(gap_ms * 1000);
-    Logger::log_time();
+    logger.log_time();
   };
   message(0);
-  Logger::fcinfo("/none.mission", &vi, 4, 1, "ARM;ANGLE;", "Plane", "/dev/ttyACM0");
+  logger.fcinfo("/none.mission", &vi, 4, 1, "ARM;ANGLE;", "Plane", "/dev/ttyACM0");
   message(5);
-  Logger::armed(true, 0, 0x1000005, 0x2F, false);
+  logger.armed(true, 0, 0x1000005, 0x2F, false);
   message(20);
-  Logger::analog(analog);
+  logger.analog(analog);
   message(10);
-  Logger::attitude(Logger::Roll{-12.5}, Logger::Pitch{3.2}, Logger::Heading{270});
-  Logger::altitude(123.45, -1.5);  // same message, same stamp: no wait
+  logger.attitude(Logger::Roll{-12.5}, Logger::Pitch{3.2}, Logger::Heading{270});
+  logger.altitude(123.45, -1.5);  // same message, same stamp: no wait
   message(30);
-  Logger::status(nav);
+  logger.status(nav);
   message(1);
-  Logger::raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123);
-  Logger::comp_gps(181, 4321, 1);
-  Logger::radio(radio);
-  Logger::ltm_xframe(xf);
+  logger.raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123);
+  logger.comp_gps(181, 4321, 1);
+  logger.radio(radio);
+  logger.ltm_xframe(xf);
   message(15);
-  Logger::ltm_sframe(sf, "armed");
-  Logger::ltm_oframe(of);
+  logger.ltm_sframe(sf, "armed");
+  logger.ltm_oframe(of);
   message(2);
-  Logger::mav_heartbeat(hb);
-  Logger::mav_sys_status(ss);
-  Logger::mav_gps_raw_int(gr);
-  Logger::mav_attitude(ma);
-  Logger::mav_rc_channels(rc);
-  Logger::mav_gps_global_origin(go);
-  Logger::mav_vfr_hud(vh);
+  logger.mav_heartbeat(hb);
+  logger.mav_sys_status(ss);
+  logger.mav_gps_raw_int(gr);
+  logger.mav_attitude(ma);
+  logger.mav_rc_channels(rc);
+  logger.mav_gps_global_origin(go);
+  logger.mav_vfr_hud(vh);
   message(3);
-  Logger::armed(false, 90, 4, 0x2F, true);  // telemetry only by now: no status frame
-  Logger::stop();
+  logger.armed(false, 90, 4, 0x2F, true);  // telemetry only by now: no status frame
+  logger.stop();
 
   Rig rig;
   Replay replay;

@@ -4,18 +4,27 @@
 // The replay thread's whole decision logic without threads, clocks or links: for each
 // record it says how long to wait before it (pace), then hands the record's frames, in
 // order, to a sink (replay); the end sequence (elapsed time, a disarmed status, the
-// closing LTM 'x' frame) tells the reading side that the replay is over. Every value
-// taken from the log is clamped into its wire field, so any line is safe to feed.
+// closing LTM 'x' frame) tells the reading side that the replay is over. Which frame a
+// record becomes, and from which members, is read from the record catalogue that the
+// writer uses too (session_log_schema.hpp); only the identification sequence and the
+// status frames of the arming state are built here. Every value taken from the log is
+// clamped into its wire field, so any line is safe to feed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/session/session_log_record.hpp"
 #include "link/protocol/msp_cmds.hpp"
+
+namespace session_log {
+struct InitRecord;
+struct ArmedRecord;
+}  // namespace session_log
 
 class ReplayFramer {
  public:
@@ -46,8 +55,8 @@ class ReplayFramer {
 
  private:
   void send(MSPCmds code, std::span<const uint8_t> payload);
-  void init_sequence(const SessionLogRecord& rec);
-  void armed(const SessionLogRecord& rec);
+  void init_sequence(const session_log::InitRecord& r, double utime);
+  void armed(const session_log::ArmedRecord& r);
   void send_status(uint32_t flags);
   void send_elapsed(double seconds);
 
@@ -55,7 +64,7 @@ class ReplayFramer {
   double first_utime_ = 0;
   double prev_utime_ = 0;
   bool prev_was_init_ = false;
-  int vario_scale_ = 100;
+  std::optional<double> vario_scale_;  // set for logs older than the current vario unit
   uint16_t last_second_ = 0;
   bool init_done_ = false;
   bool telem_only_ = false;
