@@ -121,11 +121,10 @@ std::string BingMap::template_from_image_url(const std::string& url) {
 
 bool BingMap::parse_json(const std::string& text, MapSource& ms, std::string& image_url) {
   gobj::Ref<JsonParser> parser{json_parser_new()};
-  GError* err = nullptr;
+  gobj::Error err;
   if (!json_parser_load_from_data(parser.get(), text.data(), static_cast<gssize>(text.size()),
-                                  &err)) {
-    TOVOLog::message("bing parser %s\n", err ? err->message : "?");
-    g_clear_error(&err);
+                                  err.out())) {
+    TOVOLog::message("bing parser %s\n", err.message("?").c_str());
     return false;
   }
   JsonNode* root = json_parser_get_root(parser.get());

@@ -94,9 +94,8 @@ void JsonMapDef::killall() {
 
 int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   gchar** argv = nullptr;
-  GError* err = nullptr;
-  if (!g_shell_parse_argv(cmdline.c_str(), nullptr, &argv, &err)) {
-    g_clear_error(&err);
+  gobj::Error err;
+  if (!g_shell_parse_argv(cmdline.c_str(), nullptr, &argv, err.out())) {
     TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
@@ -106,10 +105,9 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   gboolean ok = g_spawn_async_with_pipes(
       "/", argv, nullptr,
       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD),
-      nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, &err);
+      nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, err.out());
   g_strfreev(argv);
   if (!ok) {
-    g_clear_error(&err);
     TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
@@ -156,10 +154,9 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
 std::vector<MapSource> JsonMapDef::read_file_sources(const std::string& filename) {
   std::vector<MapSource> out;
   gobj::Ref<JsonParser> parser{json_parser_new()};
-  GError* err = nullptr;
-  if (!json_parser_load_from_file(parser.get(), filename.c_str(), &err)) {
-    TOVOLog::message("mapsources : %s\n", err ? err->message : "?");
-    g_clear_error(&err);
+  gobj::Error err;
+  if (!json_parser_load_from_file(parser.get(), filename.c_str(), err.out())) {
+    TOVOLog::message("mapsources : %s\n", err.message("?").c_str());
     return out;
   }
   JsonNode* root = json_parser_get_root(parser.get());

@@ -63,11 +63,9 @@ SoupProxy::~SoupProxy() {
 }
 
 std::optional<unsigned> SoupProxy::listen_local() {
-  GError* err = nullptr;
-  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), &err)) {
-    g_clear_error(&err);
+  gobj::Error err;
+  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), err.out()))
     return std::nullopt;
-  }
   GSList* uris = soup_server_get_uris(server_);
   unsigned port = 0;
   if (uris) port = soup_uri_get_port(static_cast<SoupURI*>(uris->data));

@@ -29,12 +29,11 @@ std::optional<int> SpeechProgram::start(const std::string& command, std::string&
   argv.push_back(nullptr);
 
   int in_fd = -1;
-  GError* err = nullptr;
+  gobj::Error err;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL);
   if (!g_spawn_async_with_pipes("/", argv.data(), nullptr, flags, nullptr, nullptr, nullptr,
-                                &in_fd, nullptr, nullptr, &err)) {
-    error = err ? err->message : "unknown error";
-    g_clear_error(&err);
+                                &in_fd, nullptr, nullptr, err.out())) {
+    error = err.message("unknown error");
     return std::nullopt;
   }
   return in_fd;
