@@ -3,8 +3,8 @@
 
 #include "base/input_parser.hpp"
 #include "base/text.hpp"
+#include "base/text_file.hpp"
 #include "base/tovo_log.hpp"
-#include "core/places/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -108,7 +108,7 @@ bool Places::save_file(std::string* error) {
 
 bool Places::parse_delim(const std::string& path, std::string* error) {
   std::string text, reason;
-  const bool complete = text_file::read_regular(path, text, reason);
+  const bool complete = text_file::read_regular(path, text, &reason);
   if (!complete) {
     TOVOLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;

@@ -2,7 +2,7 @@
 #include "core/places/safe_home_file.hpp"
 
 #include "base/text.hpp"
-#include "core/places/text_file.hpp"
+#include "base/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -30,7 +30,7 @@ std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
 
 bool read_text(const std::string& path, std::string& text, std::string* error) {
   std::string reason;
-  if (text_file::read_regular(path, text, reason)) return true;
+  if (text_file::read_regular(path, text, &reason)) return true;
   if (error) *error = path + ": " + reason;
   return false;
 }
