@@ -243,7 +243,7 @@ bool TOVOSettings::write(const char* key, const Glib::VariantBase& value) {
 
 void TOVOSettings::save_settings() {
   if (!settings_) {
-    std::fputs("no local settings\n", stdout);
+    TOVOLog::message("no local settings\n");
     return;
   }
   std::vector<Glib::ustring> devices;

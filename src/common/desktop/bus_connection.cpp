@@ -3,11 +3,11 @@
 
 namespace bus_connection {
 
-gobj::Ref<GDBusConnection> open(GBusType type, std::string& error) {
+gobj::Ref<GDBusConnection> open(GBusType type, std::string* error) {
   gobj::Error err;
   gobj::Str address{g_dbus_address_get_for_bus_sync(type, nullptr, err.out())};
   if (!address) {
-    error = err.message("no bus address");
+    if (error) *error = err.message("no bus address");
     return nullptr;
   }
   GDBusConnection* c = g_dbus_connection_new_for_address_sync(
@@ -16,7 +16,7 @@ gobj::Ref<GDBusConnection> open(GBusType type, std::string& error) {
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, err.out());
   if (!c) {
-    error = err.message("cannot connect to the bus");
+    if (error) *error = err.message("cannot connect to the bus");
     return nullptr;
   }
   return gobj::Ref<GDBusConnection>{c};

@@ -25,8 +25,8 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 }  // namespace
 
-std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(std::string& error,
-                                                                 int timeout_ms) {
+std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(int timeout_ms,
+                                                                 std::string* error) {
   // A connection of its own: the shared one ends the process when the bus goes away.
   auto c = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
   if (!c) return nullptr;

@@ -230,7 +230,8 @@ TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
   testsupport::TempDir dir;
   const std::string out = dir.file("rec");
   std::string error;
-  auto fd = SpeechProgram::start(std::string(SPEECH_RECORDER) + " " + out + "  two words", error);
+  auto fd = speech_program::start(std::string(SPEECH_RECORDER) + " " + out + "  two words",
+                                  &error);
   ASSERT_TRUE(fd) << error;
 
   auto t = AudioThread::create(false);
@@ -255,7 +256,7 @@ TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
 
 TEST(AudioThreadWorker, EndedProgramFallsBackToTheEngine) {
   std::string error;
-  auto fd = SpeechProgram::start("true", error);
+  auto fd = speech_program::start("true", &error);
   ASSERT_TRUE(fd) << error;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it exit
   auto t = AudioThread::create(false);
@@ -273,9 +274,9 @@ TEST(AudioThreadWorker, EndedProgramFallsBackToTheEngine) {
 
 TEST(AudioThreadWorker, MissingProgramIsAnError) {
   std::string error;
-  EXPECT_FALSE(SpeechProgram::start("/nonexistent/speaker --fast", error));
+  EXPECT_FALSE(speech_program::start("/nonexistent/speaker --fast", &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(SpeechProgram::start("   ", error));
+  EXPECT_FALSE(speech_program::start("   ", &error));
 }
 
 TEST(AudioThreadWorker, StartsAndStopsWithoutHanging) {

@@ -110,7 +110,7 @@ std::optional<TovoMQTT::Endpoint> TovoMQTT::endpoint(std::string_view uri, std::
 }
 
 bool TovoMQTT::fail(std::string* error, const std::string& reason, bool unable_to_connect) {
-  if (unable_to_connect) std::fputs("Unable to connect.\n", stderr);
+  if (unable_to_connect) TOVOLog::message("Unable to connect.\n");
   TOVOLog::message("MQTT %s: %s\n", target_.c_str(), reason.c_str());
   if (error) *error = reason;
   teardown();

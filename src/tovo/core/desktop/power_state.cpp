@@ -48,7 +48,7 @@ bool PowerState::init() {
   // A retry after a failed start begins on a fresh connection.
   if (connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
   std::string error;
-  connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
+  connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, &error);
   if (!connection_) {
     log_error(error.c_str());
     return false;

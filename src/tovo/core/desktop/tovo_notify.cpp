@@ -5,9 +5,8 @@
 #include "desktop/bus_connection.hpp"
 
 TovoNotify::TovoNotify(int timeout_ms) : timeout_ms_(timeout_ms), own_connection_(true) {
-  std::string error;
   // No bus is no error worth a word: notifications are simply off.
-  connection_ = bus_connection::open(G_BUS_TYPE_SESSION, error);
+  connection_ = bus_connection::open(G_BUS_TYPE_SESSION);
   if (connection_) make_proxy(connection_.get());
 }
 

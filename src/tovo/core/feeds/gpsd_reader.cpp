@@ -48,7 +48,7 @@ GpsdReader::GpsdReader(uint16_t port) : port_(port) {
   feed_.signal_line().connect(
       [this](const std::string& line) { feed_signals::emit(result_, line); });
   feed_.signal_end().connect([this](const std::string& error) {
-    if (!error.empty()) std::fprintf(stderr, "IOChannelError: %s\n", error.c_str());
+    if (!error.empty()) TOVOLog::message("IOChannelError: %s\n", error.c_str());
     feed_signals::emit(result_, std::nullopt);
   });
 }

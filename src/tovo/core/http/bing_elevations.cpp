@@ -11,6 +11,7 @@
 
 #include "base/gobj.hpp"
 #include "base/text.hpp"
+#include "base/tovo_log.hpp"
 
 namespace bing_elevations {
 
@@ -43,7 +44,7 @@ std::string masked(std::string text, const std::string& key) {
 }
 
 void report_transport(Task* t, const gobj::Error& err) {
-  std::fprintf(stderr, "Get elevs : %s\n", masked(err.message("unknown error"), t->key).c_str());
+  TOVOLog::message("Get elevs : %s\n", masked(err.message("unknown error"), t->key).c_str());
 }
 
 void on_read(GObject* src, GAsyncResult* res, gpointer data) {
@@ -61,7 +62,7 @@ void on_read(GObject* src, GAsyncResult* res, gpointer data) {
   t->buf.resize(got);
   std::string perr;
   auto elevs = parse_reply(t->buf, &perr);
-  if (!elevs) std::fprintf(stderr, "JSON parse: %s\n", perr.c_str());
+  if (!elevs) TOVOLog::message("JSON parse: %s\n", perr.c_str());
   finish(t, elevs ? std::move(*elevs) : std::vector<int>{});
 }
 
@@ -178,7 +179,7 @@ void get_elevations(const std::vector<Point>& pts, int n, Callback done) {
   std::string why;
   auto service = service_from_environment(&why);
   if (!service) {
-    std::fprintf(stderr, "Get elevs : %s\n", why.c_str());
+    TOVOLog::message("Get elevs : %s\n", why.c_str());
     answer_later_empty(std::move(done));
     return;
   }
@@ -196,7 +197,7 @@ void get_elevations(const Service& service, const std::vector<Point>& pts, int n
   std::string url = service.base + "/REST/V1/Elevation/List/?key=" + esc.get();
   gobj::Ref<SoupMessage> msg{soup_message_new("POST", url.c_str())};
   if (!msg) {
-    std::fprintf(stderr, "Get elevs : invalid service address %s\n", service.base.c_str());
+    TOVOLog::message("Get elevs : invalid service address %s\n", service.base.c_str());
     answer_later_empty(std::move(done));
     return;
   }
