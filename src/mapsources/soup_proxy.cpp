@@ -62,10 +62,12 @@ SoupProxy::~SoupProxy() {
   g_object_unref(upstream_);
 }
 
-std::optional<unsigned> SoupProxy::listen_local() {
+std::optional<unsigned> SoupProxy::listen_local(std::string* error) {
   gobj::Error err;
-  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), err.out()))
+  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), err.out())) {
+    if (error) *error = err.message("cannot listen");
     return std::nullopt;
+  }
   GSList* uris = soup_server_get_uris(server_);
   unsigned port = 0;
   if (uris) port = soup_uri_get_port(static_cast<SoupURI*>(uris->data));

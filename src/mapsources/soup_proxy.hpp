@@ -23,8 +23,8 @@ class SoupProxy {
   SoupProxy& operator=(const SoupProxy&) = delete;
 
   // Listens on loopback (IPv4 and IPv6) on a port the system picks; the port, or
-  // nullopt when listening failed.
-  std::optional<unsigned> listen_local();
+  // nullopt, with the reason in error (when given), when listening failed.
+  std::optional<unsigned> listen_local(std::string* error = nullptr);
 
   bool offline() const { return offline_; }
   void set_offline(bool off) { offline_ = off; }
