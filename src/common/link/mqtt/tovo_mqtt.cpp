@@ -17,9 +17,6 @@
 
 namespace {
 
-std::mutex instance_lock;
-std::weak_ptr<TovoMQTT> process_instance;
-
 // No client key is ever used, so there is never a key password to give.
 int no_key_password(char*, int, int, void*) { return 0; }
 
@@ -60,17 +57,7 @@ TovoMQTT::TovoMQTT() = default;
 
 TovoMQTT::~TovoMQTT() { teardown(); }
 
-std::shared_ptr<TovoMQTT> TovoMQTT::create() {
-  std::shared_ptr<TovoMQTT> made(new TovoMQTT());
-  std::lock_guard<std::mutex> hold(instance_lock);
-  process_instance = made;
-  return made;
-}
-
-std::shared_ptr<TovoMQTT> TovoMQTT::instance() {
-  std::lock_guard<std::mutex> hold(instance_lock);
-  return process_instance.lock();
-}
+std::shared_ptr<TovoMQTT> TovoMQTT::create() { return std::shared_ptr<TovoMQTT>(new TovoMQTT()); }
 
 std::string TovoMQTT::provider() { return "mosquitto"; }
 
