@@ -125,7 +125,8 @@ TEST_F(ScaledInput, IntegersRoundHalvesAwayFromZero) {
   const Case cases[] = {{"2.5", 3},          {"-2.5", -3},         {"2.49", 2},
                         {"-0.4", 0},         {"1e30", INT_MAX},    {"-1e30", INT_MIN},
                         {"100 m", 100}};
-  for (const auto& c : cases) EXPECT_EQ(input_parser::get_scaled_int(c.text, "d"), c.want) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(input_parser::get_scaled_int(c.text, "d"), c.want) << c.text;
   units(1, 1);
   EXPECT_EQ(input_parser::get_scaled_int("328", "d"), 100);   // 99.97 m
   EXPECT_EQ(input_parser::get_scaled_int("90", "v"), 25);     // 90 kph

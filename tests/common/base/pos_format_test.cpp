@@ -68,7 +68,8 @@ TEST(PosFormat, ReadsBackThroughTheParser) {
       EXPECT_NEAR(input_parser::get_latitude(pos_format::lat(v, true)), v, 0.05 / 3600 + 1e-12);
       EXPECT_NEAR(input_parser::get_latitude(pos_format::lat(v, false)), v, 1e-6);
       const double lon = v * 2;
-      EXPECT_NEAR(input_parser::get_longitude(pos_format::lon(lon, true)), lon, 0.05 / 3600 + 1e-12);
+      EXPECT_NEAR(input_parser::get_longitude(pos_format::lon(lon, true)), lon,
+                  0.05 / 3600 + 1e-12);
       EXPECT_NEAR(input_parser::get_longitude(pos_format::lon(lon, false)), lon, 1e-6);
     }
   }

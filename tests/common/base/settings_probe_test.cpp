@@ -89,7 +89,8 @@ TEST(SettingsProbe, StoreWithoutSchema) {
   GDir* dir = g_dir_open(log_dir.c_str(), 0, nullptr);
   ASSERT_NE(dir, nullptr);
   std::string log;
-  while (const char* name = g_dir_read_name(dir)) log += testsupport::read_file(log_dir + "/" + name);
+  while (const char* name = g_dir_read_name(dir))
+    log += testsupport::read_file(log_dir + "/" + name);
   g_dir_close(dir);
   EXPECT_NE(log.find(" no local settings\n"), std::string::npos) << log;
 }
