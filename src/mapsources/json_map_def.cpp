@@ -184,7 +184,9 @@ std::vector<MapSource> JsonMapDef::read_json_sources(const std::optional<std::st
   bing_map::Result bm = bing_map::get_source();
   if (bm.tmpl) {
     TOVOLog::message("Starting Bing proxy %s\n", offline ? "(offline)" : "");
-    auto proxy = SoupProxy::create(*bm.tmpl);
+    std::string error;
+    auto proxy = SoupProxy::create(*bm.tmpl, &error);
+    if (!proxy) TOVOLog::message("%s\n", error.c_str());
     if (proxy) {
       proxy->set_offline(offline);
       proxy->set_cache_id(bm.source.id);

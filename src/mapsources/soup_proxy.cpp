@@ -6,7 +6,6 @@
 
 #include "base/gobj.hpp"
 #include "base/text.hpp"
-#include "base/tovo_log.hpp"
 
 namespace {
 
@@ -37,10 +36,10 @@ std::string http_date(gint64 unix_time) {
 
 }  // namespace
 
-std::unique_ptr<SoupProxy> SoupProxy::create(const std::string& tmpl) {
+std::unique_ptr<SoupProxy> SoupProxy::create(const std::string& tmpl, std::string* error) {
   const auto parts = text::split(tmpl, '#');
   if (parts.size() != 3 || parts[1] != "Q") {
-    TOVOLog::message("Invalid quadkeys URI (%s)\n", tmpl.c_str());
+    if (error) *error = "Invalid quadkeys URI (" + tmpl + ")";
     return nullptr;
   }
   return std::unique_ptr<SoupProxy>(new SoupProxy(std::string(parts[0]), std::string(parts[2])));

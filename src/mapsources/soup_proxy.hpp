@@ -16,8 +16,8 @@
 class SoupProxy {
  public:
   // Splits `tmpl` at "#": it must give exactly three pieces with "Q" in the middle.
-  // Logs "Invalid quadkeys URI (...)" and gives nullptr otherwise.
-  static std::unique_ptr<SoupProxy> create(const std::string& tmpl);
+  // Gives nullptr otherwise, with "Invalid quadkeys URI (<tmpl>)" in error (when given).
+  static std::unique_ptr<SoupProxy> create(const std::string& tmpl, std::string* error = nullptr);
   ~SoupProxy();
   SoupProxy(const SoupProxy&) = delete;
   SoupProxy& operator=(const SoupProxy&) = delete;
