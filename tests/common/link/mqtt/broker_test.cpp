@@ -205,7 +205,7 @@ TEST_F(MqttBroker, UnusableTopicsAndUnreachableBrokers) {
   gone.stop();
   testsupport::LogTail log;
   EXPECT_FALSE(mqtt->setup(gone.uri("mqtt", "127.0.0.1", closed, TOPIC)));
-  EXPECT_EQ(testsupport::split_lines(log.messages()).front(), "Unable to connect.");
+  EXPECT_EQ(log.messages().rfind("Unable to connect.\n", 0), 0u) << log.text();
 }
 
 TEST_F(MqttBroker, BrokerStoppedMidSessionEndsActiveAndTheNextSessionStartsClean) {
