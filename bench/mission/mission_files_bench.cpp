@@ -66,7 +66,8 @@ const std::string& xml_text() {
 [[gnu::noinline]] size_t read_missions(const std::string& text) {
   auto missions = xml_io::read_xml_string(text);
   size_t n = 0;
-  for (const auto& m : missions) n += m.size();
+  if (missions)
+    for (const auto& m : *missions) n += m.size();
   return n;
 }
 

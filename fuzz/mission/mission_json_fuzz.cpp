@@ -9,7 +9,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto missions = json_io::from_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  auto read = json_io::from_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!read) return 0;
+  const std::vector<Mission>& missions = *read;
   for (const auto& m : missions) {
     double d;
     int loiter;
@@ -17,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.is_valid(120);
   }
   auto again = json_io::from_json(json_io::to_json(missions, (size & 1) != 0));
-  if (again.size() != missions.size()) std::abort();
+  if (!again || again->size() != missions.size()) std::abort();
   for (size_t i = 0; i < missions.size(); i++)
-    if (again[i].size() != missions[i].size()) std::abort();
+    if ((*again)[i].size() != missions[i].size()) std::abort();
   return 0;
 }

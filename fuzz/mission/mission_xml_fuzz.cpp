@@ -17,8 +17,10 @@ size_t count_items(const std::vector<Mission>& ms) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto missions =
+  auto read =
       xml_io::read_xml_string(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!read) return 0;
+  const std::vector<Mission>& missions = *read;
   for (const auto& m : missions) {
     double d;
     int loiter;
@@ -26,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.is_valid(120);
   }
   const std::string text = xml_io::to_xml_string(missions, (size & 1) != 0);
+  // What the writer wrote must read back, item for item.
   auto again = xml_io::read_xml_string(text);
-  if (count_items(again) != count_items(missions)) std::abort();
+  if (!again || count_items(*again) != count_items(missions)) std::abort();
   return 0;
 }

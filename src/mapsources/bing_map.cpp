@@ -6,6 +6,7 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -68,7 +69,9 @@ std::string fetch_metadata() {
 
 }  // namespace
 
-MapSource BingMap::builtin_source() {
+namespace bing_map {
+
+MapSource builtin_source() {
   MapSource ms;
   ms.id = "BingProxy";
   ms.name = "Bing Proxy";
@@ -81,12 +84,12 @@ MapSource BingMap::builtin_source() {
   return ms;
 }
 
-std::string BingMap::blast_path() {
+std::string blast_path() {
   gobj::Str p{g_build_filename(g_get_user_config_dir(), "tovo", ".blast", nullptr)};
   return p.get();
 }
 
-std::optional<std::string> BingMap::read_blast() {
+std::optional<std::string> read_blast() {
   std::ifstream in(blast_path(), std::ios::binary);
   if (!in) return std::nullopt;
   std::string line;
@@ -94,23 +97,25 @@ std::optional<std::string> BingMap::read_blast() {
   return line;
 }
 
-void BingMap::write_blast(const std::string& tmpl) {
+bool write_blast(const std::string& tmpl, std::string* error) {
   std::string path = blast_path();
   gobj::Str dir{g_path_get_dirname(path.c_str())};
   g_mkdir_with_parents(dir.get(), 0755);
   FILE* f = g_fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(tmpl.data(), 1, tmpl.size(), f);
-  std::fclose(f);
+  bool ok = f && std::fwrite(tmpl.data(), 1, tmpl.size(), f) == tmpl.size();
+  const int err = errno;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok && error) *error = path + ": " + g_strerror(err ? err : EIO);
+  return ok;
 }
 
-std::optional<std::string> BingMap::builtin_template() {
+std::optional<std::string> builtin_template() {
   std::string host = env("TOVO_AERIAL_TILE_HOST");
   if (host.empty()) return std::nullopt;
   return "http://" + host + "/tiles/a#Q#.jpeg?g=6187";
 }
 
-std::string BingMap::template_from_image_url(const std::string& url) {
+std::string template_from_image_url(const std::string& url) {
   auto parts = text::split(url, '/');
   if (parts.size() < 5 || parts[4].size() < 2) return {};
   const std::string tile =
@@ -119,13 +124,13 @@ std::string BingMap::template_from_image_url(const std::string& url) {
   return text::join(parts, "/");
 }
 
-bool BingMap::parse_json(const std::string& text, MapSource& ms, std::string& image_url) {
+bool parse_json(const std::string& text, MapSource& ms, std::string& image_url,
+                std::string* error) {
   gobj::Ref<JsonParser> parser{json_parser_new()};
-  GError* err = nullptr;
+  gobj::Error err;
   if (!json_parser_load_from_data(parser.get(), text.data(), static_cast<gssize>(text.size()),
-                                  &err)) {
-    TOVOLog::message("bing parser %s\n", err ? err->message : "?");
-    g_clear_error(&err);
+                                  err.out())) {
+    if (error) *error = err.message("?");
     return false;
   }
   JsonNode* root = json_parser_get_root(parser.get());
@@ -180,12 +185,16 @@ bool BingMap::parse_json(const std::string& text, MapSource& ms, std::string& im
   return true;
 }
 
-BingMap::Result BingMap::get_source() {
+Result get_source() {
   Result r;
   r.source = builtin_source();
   std::string image_url;
   std::string reply = fetch_metadata();
-  if (!reply.empty()) r.parsed = parse_json(reply, r.source, image_url);
+  if (!reply.empty()) {
+    std::string error;
+    r.parsed = parse_json(reply, r.source, image_url, &error);
+    if (!r.parsed) TOVOLog::message("bing parser %s\n", error.c_str());
+  }
   // An image URL too short to hold a tile name is treated like no URL.
   std::string t = image_url.empty() ? "" : template_from_image_url(image_url);
   if (!t.empty()) {
@@ -198,3 +207,5 @@ BingMap::Result BingMap::get_source() {
   }
   return r;
 }
+
+}  // namespace bing_map

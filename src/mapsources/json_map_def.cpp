@@ -19,26 +19,6 @@
 
 namespace {
 
-std::vector<pid_t>& pid_list() {
-  static std::vector<pid_t> pids = [] {
-    std::vector<pid_t> v;
-    v.reserve(4);
-    return v;
-  }();
-  return pids;
-}
-
-std::string& aerial_id() {
-  static std::string id;
-  return id;
-}
-
-// Proxies serve until the process ends.
-std::vector<std::unique_ptr<SoupProxy>>& proxies() {
-  static std::vector<std::unique_ptr<SoupProxy>> list;
-  return list;
-}
-
 std::string member_string(JsonObject* o, const char* name) {
   JsonNode* n = json_object_get_member(o, name);
   if (!n || JSON_NODE_TYPE(n) != JSON_NODE_VALUE || json_node_get_value_type(n) != G_TYPE_STRING)
@@ -85,18 +65,18 @@ bool read_first_line(int fd, int timeout_ms, std::string& line, bool& eof) {
 
 }  // namespace
 
-const std::vector<pid_t>& JsonMapDef::pids() { return pid_list(); }
-const std::string& JsonMapDef::id() { return aerial_id(); }
+JsonMapDef::JsonMapDef() : pids_(std::make_shared<std::vector<pid_t>>()) { pids_->reserve(4); }
+
+JsonMapDef::~JsonMapDef() = default;
 
 void JsonMapDef::killall() {
-  for (pid_t p : pid_list()) kill(p, SIGTERM);
+  for (pid_t p : *pids_) kill(p, SIGTERM);
 }
 
 int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   gchar** argv = nullptr;
-  GError* err = nullptr;
-  if (!g_shell_parse_argv(cmdline.c_str(), nullptr, &argv, &err)) {
-    g_clear_error(&err);
+  gobj::Error err;
+  if (!g_shell_parse_argv(cmdline.c_str(), nullptr, &argv, err.out())) {
     TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
@@ -106,24 +86,23 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   gboolean ok = g_spawn_async_with_pipes(
       "/", argv, nullptr,
       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD),
-      nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, &err);
+      nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, err.out());
   g_strfreev(argv);
   if (!ok) {
-    g_clear_error(&err);
     TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
   // Once reaped its id may be reused, so it leaves the list and no later SIGTERM can hit
   // another process.
-  g_child_watch_add(
-      pid,
-      [](GPid p, gint, gpointer) {
-        auto& l = pid_list();
-        std::erase(l, p);
+  using Watched = std::weak_ptr<std::vector<pid_t>>;
+  g_child_watch_add_full(
+      G_PRIORITY_DEFAULT, pid,
+      [](GPid p, gint, gpointer data) {
+        if (auto list = static_cast<Watched*>(data)->lock()) std::erase(*list, p);
         g_spawn_close_pid(p);
       },
-      nullptr);
-  pid_list().push_back(pid);
+      new Watched(pids_), [](gpointer data) { delete static_cast<Watched*>(data); });
+  pids_->push_back(pid);
 
   std::string line;
   bool eof = false;
@@ -153,20 +132,20 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   return port;
 }
 
-std::vector<MapSource> JsonMapDef::read_file_sources(const std::string& filename) {
+std::optional<std::vector<MapSource>> JsonMapDef::read_file_sources(const std::string& filename,
+                                                                     std::string* error) {
   std::vector<MapSource> out;
   gobj::Ref<JsonParser> parser{json_parser_new()};
-  GError* err = nullptr;
-  if (!json_parser_load_from_file(parser.get(), filename.c_str(), &err)) {
-    TOVOLog::message("mapsources : %s\n", err ? err->message : "?");
-    g_clear_error(&err);
-    return out;
+  gobj::Error err;
+  if (!json_parser_load_from_file(parser.get(), filename.c_str(), err.out())) {
+    if (error) *error = err.message("?");
+    return std::nullopt;
   }
   JsonNode* root = json_parser_get_root(parser.get());
   if (!root || !JSON_NODE_HOLDS_OBJECT(root)) return out;
   JsonNode* srcs = json_object_get_member(json_node_get_object(root), "sources");
   if (!srcs || !JSON_NODE_HOLDS_ARRAY(srcs)) return out;
-  const std::string aerial_licence = BingMap::builtin_source().license_uri;
+  const std::string aerial_licence = bing_map::builtin_source().license_uri;
   JsonArray* arr = json_node_get_array(srcs);
   for (guint i = 0; i < json_array_get_length(arr); i++) {
     JsonNode* el = json_array_get_element(arr, i);
@@ -202,10 +181,12 @@ std::vector<MapSource> JsonMapDef::read_file_sources(const std::string& filename
 std::vector<MapSource> JsonMapDef::read_json_sources(const std::optional<std::string>& filename,
                                                      bool offline) {
   std::vector<MapSource> out;
-  BingMap::Result bm = BingMap::get_source();
+  bing_map::Result bm = bing_map::get_source();
   if (bm.tmpl) {
     TOVOLog::message("Starting Bing proxy %s\n", offline ? "(offline)" : "");
-    auto proxy = SoupProxy::create(*bm.tmpl);
+    std::string error;
+    auto proxy = SoupProxy::create(*bm.tmpl, &error);
+    if (!proxy) TOVOLog::message("%s\n", error.c_str());
     if (proxy) {
       proxy->set_offline(offline);
       proxy->set_cache_id(bm.source.id);
@@ -214,16 +195,19 @@ std::vector<MapSource> JsonMapDef::read_json_sources(const std::optional<std::st
         gobj::Str u{g_strdup_printf("http://localhost:%u/quadkey-proxy/#Z#/#X#/#Y#.png", *port)};
         bm.source.uri_format = u.get();
         out.push_back(bm.source);
-        aerial_id() = bm.source.id;
-        proxies().push_back(std::move(proxy));
+        aerial_id_ = bm.source.id;
+        proxies_.push_back(std::move(proxy));
       }
     }
   } else {
     check::argument_failed(__func__, "uri != NULL");
   }
   if (filename) {
-    auto more = read_file_sources(*filename);
-    out.insert(out.end(), more.begin(), more.end());
+    std::string error;
+    if (auto more = read_file_sources(*filename, &error))
+      out.insert(out.end(), more->begin(), more->end());
+    else
+      TOVOLog::message("mapsources : %s\n", error.c_str());
   }
   return out;
 }

@@ -6,7 +6,6 @@
 
 #include "base/gobj.hpp"
 #include "base/text.hpp"
-#include "base/tovo_log.hpp"
 
 namespace {
 
@@ -37,10 +36,10 @@ std::string http_date(gint64 unix_time) {
 
 }  // namespace
 
-std::unique_ptr<SoupProxy> SoupProxy::create(const std::string& tmpl) {
+std::unique_ptr<SoupProxy> SoupProxy::create(const std::string& tmpl, std::string* error) {
   const auto parts = text::split(tmpl, '#');
   if (parts.size() != 3 || parts[1] != "Q") {
-    TOVOLog::message("Invalid quadkeys URI (%s)\n", tmpl.c_str());
+    if (error) *error = "Invalid quadkeys URI (" + tmpl + ")";
     return nullptr;
   }
   return std::unique_ptr<SoupProxy>(new SoupProxy(std::string(parts[0]), std::string(parts[2])));
@@ -62,10 +61,10 @@ SoupProxy::~SoupProxy() {
   g_object_unref(upstream_);
 }
 
-std::optional<unsigned> SoupProxy::listen_local() {
-  GError* err = nullptr;
-  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), &err)) {
-    g_clear_error(&err);
+std::optional<unsigned> SoupProxy::listen_local(std::string* error) {
+  gobj::Error err;
+  if (!soup_server_listen_local(server_, 0, SoupServerListenOptions(0), err.out())) {
+    if (error) *error = err.message("cannot listen");
     return std::nullopt;
   }
   GSList* uris = soup_server_get_uris(server_);

@@ -16,15 +16,15 @@
 class SoupProxy {
  public:
   // Splits `tmpl` at "#": it must give exactly three pieces with "Q" in the middle.
-  // Logs "Invalid quadkeys URI (...)" and gives nullptr otherwise.
-  static std::unique_ptr<SoupProxy> create(const std::string& tmpl);
+  // Gives nullptr otherwise, with "Invalid quadkeys URI (<tmpl>)" in error (when given).
+  static std::unique_ptr<SoupProxy> create(const std::string& tmpl, std::string* error = nullptr);
   ~SoupProxy();
   SoupProxy(const SoupProxy&) = delete;
   SoupProxy& operator=(const SoupProxy&) = delete;
 
   // Listens on loopback (IPv4 and IPv6) on a port the system picks; the port, or
-  // nullopt when listening failed.
-  std::optional<unsigned> listen_local();
+  // nullopt, with the reason in error (when given), when listening failed.
+  std::optional<unsigned> listen_local(std::string* error = nullptr);
 
   bool offline() const { return offline_; }
   void set_offline(bool off) { offline_ = off; }

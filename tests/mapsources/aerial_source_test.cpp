@@ -40,7 +40,7 @@ std::string metadata_reply(const std::string& image_url) {
 class AerialTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_remove(BingMap::blast_path().c_str());
+    g_remove(bing_map::blast_path().c_str());
     g_setenv("TOVO_IMAGERY_METADATA_HOST", up_.base().c_str(), TRUE);
     g_setenv("TOVO_IMAGERY_KEY", "c2VjcmV0LWtleQ==", TRUE);  // "secret-key"
     g_unsetenv("TOVO_AERIAL_TILE_HOST");
@@ -50,14 +50,14 @@ class AerialTest : public ::testing::Test {
     g_unsetenv("TOVO_IMAGERY_KEY");
     g_unsetenv("TOVO_AERIAL_TILE_HOST");
   }
-  bool blast_exists() { return g_file_test(BingMap::blast_path().c_str(), G_FILE_TEST_EXISTS); }
+  bool blast_exists() { return g_file_test(bing_map::blast_path().c_str(), G_FILE_TEST_EXISTS); }
 
   UpstreamServer up_;
 };
 
 TEST_F(AerialTest, MetadataGivesZoomLicenceAndStoredTemplate) {
   up_.set_metadata(metadata_reply(up_.base() + "/tiles/a0.jpeg?g=77&n=z"));
-  BingMap::Result r = BingMap::get_source();
+  bing_map::Result r = bing_map::get_source();
   EXPECT_TRUE(r.parsed);
   ASSERT_EQ(up_.requests().size(), 1u);
   EXPECT_EQ(up_.requests()[0],
@@ -72,24 +72,24 @@ TEST_F(AerialTest, MetadataGivesZoomLicenceAndStoredTemplate) {
   std::string tmpl = up_.base() + "/tiles/a#Q#.jpeg?g=77&n=z";
   ASSERT_TRUE(r.tmpl);
   EXPECT_EQ(*r.tmpl, tmpl);
-  EXPECT_EQ(testsupport::read_file(BingMap::blast_path()), tmpl);
+  EXPECT_EQ(testsupport::read_file(bing_map::blast_path()), tmpl);
 
   // The service gone, the stored template stands in.
   up_.set_metadata("", 500);
-  r = BingMap::get_source();
+  r = bing_map::get_source();
   EXPECT_FALSE(r.parsed);
   ASSERT_TRUE(r.tmpl);
   EXPECT_EQ(*r.tmpl, tmpl);
-  EXPECT_EQ(r.source.license, BingMap::builtin_source().license);
+  EXPECT_EQ(r.source.license, bing_map::builtin_source().license);
 }
 
 TEST_F(AerialTest, FallbacksWithoutMetadata) {
   up_.set_metadata("", 401);
   // Neither a stored nor a tile host: no template.
-  EXPECT_FALSE(BingMap::get_source().tmpl);
+  EXPECT_FALSE(bing_map::get_source().tmpl);
 
   g_setenv("TOVO_AERIAL_TILE_HOST", "127.0.0.1:9", TRUE);
-  BingMap::Result r = BingMap::get_source();
+  bing_map::Result r = bing_map::get_source();
   ASSERT_TRUE(r.tmpl);
   EXPECT_EQ(*r.tmpl, "http://127.0.0.1:9/tiles/a#Q#.jpeg?g=6187");
   EXPECT_EQ(r.source.min_zoom, 0);
@@ -98,17 +98,17 @@ TEST_F(AerialTest, FallbacksWithoutMetadata) {
   EXPECT_FALSE(blast_exists());
 
   // A stored line wins over the tile host; only its first line counts; empty gives none.
-  testsupport::write_file(BingMap::blast_path(), "http://s.test/a#Q#.png\nrest");
-  EXPECT_EQ(BingMap::get_source().tmpl.value_or(""), "http://s.test/a#Q#.png");
-  testsupport::write_file(BingMap::blast_path(), "");
-  EXPECT_FALSE(BingMap::get_source().tmpl);
+  testsupport::write_file(bing_map::blast_path(), "http://s.test/a#Q#.png\nrest");
+  EXPECT_EQ(bing_map::get_source().tmpl.value_or(""), "http://s.test/a#Q#.png");
+  testsupport::write_file(bing_map::blast_path(), "");
+  EXPECT_FALSE(bing_map::get_source().tmpl);
 }
 
 TEST_F(AerialTest, OddMetadataReplies) {
   // Not JSON: logged, built-in values kept.
   up_.set_metadata("<html>");
   size_t before = testsupport::read_file(TOVOLog::path()).size();
-  BingMap::Result r = BingMap::get_source();
+  bing_map::Result r = bing_map::get_source();
   EXPECT_FALSE(r.parsed);
   EXPECT_NE(testsupport::read_file(TOVOLog::path()).substr(before).find("bing parser "),
             std::string::npos);
@@ -116,7 +116,7 @@ TEST_F(AerialTest, OddMetadataReplies) {
   // No coverage: the built-in zoom range and tile size stay.
   up_.set_metadata(R"({"resourceSets": [{"resources": [{"imageUrl": "http://s.test/x/y"}]}]})");
   g_setenv("TOVO_AERIAL_TILE_HOST", "127.0.0.1:9", TRUE);
-  r = BingMap::get_source();
+  r = bing_map::get_source();
   EXPECT_TRUE(r.parsed);
   EXPECT_EQ(r.source.min_zoom, 0);
   EXPECT_EQ(r.source.max_zoom, 19);
@@ -127,11 +127,11 @@ TEST_F(AerialTest, OddMetadataReplies) {
 }
 
 TEST(ImageUrl, Template) {
-  EXPECT_EQ(BingMap::template_from_image_url("http://h.test/tiles/a1.jpeg?g=1"),
+  EXPECT_EQ(bing_map::template_from_image_url("http://h.test/tiles/a1.jpeg?g=1"),
             "http://h.test/tiles/a#Q#.jpeg?g=1");
-  EXPECT_EQ(BingMap::template_from_image_url("https://h.test/t/r3.png/extra"),
+  EXPECT_EQ(bing_map::template_from_image_url("https://h.test/t/r3.png/extra"),
             "https://h.test/t/r#Q#.png/extra");
-  EXPECT_EQ(BingMap::template_from_image_url("http://h.test/tiles"), "");
+  EXPECT_EQ(bing_map::template_from_image_url("http://h.test/tiles"), "");
 }
 
 TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
@@ -139,11 +139,12 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   testsupport::TempDir d;
   testsupport::write_file(d.file("s.json"), R"({"sources": [{"id": "BingProxy"},
     {"id": "topo", "uri_format": "http://t.test/#Z#"}]})");
-  auto v = JsonMapDef::read_json_sources(d.file("s.json"), false);
+  JsonMapDef defs;
+  auto v = defs.read_json_sources(d.file("s.json"), false);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].id, "BingProxy");
   EXPECT_EQ(v[1].id, "topo");
-  EXPECT_EQ(JsonMapDef::id(), "BingProxy");
+  EXPECT_EQ(defs.id(), "BingProxy");
   std::string port = proxy_port(v[0].uri_format);
   ASSERT_NE(port, "") << v[0].uri_format;
   std::string url = "http://127.0.0.1:" + port + "/quadkey-proxy/3/5/2.png";
@@ -157,8 +158,13 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
   EXPECT_EQ(r.body, "tile:121");
   EXPECT_EQ(up_.requests().back(), "/tiles/a121.jpeg?g=5");
 
-  // Offline the aerial proxy still runs and answers 404; no file gives only it.
-  auto off = JsonMapDef::read_json_sources(std::nullopt, true);
+  // Offline the aerial proxy still runs and answers 404; no file gives only it, and so
+  // does a file that cannot be read, which is logged.
+  size_t before = testsupport::read_file(TOVOLog::path()).size();
+  EXPECT_EQ(defs.read_json_sources(d.file("absent.json"), true).size(), 1u);
+  EXPECT_NE(testsupport::read_file(TOVOLog::path()).substr(before).find("mapsources : "),
+            std::string::npos);
+  auto off = defs.read_json_sources(std::nullopt, true);
   ASSERT_EQ(off.size(), 1u);
   port = proxy_port(off[0].uri_format);
   ASSERT_NE(port, "") << off[0].uri_format;
@@ -171,14 +177,15 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
 
 TEST_F(AerialTest, DamagedOrMissingTemplateLeavesTheAerialSourceOut) {
   up_.set_metadata("", 503);
-  testsupport::write_file(BingMap::blast_path(), "http://s.test/a#Z#.png");
-  auto v = JsonMapDef::read_json_sources(std::nullopt, false);
+  testsupport::write_file(bing_map::blast_path(), "http://s.test/a#Z#.png");
+  JsonMapDef defs;
+  auto v = defs.read_json_sources(std::nullopt, false);
   EXPECT_TRUE(v.empty());
   EXPECT_NE(
       testsupport::read_file(TOVOLog::path()).find("Invalid quadkeys URI (http://s.test/a#Z#.png)"),
       std::string::npos);
-  g_remove(BingMap::blast_path().c_str());
-  EXPECT_TRUE(JsonMapDef::read_json_sources(std::nullopt, false).empty());
+  g_remove(bing_map::blast_path().c_str());
+  EXPECT_TRUE(defs.read_json_sources(std::nullopt, false).empty());
 }
 
 }  // namespace

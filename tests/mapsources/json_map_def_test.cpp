@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/tovo_log.hpp"
 #include "test_support.hpp"
@@ -17,22 +18,31 @@ using testsupport::write_file;
 
 std::string log_text() { return testsupport::read_file(TOVOLog::path()); }
 
-bool running(pid_t pid) {
-  const auto& p = JsonMapDef::pids();
+bool running(const JsonMapDef& defs, pid_t pid) {
+  const auto& p = defs.pids();
   return std::find(p.begin(), p.end(), pid) != p.end();
 }
 
 // Lets the child watches reap what ended; true once `pid` left the list.
-bool wait_reaped(pid_t pid) {
+bool wait_reaped(const JsonMapDef& defs, pid_t pid) {
   gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (running(pid) && g_get_monotonic_time() < end) {
+  while (running(defs, pid) && g_get_monotonic_time() < end) {
     g_main_context_iteration(nullptr, FALSE);
     g_usleep(10000);
   }
-  return !running(pid);
+  return !running(defs, pid);
+}
+
+// The sources of a file that must read.
+std::vector<MapSource> sources_of(JsonMapDef& defs, const std::string& path) {
+  std::string error;
+  auto v = defs.read_file_sources(path, &error);
+  EXPECT_TRUE(v) << error;
+  return v.value_or(std::vector<MapSource>{});
 }
 
 TEST(MapSourcesFile, GoodFileInOrderWithAllMembers) {
+  JsonMapDef defs;
   TempDir d;
   write_file(d.file("sources.json"), R"({"other": 1, "sources": [
     {"id": "topo", "name": "Topo", "license": "(c) T", "license_uri": "http://t.test/l",
@@ -40,7 +50,7 @@ TEST(MapSourcesFile, GoodFileInOrderWithAllMembers) {
      "uri_format": "http://t.test/#Z#/#X#/#Y#.png", "extra": true},
     {"id": "sea", "name": "Sea", "license": "(c) S", "license_uri": "http://s.test/l",
      "min_zoom": 0, "max_zoom": 12, "tile_size": 256, "uri_format": "http://s.test/#Z#"}]})");
-  auto v = JsonMapDef::read_file_sources(d.file("sources.json"));
+  auto v = sources_of(defs, d.file("sources.json"));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].id, "topo");
   EXPECT_EQ(v[0].name, "Topo");
@@ -57,10 +67,11 @@ TEST(MapSourcesFile, GoodFileInOrderWithAllMembers) {
 }
 
 TEST(MapSourcesFile, MissingMembersReadEmptyOrZero) {
+  JsonMapDef defs;
   TempDir d;
   write_file(d.file("s.json"), R"({"sources": [{"id": "bare"},
     {"id": 7, "name": ["x"], "min_zoom": "3", "max_zoom": 4.0}]})");
-  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  auto v = sources_of(defs, d.file("s.json"));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].id, "bare");
   EXPECT_EQ(v[0].name, "");
@@ -75,27 +86,37 @@ TEST(MapSourcesFile, MissingMembersReadEmptyOrZero) {
   EXPECT_EQ(v[1].max_zoom, 4);
 }
 
+// A file that cannot be read or is no JSON is refused with the reason; a JSON file of
+// another shape gives no sources.
 TEST(MapSourcesFile, BadFilesGiveNothing) {
+  JsonMapDef defs;
   TempDir d;
   struct Case {
     const char* text;
-    bool logged;
+    bool refused;
   } cases[] = {{"{\"sources\": [", true},   {"not json", true},
                {"[1, 2]", false},           {"{\"sources\": {\"id\": \"x\"}}", false},
                {"{\"source\": []}", false}, {"{\"sources\": [1, \"x\", null]}", false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     write_file(d.file("bad.json"), c.text);
     size_t before = log_text().size();
-    EXPECT_TRUE(JsonMapDef::read_file_sources(d.file("bad.json")).empty()) << c.text;
-    bool logged = log_text().substr(before).find("mapsources : ") != std::string::npos;
-    EXPECT_EQ(logged, c.logged) << c.text;
+    std::string error;
+    auto v = defs.read_file_sources(d.file("bad.json"), &error);
+    EXPECT_EQ(!v, c.refused);
+    EXPECT_EQ(error.empty(), !c.refused) << error;
+    if (v) {
+      EXPECT_TRUE(v->empty());
+    }
+    EXPECT_EQ(log_text().substr(before), "");  // the caller logs it
   }
-  size_t before = log_text().size();
-  EXPECT_TRUE(JsonMapDef::read_file_sources(d.file("absent.json")).empty());
-  EXPECT_NE(log_text().substr(before).find("mapsources : "), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(defs.read_file_sources(d.file("absent.json"), &error));
+  EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
 }
 
 TEST(MapSourcesFile, TheAerialSourceCannotBeRedefined) {
+  JsonMapDef defs;
   TempDir d;
   g_setenv("TOVO_AERIAL_LICENSE_URI", "http://aerial.test/maps", TRUE);
   write_file(d.file("s.json"), R"({"sources": [
@@ -104,16 +125,17 @@ TEST(MapSourcesFile, TheAerialSourceCannotBeRedefined) {
     {"id": "b", "license_uri": "http://aerial.test/maps"},
     {"id": "kept", "license_uri": "http://aerial.test/maps/other"},
     {"id": "nolicence"}]})");
-  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  auto v = sources_of(defs, d.file("s.json"));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].id, "kept");
   EXPECT_EQ(v[1].id, "nolicence");
   g_unsetenv("TOVO_AERIAL_LICENSE_URI");
   // Without a licence link of the aerial source, an empty one matches nothing.
-  EXPECT_EQ(JsonMapDef::read_file_sources(d.file("s.json")).size(), 3u);
+  EXPECT_EQ(sources_of(defs, d.file("s.json")).size(), 3u);
 }
 
 TEST(ProxyPrograms, FirstLineGivesThePort) {
+  JsonMapDef defs;
   TempDir d;
   write_file(d.file("s.json"), R"({"sources": [
     {"id": "p1", "uri_format": "http://file.test/#Z#",
@@ -124,8 +146,8 @@ TEST(ProxyPrograms, FirstLineGivesThePort) {
     {"id": "p4", "uri_format": "http://file.test/4", "spawn": "true"},
     {"id": "gone", "spawn": "/nonexistent/tile-proxy --port 1"},
     {"id": "unquoted", "spawn": "sh -c 'never closed"}]})");
-  size_t before = JsonMapDef::pids().size();
-  auto v = JsonMapDef::read_file_sources(d.file("s.json"));
+  size_t before = defs.pids().size();
+  auto v = sources_of(defs, d.file("s.json"));
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(v[0].id, "p1");
   EXPECT_EQ(v[0].uri_format, "http://localhost:8123/p/#Z#/#X#/#Y#.png");
@@ -142,31 +164,33 @@ TEST(ProxyPrograms, FirstLineGivesThePort) {
             std::string::npos);
   EXPECT_NE(log.find("Failed to start external proxy sh -c 'never closed"), std::string::npos);
 
-  ASSERT_GE(JsonMapDef::pids().size(), before + 2);
-  std::vector<pid_t> started = JsonMapDef::pids();
-  JsonMapDef::killall();
-  for (pid_t p : started) EXPECT_TRUE(wait_reaped(p)) << p;
+  ASSERT_GE(defs.pids().size(), before + 2);
+  std::vector<pid_t> started = defs.pids();
+  defs.killall();
+  for (pid_t p : started) EXPECT_TRUE(wait_reaped(defs, p)) << p;
 }
 
 TEST(ProxyPrograms, SilentProgramTimesOutWithNoPort) {
+  JsonMapDef defs;
   gint64 t0 = g_get_monotonic_time();
-  EXPECT_EQ(JsonMapDef::spawn_proxy("sleep 60"), 0);
+  EXPECT_EQ(defs.spawn_proxy("sleep 60"), 0);
   EXPECT_LT(g_get_monotonic_time() - t0, 30 * G_USEC_PER_SEC);
-  ASSERT_FALSE(JsonMapDef::pids().empty());
-  pid_t p = JsonMapDef::pids().back();
-  JsonMapDef::killall();
-  EXPECT_TRUE(wait_reaped(p));
+  ASSERT_FALSE(defs.pids().empty());
+  pid_t p = defs.pids().back();
+  defs.killall();
+  EXPECT_TRUE(wait_reaped(defs, p));
   EXPECT_EQ(kill(p, 0) == 0, false);
 }
 
 TEST(ProxyPrograms, ProgramRunsInRootWithNullInput) {
+  JsonMapDef defs;
   TempDir d;
   std::string out = d.file("env.txt");
-  int port = JsonMapDef::spawn_proxy("sh -c 'pwd > " + out + "; cat >> " + out +
+  int port = defs.spawn_proxy("sh -c 'pwd > " + out + "; cat >> " + out +
                                      "; echo Port: 1; exec sleep 60'");
   EXPECT_EQ(port, 1);
   EXPECT_EQ(testsupport::read_file(out), "/\n");
-  JsonMapDef::killall();
+  defs.killall();
 }
 
 }  // namespace

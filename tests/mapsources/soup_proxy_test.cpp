@@ -31,8 +31,11 @@ TEST(SoupProxyCreate, TemplateMustHoldOneQuadkeyToken) {
   EXPECT_EQ(p->suffix(), ".jpeg?g=1");
   EXPECT_FALSE(p->offline());
   for (const char* bad :
-       {"http://h/tiles/a.jpeg", "http://h/a#Z#.jpeg", "a#Q#b#c", "#Q", "", "http://h/a#q#.jpeg"})
-    EXPECT_FALSE(SoupProxy::create(bad)) << bad;
+       {"http://h/tiles/a.jpeg", "http://h/a#Z#.jpeg", "a#Q#b#c", "#Q", "", "http://h/a#q#.jpeg"}) {
+    std::string error;
+    EXPECT_FALSE(SoupProxy::create(bad, &error)) << bad;
+    EXPECT_EQ(error, "Invalid quadkeys URI (" + std::string(bad) + ")");
+  }
 }
 
 class ProxyTest : public ::testing::Test {

@@ -79,7 +79,7 @@ double seconds_value(std::string_view text) {
   std::string s(text);
   for (auto& c : s)
     if (c == ',') c = '.';
-  return InputParser::double_parse(s);
+  return input_parser::double_parse(s);
 }
 
 double parse_position(std::string_view text, GRegex* re, char negative) {
@@ -88,9 +88,9 @@ double parse_position(std::string_view text, GRegex* re, char negative) {
   const bool matched = g_regex_match_full(re, text.data(), static_cast<gssize>(text.size()), 0,
                                           static_cast<GRegexMatchFlags>(0), &info, nullptr);
   std::unique_ptr<GMatchInfo, decltype(&g_match_info_free)> hold(info, &g_match_info_free);
-  if (!matched) return InputParser::locale_parse(text);
-  const double d = InputParser::double_parse(group(info, text, 1));
-  const double mins = InputParser::double_parse(group(info, text, 2));
+  if (!matched) return input_parser::locale_parse(text);
+  const double d = input_parser::double_parse(group(info, text, 1));
+  const double mins = input_parser::double_parse(group(info, text, 2));
   const double secs = seconds_value(group(info, text, 3));
   const double v = d + (mins + secs / 60.0) / 60.0;
   const auto h = group(info, text, 4);
@@ -99,9 +99,11 @@ double parse_position(std::string_view text, GRegex* re, char negative) {
 
 }  // namespace
 
-double InputParser::double_parse(std::string_view text) { return parse_prefix(text).value; }
+namespace input_parser {
 
-double InputParser::locale_parse(std::string_view text) {
+double double_parse(std::string_view text) { return parse_prefix(text).value; }
+
+double locale_parse(std::string_view text) {
   const Parsed point = parse_prefix(text);
   const std::string_view mark = nl_langinfo(RADIXCHAR);
   if (mark.empty() || mark == ".") return point.value;
@@ -118,23 +120,23 @@ double InputParser::locale_parse(std::string_view text) {
   return local_length > point.length ? local.value : point.value;
 }
 
-double InputParser::get_latitude(std::string_view text) {
+double get_latitude(std::string_view text) {
   return parse_position(text, lat_pattern(), 'S');
 }
 
-double InputParser::get_longitude(std::string_view text) {
+double get_longitude(std::string_view text) {
   return parse_position(text, lon_pattern(), 'W');
 }
 
-double InputParser::get_scaled_real(std::string_view value, std::string_view kind) {
+double get_scaled_real(std::string_view value, std::string_view kind) {
   const double v = locale_parse(value);
   if (v == 0.0) return v;
-  const auto factor = kind == "d" ? Units::distance_factor(Units::distance_unit())
-                                  : Units::speed_factor(Units::speed_unit());
+  const auto factor = kind == "d" ? units::distance_factor(units::distance_unit())
+                                  : units::speed_factor(units::speed_unit());
   return factor ? v / *factor : v;
 }
 
-int InputParser::get_scaled_int(std::string_view value, std::string_view kind) {
+int get_scaled_int(std::string_view value, std::string_view kind) {
   const double v = std::round(get_scaled_real(value, kind));
   constexpr double lo = std::numeric_limits<int>::min();
   constexpr double hi = std::numeric_limits<int>::max();
@@ -142,3 +144,5 @@ int InputParser::get_scaled_int(std::string_view value, std::string_view kind) {
   if (v >= hi) return std::numeric_limits<int>::max();
   return static_cast<int>(v);
 }
+
+}  // namespace input_parser

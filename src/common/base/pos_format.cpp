@@ -51,15 +51,19 @@ std::string dms_text(double x, const char* hemi, int width) {
 
 }  // namespace
 
-std::string PosFormat::lat(double degrees, bool dms) {
+namespace pos_format {
+
+std::string lat(double degrees, bool dms) {
   return dms ? dms_text(degrees, "NS", 2) : decimal(degrees);
 }
 
-std::string PosFormat::lon(double degrees, bool dms) {
+std::string lon(double degrees, bool dms) {
   return dms ? dms_text(degrees, "EW", 3) : decimal(degrees);
 }
 
-std::string PosFormat::pos(double lat, double lon, bool dms) {
-  if (dms) return PosFormat::lat(lat, true) + " " + PosFormat::lon(lon, true);
+std::string pos(double lat, double lon, bool dms) {
+  if (dms) return pos_format::lat(lat, true) + " " + pos_format::lon(lon, true);
   return format("%.6f %.6f", lat, lon);
 }
+
+}  // namespace pos_format

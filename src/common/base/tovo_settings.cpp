@@ -226,7 +226,7 @@ void TOVOSettings::read_settings(std::string_view key) {
 
 void TOVOSettings::on_changed(const Glib::ustring& key) {
   if (key.empty()) {
-    g_warning("TOVOSettings: change notification without a key name");
+    TOVOLog::message("TOVOSettings: change notification without a key name\n");
     return;
   }
   read_settings(key.raw());
@@ -243,7 +243,7 @@ bool TOVOSettings::write(const char* key, const Glib::VariantBase& value) {
 
 void TOVOSettings::save_settings() {
   if (!settings_) {
-    std::fputs("no local settings\n", stdout);
+    TOVOLog::message("no local settings\n");
     return;
   }
   std::vector<Glib::ustring> devices;
@@ -290,8 +290,8 @@ std::optional<Value> TOVOSettings::get_property_value(std::string_view name) con
   if (name == "settings") return Value(settings_);
   for (const auto& r : rows())
     if (r.info.name == name) return r.get(*this);
-  g_warning("TOVOSettings: no property named \"%.*s\"", static_cast<int>(name.size()),
-            name.data());
+  TOVOLog::message("TOVOSettings: no property named \"%.*s\"\n", static_cast<int>(name.size()),
+                   name.data());
   return std::nullopt;
 }
 
@@ -299,19 +299,20 @@ bool TOVOSettings::set_property_value(std::string_view name, Value value) {
   for (const auto& r : rows()) {
     if (r.info.name != name) continue;
     if (!r.info.writable) {
-      g_warning("TOVOSettings: property \"%.*s\" is read-only", static_cast<int>(name.size()),
-                name.data());
+      TOVOLog::message("TOVOSettings: property \"%.*s\" is read-only\n",
+                       static_cast<int>(name.size()), name.data());
       return false;
     }
     if (value.index() != r.get(*this).index()) {
-      g_warning("TOVOSettings: value of another type for property \"%.*s\"",
-                static_cast<int>(name.size()), name.data());
+      TOVOLog::message("TOVOSettings: value of another type for property \"%.*s\"\n",
+                       static_cast<int>(name.size()), name.data());
       return false;
     }
     r.set(*this, std::move(value));
     return true;
   }
-  g_warning("TOVOSettings: %s property \"%.*s\"", name == "settings" ? "read-only" : "no",
-            static_cast<int>(name.size()), name.data());
+  TOVOLog::message("TOVOSettings: %s property \"%.*s\"\n",
+                   name == "settings" ? "read-only" : "no", static_cast<int>(name.size()),
+                   name.data());
   return false;
 }

@@ -34,46 +34,50 @@ constexpr std::array<std::string_view, 5> FIXES{"no fix", "", "2d", "3d", "3d"};
 
 }  // namespace
 
-uint32_t Units::distance_unit() {
+namespace units {
+
+uint32_t distance_unit() {
   const auto& conf = tovo_conf;
   return conf ? conf->get_p_distance() : 0;
 }
 
-uint32_t Units::speed_unit() {
+uint32_t speed_unit() {
   const auto& conf = tovo_conf;
   return conf ? conf->get_p_speed() : 0;
 }
 
-std::optional<double> Units::distance_factor(uint32_t unit) {
+std::optional<double> distance_factor(uint32_t unit) {
   if (unit < DISTANCES.size()) return DISTANCES[unit].factor;
   return std::nullopt;
 }
 
-std::optional<double> Units::speed_factor(uint32_t unit) {
+std::optional<double> speed_factor(uint32_t unit) {
   if (unit < SPEEDS.size()) return SPEEDS[unit].factor;
   return std::nullopt;
 }
 
-double Units::distance(double metres) {
+double distance(double metres) {
   return metres * distance_factor(distance_unit()).value_or(1.0);
 }
 
-double Units::speed(double mps) { return mps * speed_factor(speed_unit()).value_or(1.0); }
+double speed(double mps) { return mps * speed_factor(speed_unit()).value_or(1.0); }
 
-double Units::va_speed(double mps) { return speed_unit() < 2 ? mps : mps * FEET_PER_METRE; }
+double va_speed(double mps) { return speed_unit() < 2 ? mps : mps * FEET_PER_METRE; }
 
-std::string Units::distance_units() {
+std::string distance_units() {
   const auto u = distance_unit();
   return std::string(u < DISTANCES.size() ? DISTANCES[u].label : DISTANCES[0].label);
 }
 
-std::string Units::speed_units() {
+std::string speed_units() {
   const auto u = speed_unit();
   return std::string(u < SPEEDS.size() ? SPEEDS[u].label : SPEEDS[0].label);
 }
 
-std::string Units::va_speed_units() { return speed_unit() < 2 ? "m/s" : "ft/s"; }
+std::string va_speed_units() { return speed_unit() < 2 ? "m/s" : "ft/s"; }
 
-std::string Units::fix(uint32_t fix_type) {
+std::string fix(uint32_t fix_type) {
   return std::string(fix_type < FIXES.size() ? FIXES[fix_type] : FIXES.back());
 }
+
+}  // namespace units

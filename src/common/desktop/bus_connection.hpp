@@ -14,8 +14,8 @@
 
 namespace bus_connection {
 
-// A new connection to the bus of that type; null, with `error` set, when it cannot be
-// reached.
-gobj::Ref<GDBusConnection> open(GBusType type, std::string& error);
+// A new connection to the bus of that type; null, with the reason in error (when given),
+// when it cannot be reached.
+gobj::Ref<GDBusConnection> open(GBusType type, std::string* error = nullptr);
 
 }  // namespace bus_connection

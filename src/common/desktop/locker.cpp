@@ -77,33 +77,30 @@ std::string Locker::file_name() { return std::string(".tovo-") + g_get_user_name
 Locker::Locker() : Locker(environment_places()) {}
 
 Locker::Locker(const Places& places) {
-  const std::string dir = choose_dir(places, error_);
+  const std::string dir = choose_dir(places, place_error_);
   if (!dir.empty()) path_ = dir + "/" + file_name();
 }
 
 Locker::~Locker() { unlock(); }
 
-bool Locker::lock() {
-  if (held()) return true;
-  if (path_.empty()) {
-    if (error_.empty()) error_ = "no lock file path";
+bool Locker::lock(std::string* error) {
+  auto fail = [error](std::string reason) {
+    if (error) *error = std::move(reason);
     return false;
-  }
+  };
+  if (held()) return true;
+  if (path_.empty()) return fail(place_error_.empty() ? "no lock file path" : place_error_);
   // The holder removes the file when it unlocks; a descriptor opened just before that
   // would lock a file nobody else can find, so the lock only counts when the path still
   // names the locked file.
   for (int attempt = 0; attempt < 5; ++attempt) {
     const int fd =
         open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) {
-      error_ = path_ + ": " + std::strerror(errno);
-      return false;
-    }
+    if (fd < 0) return fail(path_ + ": " + std::strerror(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-      error_ = path_ + ": not a lock file of this user";
       close(fd);
-      return false;
+      return fail(path_ + ": not a lock file of this user");
     }
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -115,21 +112,18 @@ bool Locker::lock() {
     // does not drop it.
     if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
       const int e = errno;
-      error_ = (e == EAGAIN || e == EACCES) ? path_ + ": locked by another holder"
-                                            : path_ + ": " + std::strerror(e);
       close(fd);
-      return false;
+      return fail((e == EAGAIN || e == EACCES) ? path_ + ": locked by another holder"
+                                               : path_ + ": " + std::strerror(e));
     }
     struct stat now {};
     if (stat(path_.c_str(), &now) == 0 && same_file(st, now)) {
       fd_ = fd;
-      error_.clear();
       return true;
     }
     close(fd);
   }
-  error_ = path_ + ": the lock file keeps changing";
-  return false;
+  return fail(path_ + ": the lock file keeps changing");
 }
 
 void Locker::unlock() {

@@ -28,9 +28,9 @@ class Locker {
   Locker(const Locker&) = delete;
   Locker& operator=(const Locker&) = delete;
 
-  // Takes the lock. False, with error() saying why, when the file cannot be opened or
-  // another holder has the lock.
-  bool lock();
+  // Takes the lock. False, with the reason in error (when given), when no safe folder
+  // was found, the file cannot be opened or another holder has the lock.
+  bool lock(std::string* error = nullptr);
   // Removes the lock file, then closes it, which releases the lock. Does nothing
   // unless this locker holds the lock, so a failed attempt never removes another's file.
   void unlock();
@@ -38,7 +38,6 @@ class Locker {
   bool held() const { return fd_ >= 0; }
   // The lock file's path; empty when no safe folder could be found.
   const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
 
   // The places the environment gives: XDG_RUNTIME_DIR, TMPDIR (else /tmp), XDG_CACHE_HOME
   // (else ~/.cache), read at each call.
@@ -48,6 +47,6 @@ class Locker {
 
  private:
   std::string path_;
-  std::string error_;
+  std::string place_error_;  // why no folder was found, told by lock()
   int fd_ = -1;
 };

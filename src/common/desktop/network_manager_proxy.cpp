@@ -25,8 +25,8 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 }  // namespace
 
-std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(std::string& error,
-                                                                 int timeout_ms) {
+std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(int timeout_ms,
+                                                                 std::string* error) {
   // A connection of its own: the shared one ends the process when the bus goes away.
   auto c = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
   if (!c) return nullptr;
@@ -61,15 +61,12 @@ NetworkManagerProxy::~NetworkManagerProxy() {
 
 uint32_t NetworkManagerProxy::get_state() {
   if (cached_) return *cached_;
-  GError* err = nullptr;
+  gobj::Error err;
   Variant reply{g_dbus_connection_call_sync(
       connection_.get(), kBusName, kObjectPath, kProperties, "Get",
       g_variant_new("(ss)", kInterface, "State"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, timeout_ms_, cancellable_.get(), &err)};
-  if (!reply) {
-    g_clear_error(&err);
-    return 0;
-  }
+      G_DBUS_CALL_FLAGS_NONE, timeout_ms_, cancellable_.get(), err.out())};
+  if (!reply) return 0;
   Variant value{nullptr};
   {
     GVariant* v = nullptr;
@@ -90,13 +87,10 @@ void NetworkManagerProxy::refresh() {
 }
 
 void NetworkManagerProxy::on_refreshed(GObject* source, GAsyncResult* res, gpointer data) {
-  GError* err = nullptr;
-  Variant reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err)};
-  if (!reply) {
-    // A cancelled call belongs to a proxy that is gone: leave `data` alone.
-    g_clear_error(&err);
-    return;
-  }
+  gobj::Error err;
+  Variant reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, err.out())};
+  // A cancelled call belongs to a proxy that is gone: leave `data` alone.
+  if (!reply) return;
   auto* self = static_cast<NetworkManagerProxy*>(data);
   GVariant* v = nullptr;
   g_variant_get(reply.get(), "(v)", &v);

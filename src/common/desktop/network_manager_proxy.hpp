@@ -26,10 +26,10 @@ class NetworkManagerProxy {
   static constexpr int kDefaultTimeoutMs = -1;
 
   // A proxy on a connection of its own to the system bus (DBUS_SYSTEM_BUS_ADDRESS when
-  // set). Null, with `error` set, when the bus cannot be reached. A manager that is not
-  // running is no failure: the state then reads 0.
-  static std::unique_ptr<NetworkManagerProxy> create(std::string& error,
-                                                     int timeout_ms = kDefaultTimeoutMs);
+  // set). Null, with the reason in error (when given), when the bus cannot be reached. A
+  // manager that is not running is no failure: the state then reads 0.
+  static std::unique_ptr<NetworkManagerProxy> create(int timeout_ms = kDefaultTimeoutMs,
+                                                     std::string* error = nullptr);
 
   ~NetworkManagerProxy();
   NetworkManagerProxy(const NetworkManagerProxy&) = delete;

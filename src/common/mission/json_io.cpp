@@ -2,6 +2,7 @@
 #include "mission/json_io.hpp"
 
 #include "base/gobj.hpp"
+#include "base/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -9,13 +10,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace json_io {
 
 namespace {
 
+std::optional<std::vector<Mission>> refuse(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return std::nullopt;
+}
 
 JsonNode* member(JsonObject* o, const char* name) {
   return o ? json_object_get_member(o, name) : nullptr;
@@ -287,18 +292,17 @@ bool too_deep(std::string_view text) {
   return false;
 }
 
-std::vector<Mission> from_json(std::string_view text) {
+std::optional<std::vector<Mission>> from_json(std::string_view text, std::string* error) {
   std::vector<Mission> out;
-  if (text.empty() || too_deep(text)) return out;
+  if (text.empty()) return refuse(error, "empty mission text");
+  if (too_deep(text)) return refuse(error, "JSON nested too deeply");
   gobj::Ref<JsonParser> parser(json_parser_new());
-  GError* err = nullptr;
+  gobj::Error err;
   if (!json_parser_load_from_data(parser.get(), text.data(), static_cast<gssize>(text.size()),
-                                  &err)) {
-    if (err) g_error_free(err);
-    return out;
-  }
+                                  err.out()))
+    return refuse(error, "not valid JSON: " + err.message("parse error"));
   JsonObject* root = as_object(json_parser_get_root(parser.get()));
-  if (!root) return out;
+  if (!root) return refuse(error, "not a mission document");
   if (JsonNode* set = member(root, "missions")) {
     JsonArray* a = as_array(set);
     if (!a) return out;
@@ -312,12 +316,11 @@ std::vector<Mission> from_json(std::string_view text) {
   return out;
 }
 
-std::vector<Mission> read_json_file(const std::string& path) {
-  gchar* data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return {};
-  auto missions = from_json(std::string_view(data, len));
-  g_free(data);
+std::optional<std::vector<Mission>> read_json_file(const std::string& path, std::string* error) {
+  std::string text, reason;
+  if (!text_file::read_regular(path, text, &reason)) return refuse(error, path + ": " + reason);
+  auto missions = from_json(text, &reason);
+  if (!missions) return refuse(error, path + ": " + reason);
   return missions;
 }
 
@@ -352,11 +355,7 @@ std::string to_json(std::span<const Mission> missions, bool pretty) {
 
 bool to_json_file(const std::string& path, std::span<const Mission> missions,
                   std::string* error) {
-  std::string reason;
-  if (mission_files::write_atomically(path, to_json(missions, false), &reason)) return true;
-  std::fprintf(stderr, "%s\n", reason.c_str());
-  if (error) *error = reason;
-  return false;
+  return mission_files::write_atomically(path, to_json(missions, false), error);
 }
 
 }  // namespace json_io

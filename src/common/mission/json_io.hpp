@@ -4,12 +4,14 @@
 // A file holds one segment object {"meta": {...}, "mission": [items]} or a set
 // {"missions": [segments]}. The reader checks the type of every node it touches:
 // an entry of the wrong kind is skipped and a missing member reads as its default, so a
-// malformed file gives fewer missions, never a library warning.
+// malformed entry gives fewer missions, never a library warning. Only text that is no
+// JSON object at all is refused, with the reason.
 #pragma once
 
 #include "mission/mission.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,16 +26,20 @@ inline constexpr size_t MAX_DEPTH = 64;
 // file, and json-glib recurses once per level.
 bool too_deep(std::string_view text);
 
-// The missions of a file; none when it cannot be read or holds no missions.
-std::vector<Mission> read_json_file(const std::string& path);
+// The missions of a file, possibly none (a set without missions). std::nullopt, with a
+// one-line reason in error (when given), when the file cannot be read (missing, not a
+// regular file), is empty, nested too deeply, no JSON, or its root is no object.
+std::optional<std::vector<Mission>> read_json_file(const std::string& path,
+                                                   std::string* error = nullptr);
 // The same from JSON text.
-std::vector<Mission> from_json(std::string_view text);
+std::optional<std::vector<Mission>> from_json(std::string_view text,
+                                              std::string* error = nullptr);
 
 // The text for the missions: one mission as a segment object, any other number as a
 // "missions" set. Pretty text indents by one blank per level.
 std::string to_json(std::span<const Mission> missions, bool pretty);
-// Writes the compact text over path as a whole. On failure the reason goes to
-// standard error and to error (when given), false is returned and the old file stays.
+// Writes the compact text over path as a whole. On failure the reason goes to error
+// (when given), false is returned and the old file stays.
 bool to_json_file(const std::string& path, std::span<const Mission> missions,
                   std::string* error = nullptr);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mission/mission_files.hpp"
 
+#include "base/gobj.hpp"
+
 #include <glib.h>
 
 #include <ctime>
@@ -17,12 +19,12 @@ std::string save_date() {
 }
 
 bool write_atomically(const std::string& path, std::string_view text, std::string* error) {
-  GError* err = nullptr;
+  gobj::Error err;
   // g_file_set_contents writes a temporary file beside the target and renames it.
-  if (g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), &err))
+  if (g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                          err.out()))
     return true;
-  if (error) *error = err ? err->message : "could not write " + path;
-  if (err) g_error_free(err);
+  if (error) *error = err ? err.message() : "could not write " + path;
   return false;
 }
 

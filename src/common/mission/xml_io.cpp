@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mission/xml_io.hpp"
 
-#include "base/tovo_log.hpp"
+#include "base/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -22,11 +22,6 @@
 #include <optional>
 
 namespace xml_io {
-
-bool uc = false;
-bool meta = false;
-bool ugly = false;
-std::string generator;
 
 namespace {
 
@@ -268,19 +263,26 @@ class Reader {
   std::string scratch_;
 };
 
-std::vector<Mission> parse(const char* data, size_t len) {
-  if (len > static_cast<size_t>(INT_MAX)) return {};
+std::optional<std::vector<Mission>> refuse(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return std::nullopt;
+}
+
+std::optional<std::vector<Mission>> parse(const char* data, size_t len, std::string* error) {
+  if (len > static_cast<size_t>(INT_MAX)) return refuse(error, "XML document too large");
   init_library();
   std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-  if (!ctxt) return {};
-  // No network, no DTD loading, no entity substitution; malformed input is no
-  // mission and is not reported.
+  if (!ctxt) return refuse(error, "cannot parse XML");
+  // No network, no DTD loading, no entity substitution; the parser's own messages are
+  // kept quiet, the reason goes to the caller.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   DocPtr doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(len), nullptr, nullptr,
                                options));
-  if (!doc || !ctxt->wellFormed || declares_entities(doc.get())) return {};
+  if (!doc || !ctxt->wellFormed) return refuse(error, "not well-formed XML");
+  if (declares_entities(doc.get()))
+    return refuse(error, "XML that declares entities is not accepted");
   const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!root || !name_is(root, "mission")) return {};
+  if (!root || !name_is(root, "mission")) return refuse(error, "not a mission document");
   return Reader().read(root);
 }
 
@@ -326,32 +328,28 @@ void add_detail(xmlNode* details, const char* name, const char* units, const std
 
 }  // namespace
 
-std::vector<Mission> read_xml_file(const std::string& path) {
-  gchar* data = nullptr;
-  gsize len = 0;
-  GError* err = nullptr;
-  if (!g_file_get_contents(path.c_str(), &data, &len, &err)) {
-    std::fprintf(stderr, "%s\n", err ? err->message : path.c_str());
-    if (err) g_error_free(err);
-    return {};
-  }
-  auto missions = parse(data, len);
-  g_free(data);
+std::optional<std::vector<Mission>> read_xml_file(const std::string& path, std::string* error) {
+  std::string text, reason;
+  if (!text_file::read_regular(path, text, &reason)) return refuse(error, path + ": " + reason);
+  auto missions = parse(text.data(), text.size(), &reason);
+  if (!missions) return refuse(error, path + ": " + reason);
   return missions;
 }
 
-std::vector<Mission> read_xml_string(std::string_view text) {
+std::optional<std::vector<Mission>> read_xml_string(std::string_view text, std::string* error) {
   if (text.size() > MAX_TEXT_BYTES) {
-    TOVOLog::message("Mission text of %zu bytes refused (limit %zu)\n", text.size(),
-                     MAX_TEXT_BYTES);
-    return {};
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "Mission text of %zu bytes refused (limit %zu)",
+                  text.size(), MAX_TEXT_BYTES);
+    return refuse(error, reason);
   }
-  return parse(text.data(), text.size());
+  return parse(text.data(), text.size(), error);
 }
 
-std::string to_xml_string(std::span<Mission> missions, bool formatted) {
+std::string to_xml_string(std::span<const Mission> missions, bool formatted,
+                          const WriteOptions& options) {
   init_library();
-  if (generator.empty()) generator = "tovo";
+  const bool uc = options.uc;
 
   DocPtr doc(xmlNewDoc(xstr("1.0")));
   xmlNode* root = xmlNewDocNode(doc.get(), nullptr, xstr(uc ? "MISSION" : "mission"), nullptr);
@@ -363,16 +361,18 @@ std::string to_xml_string(std::span<Mission> missions, bool formatted) {
     set_prop(v, "value", *missions[0].version);
   }
 
-  const std::string gen = generator + " (tovokit)";
+  const std::string gen =
+      (options.generator.empty() ? std::string("tovo") : options.generator) + " (tovokit)";
   const std::string date = mission_files::save_date();
   int64_t base = 0;
-  for (Mission& m : missions) {
-    if (m.distance <= 0.0 && m.npoints > 1) {
+  for (const Mission& m : missions) {
+    double distance = m.distance;
+    if (distance <= 0.0 && m.npoints > 1) {
       double d;
       int lt;
-      if (m.calculate_distance(d, lt)) m.distance = d;
+      if (m.calculate_distance(d, lt)) distance = d;
     }
-    xmlNode* md = new_element(root, meta ? "meta" : "tovo");
+    xmlNode* md = new_element(root, options.meta ? "meta" : "tovo");
     set_prop(md, "save-date", date);
     set_prop(md, "zoom", integer(m.zoom));
     set_prop(md, "cx", fixed7(m.cx));
@@ -382,10 +382,10 @@ std::string to_xml_string(std::span<Mission> missions, bool formatted) {
       set_prop(md, "home-y", fixed7(m.homey));
     }
     set_prop(md, "generator", gen);
-    if (m.distance > 0.0) {
+    if (distance > 0.0) {
       xmlNode* det = new_element(md, "details");
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.0f", m.distance);  // no decimal mark to localise
+      std::snprintf(buf, sizeof buf, "%.0f", distance);  // no decimal mark to localise
       add_detail(det, "distance", "m", buf);
       if (m.fly_time > 0) {
         add_detail(det, "nav-speed", "m/s", general17(m.nav_speed));
@@ -413,7 +413,7 @@ std::string to_xml_string(std::span<Mission> missions, bool formatted) {
                                                                 : 0u;
       set_prop(n, "flag", integer(flag));
     }
-    if (ugly) base += static_cast<int64_t>(items.size());
+    if (options.ugly) base += static_cast<int64_t>(items.size());
   }
 
   xmlChar* buf = nullptr;
@@ -424,8 +424,9 @@ std::string to_xml_string(std::span<Mission> missions, bool formatted) {
   return text;
 }
 
-bool to_xml_file(const std::string& path, std::span<Mission> missions, std::string* error) {
-  return mission_files::write_atomically(path, to_xml_string(missions, true), error);
+bool to_xml_file(const std::string& path, std::span<const Mission> missions,
+                 const WriteOptions& options, std::string* error) {
+  return mission_files::write_atomically(path, to_xml_string(missions, true, options), error);
 }
 
 }  // namespace xml_io

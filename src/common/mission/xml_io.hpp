@@ -12,6 +12,7 @@
 #include "mission/mission.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,24 +23,32 @@ namespace xml_io {
 // Text handed over by other programs (read_xml_string) longer than this is refused.
 inline constexpr size_t MAX_TEXT_BYTES = 16u << 20;
 
-// Writer options, set once at start-up.
-extern bool uc;    // "MISSION", "VERSION" and "MISSIONITEM" in upper case
-extern bool meta;  // metadata element "meta" instead of "tovo"
-extern bool ugly;  // item numbers run on across the missions of a set
-extern std::string generator;  // program named in "generator"; "tovo" when left empty
+// How the writer spells a document; each program passes its own.
+struct WriteOptions {
+  bool uc = false;    // "MISSION", "VERSION" and "MISSIONITEM" in upper case
+  bool meta = false;  // metadata element "meta" instead of "tovo"
+  bool ugly = false;  // item numbers run on across the missions of a set
+  std::string generator;  // program named in "generator"; "tovo" when left empty
+};
 
-// The missions of a file, in file order; none when the file cannot be read (the reason
-// goes to standard error), is not a mission document or is refused.
-std::vector<Mission> read_xml_file(const std::string& path);
-// The same from a document's text.
-std::vector<Mission> read_xml_string(std::string_view text);
+// The missions of a file, in file order, possibly none (a mission document without
+// missions). std::nullopt, with a one-line reason in error (when given), when the file
+// cannot be read (missing, not a regular file), is not well-formed XML, declares
+// entities or is no mission document.
+std::optional<std::vector<Mission>> read_xml_file(const std::string& path,
+                                                  std::string* error = nullptr);
+// The same from a document's text; text longer than MAX_TEXT_BYTES is refused.
+std::optional<std::vector<Mission>> read_xml_string(std::string_view text,
+                                                    std::string* error = nullptr);
 
 // The document for the missions (UTF-8), indented when formatted. A mission of more
-// than one point whose distance is not yet known is measured, and the distance stored.
-std::string to_xml_string(std::span<Mission> missions, bool formatted);
+// than one point whose distance is not yet known is measured for the document; the
+// missions themselves are left as they are.
+std::string to_xml_string(std::span<const Mission> missions, bool formatted,
+                          const WriteOptions& options = {});
 // Writes the formatted document over path as a whole; false with the reason in error
 // (when given) when it cannot, the old file then being left untouched.
-bool to_xml_file(const std::string& path, std::span<Mission> missions,
-                 std::string* error = nullptr);
+bool to_xml_file(const std::string& path, std::span<const Mission> missions,
+                 const WriteOptions& options = {}, std::string* error = nullptr);
 
 }  // namespace xml_io

@@ -3,8 +3,6 @@
 
 #include "base/check.hpp"
 
-CRSFTeledata crsf_teledata;
-
 namespace crsf {
 
 const uint8_t* deserialise_be_u24(const uint8_t* p, uint32_t* value) {

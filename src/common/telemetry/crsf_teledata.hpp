@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CRSFTeledata: the CRSF telemetry accumulated over a connection. CRSF frames each carry
-// one kind of value; the handler collects them here (the process-wide `crsf_teledata`)
-// until a whole position or status can be passed on. CRSF fields are big-endian.
+// one kind of value; the connection's handler collects them in the CRSFTeledata it owns
+// until a whole position or status can be passed on. Main loop only. CRSF fields are
+// big-endian.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,6 @@ struct CRSFTeledata {
   int16_t rssi = 0;      // link quality, 0 to 1023
   bool seen = false;     // a CRSF frame has arrived on this connection
 };
-
-// Written and read on the main loop only.
-extern CRSFTeledata crsf_teledata;
 
 namespace crsf {
 // Reads the big-endian 24-bit value at `p` into `*value` (when given); returns p + 3.

@@ -42,14 +42,15 @@ struct FileCloser {
 
 void ModelMap::init() {
   const auto path = TOVOUtils::find_conf_file("modelmap.txt");
-  if (path) load(*path);
+  std::string error;
+  if (path && !load(*path, &error)) TOVOLog::message("%s\n", error.c_str());
 }
 
-bool ModelMap::load(const std::string& path) {
+bool ModelMap::load(const std::string& path, std::string* error) {
   std::unique_ptr<FILE, FileCloser> f{std::fopen(path.c_str(), "r")};
   if (!f) {
     const int err = errno;
-    TOVOLog::message("Failed to open file “%s”: %s\n", path.c_str(), g_strerror(err));
+    if (error) *error = "Failed to open file “" + path + "”: " + g_strerror(err);
     return false;
   }
   char* buf = nullptr;
@@ -67,7 +68,7 @@ bool ModelMap::load(const std::string& path) {
   std::free(buf);
   if (failed) {
     const char* why = g_strerror(err ? err : EIO);
-    TOVOLog::message("Error reading file “%s”: %s\n", path.c_str(), why);
+    if (error) *error = "Error reading file “" + path + "”: " + why;
     return false;
   }
   return true;

@@ -23,10 +23,11 @@ class ModelMap {
   ModelMap() = default;
 
   // Reads "modelmap.txt" found by the configuration lookup; nothing when there is none.
+  // A file that cannot be read is logged.
   void init();
-  // Reads the map from `path`, appending to what is held. A failure to open or read is
-  // logged and keeps the entries read so far; returns false then.
-  bool load(const std::string& path);
+  // Reads the map from `path`, appending to what is held. A failure to open or read
+  // keeps the entries read so far; false then, with the reason in error (when given).
+  bool load(const std::string& path, std::string* error = nullptr);
   // Adds the entry of one line of the file, when it holds one.
   void add_line(std::string_view line);
 

@@ -35,8 +35,8 @@ TEST(InputParser, Latitudes) {
       {"abc", 0.0},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(InputParser::get_latitude(c.text), c.want, 5e-7) << '"' << c.text << '"';
-  EXPECT_EQ(InputParser::get_latitude(std::string_view{}), 0.0);
+    EXPECT_NEAR(input_parser::get_latitude(c.text), c.want, 5e-7) << '"' << c.text << '"';
+  EXPECT_EQ(input_parser::get_latitude(std::string_view{}), 0.0);
 }
 
 TEST(InputParser, Longitudes) {
@@ -54,19 +54,19 @@ TEST(InputParser, Longitudes) {
       {"-122.375", -122.375},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(InputParser::get_longitude(c.text), c.want, 5e-7) << '"' << c.text << '"';
+    EXPECT_NEAR(input_parser::get_longitude(c.text), c.want, 5e-7) << '"' << c.text << '"';
 }
 
 TEST(InputParser, DecimalCommaLocale) {
   TOVO_DECIMAL_COMMA_LOCALE(de);
-  EXPECT_DOUBLE_EQ(InputParser::get_latitude("51,5"), 51.5);
-  EXPECT_DOUBLE_EQ(InputParser::get_latitude("51.5"), 51.5) << "a point is still read";
-  EXPECT_DOUBLE_EQ(InputParser::get_longitude("-0,1275"), -0.1275);
-  EXPECT_NEAR(InputParser::get_latitude("51:30:00,5N"), 51.500139, 5e-7);
-  EXPECT_DOUBLE_EQ(InputParser::locale_parse("3,25 km"), 3.25);
+  EXPECT_DOUBLE_EQ(input_parser::get_latitude("51,5"), 51.5);
+  EXPECT_DOUBLE_EQ(input_parser::get_latitude("51.5"), 51.5) << "a point is still read";
+  EXPECT_DOUBLE_EQ(input_parser::get_longitude("-0,1275"), -0.1275);
+  EXPECT_NEAR(input_parser::get_latitude("51:30:00,5N"), 51.500139, 5e-7);
+  EXPECT_DOUBLE_EQ(input_parser::locale_parse("3,25 km"), 3.25);
   // Files and wire texts keep the point whatever the locale.
-  EXPECT_DOUBLE_EQ(InputParser::double_parse("3,25"), 3.0);
-  EXPECT_DOUBLE_EQ(InputParser::double_parse("3.25"), 3.25);
+  EXPECT_DOUBLE_EQ(input_parser::double_parse("3,25"), 3.0);
+  EXPECT_DOUBLE_EQ(input_parser::double_parse("3.25"), 3.25);
 }
 
 TEST(DoubleParse, NumbersAtTheStart) {
@@ -84,7 +84,7 @@ TEST(DoubleParse, NumbersAtTheStart) {
       {"\t\n7", 7.0},    {"12,5", 12.0},
   };
   for (const auto& c : cases) {
-    const double v = InputParser::double_parse(c.text);
+    const double v = input_parser::double_parse(c.text);
     EXPECT_TRUE(std::isfinite(v)) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(v, c.want) << '"' << c.text << '"';
   }
@@ -94,11 +94,11 @@ using ScaledInput = WithSettings;
 
 TEST_F(ScaledInput, ReadsBackWhatUnitsShow) {
   units(1, 4);
-  EXPECT_NEAR(InputParser::get_scaled_real("328.08399", "d"), 100.0, 1e-9);
-  EXPECT_NEAR(Units::distance(100.0), 328.08399, 1e-9);
-  EXPECT_NEAR(InputParser::get_scaled_real("60.128848", "s"), 10.0, 1e-9);
-  EXPECT_NEAR(Units::speed(10.0), 60.128848, 1e-9);
-  EXPECT_NEAR(InputParser::get_scaled_real("60.128848", ""), 10.0, 1e-9) << "any kind but d";
+  EXPECT_NEAR(input_parser::get_scaled_real("328.08399", "d"), 100.0, 1e-9);
+  EXPECT_NEAR(units::distance(100.0), 328.08399, 1e-9);
+  EXPECT_NEAR(input_parser::get_scaled_real("60.128848", "s"), 10.0, 1e-9);
+  EXPECT_NEAR(units::speed(10.0), 60.128848, 1e-9);
+  EXPECT_NEAR(input_parser::get_scaled_real("60.128848", ""), 10.0, 1e-9) << "any kind but d";
 
   // Every unit, both ways, through the text a person would see.
   for (uint32_t d = 0; d < 6; d++)
@@ -106,13 +106,13 @@ TEST_F(ScaledInput, ReadsBackWhatUnitsShow) {
       SCOPED_TRACE(testing::Message() << "distance " << d << " speed " << s);
       units(d, s);
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.12g", Units::distance(1234.5));
-      EXPECT_NEAR(InputParser::get_scaled_real(buf, "d"), 1234.5, 1e-6);
-      std::snprintf(buf, sizeof buf, "%.12g", Units::speed(17.25));
-      EXPECT_NEAR(InputParser::get_scaled_real(buf, "v"), 17.25, 1e-6);
-      EXPECT_EQ(InputParser::get_scaled_real("0", "d"), 0.0);
-      EXPECT_EQ(InputParser::get_scaled_real("0", "v"), 0.0);
-      EXPECT_EQ(InputParser::get_scaled_int("none", "d"), 0);
+      std::snprintf(buf, sizeof buf, "%.12g", units::distance(1234.5));
+      EXPECT_NEAR(input_parser::get_scaled_real(buf, "d"), 1234.5, 1e-6);
+      std::snprintf(buf, sizeof buf, "%.12g", units::speed(17.25));
+      EXPECT_NEAR(input_parser::get_scaled_real(buf, "v"), 17.25, 1e-6);
+      EXPECT_EQ(input_parser::get_scaled_real("0", "d"), 0.0);
+      EXPECT_EQ(input_parser::get_scaled_real("0", "v"), 0.0);
+      EXPECT_EQ(input_parser::get_scaled_int("none", "d"), 0);
     }
 }
 
@@ -125,15 +125,16 @@ TEST_F(ScaledInput, IntegersRoundHalvesAwayFromZero) {
   const Case cases[] = {{"2.5", 3},          {"-2.5", -3},         {"2.49", 2},
                         {"-0.4", 0},         {"1e30", INT_MAX},    {"-1e30", INT_MIN},
                         {"100 m", 100}};
-  for (const auto& c : cases) EXPECT_EQ(InputParser::get_scaled_int(c.text, "d"), c.want) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(input_parser::get_scaled_int(c.text, "d"), c.want) << c.text;
   units(1, 1);
-  EXPECT_EQ(InputParser::get_scaled_int("328", "d"), 100);   // 99.97 m
-  EXPECT_EQ(InputParser::get_scaled_int("90", "v"), 25);     // 90 kph
+  EXPECT_EQ(input_parser::get_scaled_int("328", "d"), 100);   // 99.97 m
+  EXPECT_EQ(input_parser::get_scaled_int("90", "v"), 25);     // 90 kph
 }
 
 TEST_F(ScaledInput, DecimalCommaLocale) {
   TOVO_DECIMAL_COMMA_LOCALE(de);
   units(1, 0);
-  EXPECT_NEAR(InputParser::get_scaled_real("328,08399", "d"), 100.0, 1e-9);
-  EXPECT_NEAR(InputParser::get_scaled_real("328.08399", "d"), 100.0, 1e-9);
+  EXPECT_NEAR(input_parser::get_scaled_real("328,08399", "d"), 100.0, 1e-9);
+  EXPECT_NEAR(input_parser::get_scaled_real("328.08399", "d"), 100.0, 1e-9);
 }

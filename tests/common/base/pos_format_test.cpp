@@ -36,25 +36,25 @@ TEST(PosFormat, DegreesMinutesSeconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.v);
-    EXPECT_EQ(c.lat ? PosFormat::lat(c.v, true) : PosFormat::lon(c.v, true), c.want);
+    EXPECT_EQ(c.lat ? pos_format::lat(c.v, true) : pos_format::lon(c.v, true), c.want);
   }
 }
 
 TEST(PosFormat, DecimalAndPairs) {
   NumericLocale c("C.UTF-8");
-  EXPECT_EQ(PosFormat::lat(51.5, false), "51.500000");
-  EXPECT_EQ(PosFormat::lon(-0.1275, false), "-0.127500");
-  EXPECT_EQ(PosFormat::pos(51.5, -0.1275, false), "51.500000 -0.127500");
-  EXPECT_EQ(PosFormat::pos(51.5, -0.1275, true), "51:30:00.0N 000:07:39.0W");
+  EXPECT_EQ(pos_format::lat(51.5, false), "51.500000");
+  EXPECT_EQ(pos_format::lon(-0.1275, false), "-0.127500");
+  EXPECT_EQ(pos_format::pos(51.5, -0.1275, false), "51.500000 -0.127500");
+  EXPECT_EQ(pos_format::pos(51.5, -0.1275, true), "51:30:00.0N 000:07:39.0W");
   // Values no angle field can hold show as numbers; a huge one is not truncated.
-  EXPECT_EQ(PosFormat::lat(INFINITY, true), "inf");
-  EXPECT_EQ(PosFormat::lat(1e300, false).size(), 301u + 7u);
+  EXPECT_EQ(pos_format::lat(INFINITY, true), "inf");
+  EXPECT_EQ(pos_format::lat(1e300, false).size(), 301u + 7u);
 }
 
 TEST(PosFormat, DecimalCommaLocale) {
   TOVO_DECIMAL_COMMA_LOCALE(de);
-  EXPECT_EQ(PosFormat::pos(51.5, -0.1275, false), "51,500000 -0,127500");
-  EXPECT_EQ(PosFormat::pos(51.5, -0.1275, true), "51:30:00,0N 000:07:39,0W");
+  EXPECT_EQ(pos_format::pos(51.5, -0.1275, false), "51,500000 -0,127500");
+  EXPECT_EQ(pos_format::pos(51.5, -0.1275, true), "51:30:00,0N 000:07:39,0W");
 }
 
 // What the formatter shows, the parser reads back (to the tenth of a second shown),
@@ -65,11 +65,12 @@ TEST(PosFormat, ReadsBackThroughTheParser) {
     ASSERT_TRUE(guard.ok()) << loc << " is missing: run scripts/setup";
     for (double v : {-89.99, -51.51234, -0.1275, 0.0, 0.00042, 10.999999, 45.25, 89.5}) {
       SCOPED_TRACE(testing::Message() << loc << " " << v);
-      EXPECT_NEAR(InputParser::get_latitude(PosFormat::lat(v, true)), v, 0.05 / 3600 + 1e-12);
-      EXPECT_NEAR(InputParser::get_latitude(PosFormat::lat(v, false)), v, 1e-6);
+      EXPECT_NEAR(input_parser::get_latitude(pos_format::lat(v, true)), v, 0.05 / 3600 + 1e-12);
+      EXPECT_NEAR(input_parser::get_latitude(pos_format::lat(v, false)), v, 1e-6);
       const double lon = v * 2;
-      EXPECT_NEAR(InputParser::get_longitude(PosFormat::lon(lon, true)), lon, 0.05 / 3600 + 1e-12);
-      EXPECT_NEAR(InputParser::get_longitude(PosFormat::lon(lon, false)), lon, 1e-6);
+      EXPECT_NEAR(input_parser::get_longitude(pos_format::lon(lon, true)), lon,
+                  0.05 / 3600 + 1e-12);
+      EXPECT_NEAR(input_parser::get_longitude(pos_format::lon(lon, false)), lon, 1e-6);
     }
   }
 }

@@ -79,9 +79,20 @@ TEST(SettingsProbe, StoreWithoutSchema) {
                        env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "settings=(none)\nzoom=12\ndevices=(none)\nwp-text=Sans 144/#ff000080\n");
+  // The store says so in the program log, in a folder of its own here.
+  const std::string log_dir = tmp.path() + "/log";
+  g_mkdir_with_parents(log_dir.c_str(), 0700);
+  env["TOVO_LOG_DIR"] = log_dir;
   r = run_process({TOVO_SETTINGS_PROBE, "save"}, env);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "no local settings\n");
+  EXPECT_EQ(r.out, "");
+  GDir* dir = g_dir_open(log_dir.c_str(), 0, nullptr);
+  ASSERT_NE(dir, nullptr);
+  std::string log;
+  while (const char* name = g_dir_read_name(dir))
+    log += testsupport::read_file(log_dir + "/" + name);
+  g_dir_close(dir);
+  EXPECT_NE(log.find(" no local settings\n"), std::string::npos) << log;
 }
 
 // A schema the user compiled into their own folder wins over the installed one.

@@ -24,8 +24,8 @@ TEST_F(UnitsTest, DistanceTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unit);
     units(c.unit, 0);
-    EXPECT_NEAR(Units::distance(100.0), c.metres_100, 1e-9);
-    EXPECT_EQ(Units::distance_units(), c.label);
+    EXPECT_NEAR(units::distance(100.0), c.metres_100, 1e-9);
+    EXPECT_EQ(units::distance_units(), c.label);
   }
 }
 
@@ -48,23 +48,23 @@ TEST_F(UnitsTest, SpeedAndVerticalSpeedTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unit);
     units(0, c.unit);
-    EXPECT_NEAR(Units::speed(10.0), c.at_10, 1e-9);
-    EXPECT_EQ(Units::speed_units(), c.label);
-    EXPECT_NEAR(Units::va_speed(10.0), c.va_at_10, 1e-9);
-    EXPECT_EQ(Units::va_speed_units(), c.va_label);
+    EXPECT_NEAR(units::speed(10.0), c.at_10, 1e-9);
+    EXPECT_EQ(units::speed_units(), c.label);
+    EXPECT_NEAR(units::va_speed(10.0), c.va_at_10, 1e-9);
+    EXPECT_EQ(units::va_speed_units(), c.va_label);
   }
 }
 
 TEST_F(UnitsTest, FixLabels) {
   const char* want[] = {"no fix", "", "2d", "3d", "3d", "3d", "3d"};
-  for (uint32_t f = 0; f < 7; f++) EXPECT_EQ(Units::fix(f), want[f]) << f;
+  for (uint32_t f = 0; f < 7; f++) EXPECT_EQ(units::fix(f), want[f]) << f;
 }
 
 TEST_F(UnitsTest, WithoutAStoreTheUnitsAreSI) {
   tovo_conf.reset();
-  EXPECT_EQ(Units::distance(12.5), 12.5);
-  EXPECT_EQ(Units::speed_units(), "m/s");
-  EXPECT_EQ(Units::distance_units(), "m");
+  EXPECT_EQ(units::distance(12.5), 12.5);
+  EXPECT_EQ(units::speed_units(), "m/s");
+  EXPECT_EQ(units::distance_units(), "m");
 }
 
 // A key changed through the settings object reaches the next conversion.
@@ -72,12 +72,12 @@ TEST_F(UnitsTest, FollowsTheSettingsKeys) {
   auto gs = tovo_conf->get_settings();
   ASSERT_TRUE(gs) << "the settings schema is not in the build tree";
   tovo_conf->read_settings();
-  EXPECT_EQ(Units::distance_units(), "m");
+  EXPECT_EQ(units::distance_units(), "m");
   gs->set_uint("display-distance", 1);
   gs->set_uint("display-speed", 3);
   while (g_main_context_iteration(nullptr, false)) {
   }
-  EXPECT_EQ(Units::distance_units(), "ft");
-  EXPECT_EQ(Units::speed_units(), "kts");
-  EXPECT_NEAR(Units::distance(100.0), 328.08399, 1e-9);
+  EXPECT_EQ(units::distance_units(), "ft");
+  EXPECT_EQ(units::speed_units(), "kts");
+  EXPECT_NEAR(units::distance(100.0), 328.08399, 1e-9);
 }

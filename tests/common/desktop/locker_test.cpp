@@ -59,15 +59,17 @@ class LockerTest : public ::testing::Test {
 TEST_F(LockerTest, OneHolderAtATimeAndUnlockRemovesTheFile) {
   Locker first(places());
   EXPECT_EQ(first.path(), runtime + "/" + Locker::file_name());
-  ASSERT_TRUE(first.lock()) << first.error();
+  std::string first_error;
+  ASSERT_TRUE(first.lock(&first_error)) << first_error;
   EXPECT_TRUE(first.held());
   EXPECT_EQ(mode_of(first.path()), 0600u);
 
   EXPECT_FALSE(lock_in_other_process(places()));
   // The lock belongs to the locker, not the process: a second one here is refused too.
   Locker second(places());
-  EXPECT_FALSE(second.lock());
-  EXPECT_NE(second.error().find("locked"), std::string::npos) << second.error();
+  std::string why;
+  EXPECT_FALSE(second.lock(&why));
+  EXPECT_NE(why.find("locked"), std::string::npos) << why;
 
   // A failed attempt must not remove the holder's file.
   second.unlock();
@@ -78,7 +80,8 @@ TEST_F(LockerTest, OneHolderAtATimeAndUnlockRemovesTheFile) {
   EXPECT_FALSE(first.held());
   EXPECT_FALSE(exists(first.path()));
   EXPECT_TRUE(lock_in_other_process(places()));
-  EXPECT_TRUE(second.lock()) << second.error();
+  std::string second_error;
+  EXPECT_TRUE(second.lock(&second_error)) << second_error;
 }
 
 TEST_F(LockerTest, LockEndsWithTheLocker) {
@@ -98,7 +101,8 @@ TEST_F(LockerTest, ExistingFileIsLockedWithoutTruncation) {
   testsupport::write_file(path, "12345\n");
   chmod(path.c_str(), 0600);
   Locker l(places());
-  ASSERT_TRUE(l.lock()) << l.error();
+  std::string l_error;
+  ASSERT_TRUE(l.lock(&l_error)) << l_error;
   EXPECT_EQ(testsupport::read_file(path), "12345\n");
 }
 
@@ -109,8 +113,9 @@ TEST_F(LockerTest, LinkAtTheLockPathIsNotFollowed) {
   ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
 
   Locker l(places());
-  EXPECT_FALSE(l.lock());
-  EXPECT_FALSE(l.error().empty());
+  std::string why;
+  EXPECT_FALSE(l.lock(&why));
+  EXPECT_FALSE(why.empty());
   EXPECT_EQ(testsupport::read_file(victim), "keep me");
   l.unlock();
   EXPECT_TRUE(exists(path));  // a refused locker removes nothing
@@ -130,7 +135,8 @@ TEST_F(LockerTest, FallsBackToAPrivateTemporaryFolder) {
     SCOPED_TRACE(bad);
     Locker l({bad, temp, cache});
     EXPECT_EQ(l.path(), private_tmp() + "/" + Locker::file_name());
-    ASSERT_TRUE(l.lock()) << l.error();
+    std::string l_error;
+    ASSERT_TRUE(l.lock(&l_error)) << l_error;
     EXPECT_EQ(mode_of(private_tmp()), 0700u);
     EXPECT_EQ(mode_of(l.path()), 0600u);
   }
@@ -149,7 +155,8 @@ TEST_F(LockerTest, SquattedTemporaryFolderIsPassedOver) {
   }
   Locker l({std::string(), temp, cache});
   EXPECT_EQ(l.path(), cache + "/tovo/" + Locker::file_name());
-  ASSERT_TRUE(l.lock()) << l.error();
+  std::string l_error;
+  ASSERT_TRUE(l.lock(&l_error)) << l_error;
   EXPECT_EQ(mode_of(cache + "/tovo"), 0700u);
 
   // A link planted in the folder's place is not followed either.
@@ -165,8 +172,9 @@ TEST_F(LockerTest, SquattedTemporaryFolderIsPassedOver) {
 TEST_F(LockerTest, NoSafePlaceMeansNoLock) {
   Locker l({std::string(), std::string(), std::string()});
   EXPECT_TRUE(l.path().empty());
-  EXPECT_FALSE(l.lock());
-  EXPECT_FALSE(l.error().empty());
+  std::string why;
+  EXPECT_FALSE(l.lock(&why));
+  EXPECT_FALSE(why.empty());
 }
 
 TEST(LockerEnvironment, UsesTheUsersRuntimeFolder) {
@@ -174,7 +182,8 @@ TEST(LockerEnvironment, UsesTheUsersRuntimeFolder) {
   ASSERT_NE(run, nullptr);
   Locker l;
   EXPECT_EQ(l.path(), std::string(run) + "/" + Locker::file_name());
-  ASSERT_TRUE(l.lock()) << l.error();
+  std::string l_error;
+  ASSERT_TRUE(l.lock(&l_error)) << l_error;
   l.unlock();
   EXPECT_FALSE(exists(l.path()));
 }

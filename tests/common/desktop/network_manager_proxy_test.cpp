@@ -67,7 +67,7 @@ class NetworkManagerTest : public ::testing::Test {
 TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
   start_mock_manager();
   std::string error;
-  auto nm = NetworkManagerProxy::create(error);
+  auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   ASSERT_NE(nm, nullptr) << error;
   // Straight after creation the cache may still be empty: the call answers.
   EXPECT_EQ(nm->get_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_GLOBAL));
@@ -101,7 +101,7 @@ TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
 TEST_F(NetworkManagerTest, ManagerThatGoesAwayReadsZero) {
   start_mock_manager();
   std::string error;
-  auto nm = NetworkManagerProxy::create(error);
+  auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   ASSERT_NE(nm, nullptr) << error;
   ASSERT_TRUE(spin_until([&] { return nm->cached_state().has_value(); }));
 
@@ -118,7 +118,7 @@ TEST_F(NetworkManagerTest, ManagerThatGoesAwayReadsZero) {
 
 TEST_F(NetworkManagerTest, NoManagerOnTheBusReadsZero) {
   std::string error;
-  auto nm = NetworkManagerProxy::create(error);
+  auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   ASSERT_NE(nm, nullptr) << error;
   EXPECT_EQ(nm->get_state(), 0u);
   spin_for(200);
@@ -137,7 +137,7 @@ TEST_F(NetworkManagerTest, ManagerThatNeverAnswersIsBoundedByTheTimeOut) {
   ASSERT_TRUE(spin_until([&] { return bus->has_owner(NetworkManagerProxy::kBusName); }, 30000));
 
   std::string error;
-  auto nm = NetworkManagerProxy::create(error, 300);
+  auto nm = NetworkManagerProxy::create(300, &error);
   ASSERT_NE(nm, nullptr) << error;
   EXPECT_EQ(nm->get_state(), 0u);
   EXPECT_FALSE(nm->cached_state().has_value());
@@ -150,7 +150,7 @@ TEST(NetworkManagerNoBus, CreationFailsWithAnError) {
   TempDir dir;
   setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.file("no_bus_here")).c_str(), 1);
   std::string error;
-  auto nm = NetworkManagerProxy::create(error);
+  auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
   EXPECT_EQ(nm, nullptr);
   EXPECT_FALSE(error.empty());

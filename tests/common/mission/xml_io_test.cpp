@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <charconv>
@@ -28,16 +29,7 @@ using A = MSPAction;
 
 namespace {
 
-// Puts the writer options back after each test.
-class XmlIO : public ::testing::Test {
- protected:
-  void TearDown() override {
-    xml_io::uc = false;
-    xml_io::meta = false;
-    xml_io::ugly = false;
-    xml_io::generator.clear();
-  }
-};
+class XmlIO : public ::testing::Test {};
 
 Mission golden_first() {
   Mission m;
@@ -88,20 +80,20 @@ TEST_F(XmlIO, WriterMatchesGoldenFiles) {
   expect_golden(xml_io::to_xml_string(std::span(set).first(1), true), "single.mission");
   expect_golden(xml_io::to_xml_string(set, true), "set.mission");
   expect_golden(xml_io::to_xml_string(set, false), "set-compact.mission");
-  xml_io::ugly = true;
-  expect_golden(xml_io::to_xml_string(set, true), "set-ugly.mission");
-  xml_io::ugly = false;
-  xml_io::uc = true;
-  xml_io::meta = true;
-  xml_io::generator = "tovo-area-planner";
-  expect_golden(xml_io::to_xml_string(std::span(set).first(1), true), "upper.mission");
+  xml_io::WriteOptions ugly;
+  ugly.ugly = true;
+  expect_golden(xml_io::to_xml_string(set, true, ugly), "set-ugly.mission");
+  xml_io::WriteOptions planner;
+  planner.uc = planner.meta = true;
+  planner.generator = "tovo-area-planner";
+  expect_golden(xml_io::to_xml_string(std::span(set).first(1), true, planner), "upper.mission");
 }
 
 TEST_F(XmlIO, GoldenFilesReadBackWhole) {
   const auto set = golden_set();
   for (const char* name : {"set.mission", "set-compact.mission", "set-ugly.mission"}) {
     SCOPED_TRACE(name);
-    auto got = xml_io::read_xml_file(fixture(name));
+    auto got = xml_io::read_xml_file(fixture(name)).value();
     ASSERT_EQ(got.size(), 2u);
     for (size_t i = 0; i < 2; i++) {
       EXPECT_TRUE(got[i].is_equal(set[i]));
@@ -127,7 +119,7 @@ TEST_F(XmlIO, GoldenFilesReadBackWhole) {
     EXPECT_EQ(got[1].npoints, 2u);
     EXPECT_EQ(got[1].ways()[0].no, 1);
   }
-  auto upper = xml_io::read_xml_file(fixture("upper.mission"));
+  auto upper = xml_io::read_xml_file(fixture("upper.mission")).value();
   ASSERT_EQ(upper.size(), 1u);
   EXPECT_TRUE(upper[0].is_equal(set[0]));
   EXPECT_EQ(upper[0].zoom, 15u);
@@ -142,8 +134,9 @@ TEST_F(XmlIO, WriterNumbersAndMarksByPosition) {
   std::vector<Mission> set = {three(), three()};
   for (bool ugly : {false, true}) {
     SCOPED_TRACE(ugly);
-    xml_io::ugly = ugly;
-    const std::string text = xml_io::to_xml_string(set, false);
+    xml_io::WriteOptions options;
+    options.ugly = ugly;
+    const std::string text = xml_io::to_xml_string(set, false, options);
     // "no/flag" of each item element in order.
     std::vector<std::string> got;
     auto value_at = [&](size_t from, const std::string& attr) {
@@ -157,7 +150,7 @@ TEST_F(XmlIO, WriterNumbersAndMarksByPosition) {
         ugly ? std::vector<std::string>{"1/0", "2/72", "3/165", "4/0", "5/72", "6/165"}
              : std::vector<std::string>{"1/0", "2/72", "3/165", "1/0", "2/72", "3/165"};
     EXPECT_EQ(got, want);
-    auto back = xml_io::read_xml_string(text);
+    auto back = xml_io::read_xml_string(text).value();
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].size(), 3u);
     EXPECT_EQ(back[1].size(), 3u);
@@ -181,16 +174,16 @@ TEST_F(XmlIO, StaleCountsDoNotSplitOrMergeMissions) {
        p = text.find("flag=\"165\"", p + 1))
     marks++;
   EXPECT_EQ(marks, 2u);
-  auto back = xml_io::read_xml_string(text);
+  auto back = xml_io::read_xml_string(text).value();
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].size(), 3u);
   EXPECT_EQ(back[1].size(), 2u);
 
   // JSON numbering that does not match the positions (7, 8, 9 and 1, 2).
-  auto from_json = json_io::from_json(read_fixture("numbered.json"));
+  auto from_json = json_io::from_json(read_fixture("numbered.json")).value();
   ASSERT_EQ(from_json.size(), 2u);
   EXPECT_EQ(from_json[0].ways()[0].no, 7);
-  auto again = xml_io::read_xml_string(xml_io::to_xml_string(from_json, true));
+  auto again = xml_io::read_xml_string(xml_io::to_xml_string(from_json, true)).value();
   ASSERT_EQ(again.size(), 2u);
   EXPECT_EQ(again[0].size(), 3u);
   EXPECT_EQ(again[1].size(), 2u);
@@ -207,14 +200,15 @@ TEST_F(XmlIO, WriterMetadataRules) {
   EXPECT_EQ(text.find("home-y"), std::string::npos);
   EXPECT_EQ(text.find("<version"), std::string::npos);
   EXPECT_NE(text.find("generator=\"tovo (tovokit)\""), std::string::npos);
-  EXPECT_EQ(xml_io::generator, "tovo");
 
-  // A distance still unknown is measured and kept in the caller's mission.
+  // A distance still unknown is measured for the document; the caller's mission is left
+  // as it was.
   Mission two;
   two.set_ways({item(A::WAYPOINT, 0, 1e-9), item(A::WAYPOINT, 1.0 / 60, 1e-9)});
   two.npoints = 2;
+  const double unknown = two.distance;
   text = xml_io::to_xml_string(std::span(&two, 1), true);
-  EXPECT_NEAR(two.distance, 1852.0, 1e-3);
+  EXPECT_EQ(two.distance, unknown);
   EXPECT_NE(text.find("<distance units=\"m\" value=\"1852\"></distance>"), std::string::npos)
       << text;
   // Without a flight time no speed or times are written.
@@ -223,7 +217,7 @@ TEST_F(XmlIO, WriterMetadataRules) {
   // No missions: a root with its comment only.
   text = xml_io::to_xml_string({}, true);
   EXPECT_NE(text.find("<mission>"), std::string::npos);
-  EXPECT_TRUE(xml_io::read_xml_string(text).size() == 0);
+  EXPECT_TRUE(xml_io::read_xml_string(text).value().size() == 0);
 }
 
 struct ReadCase {
@@ -231,6 +225,8 @@ struct ReadCase {
   const char* xml;
   // Per mission, the item numbers read.
   std::vector<std::vector<int>> numbers;
+  // For a document the reader refuses: a word of the reason.
+  const char* refused = nullptr;
 };
 
 std::string wrap(const std::string& body, const char* root = "mission") {
@@ -242,8 +238,9 @@ TEST_F(XmlIO, ReaderRules) {
       {"root in upper case", "<MISSION><missionitem no=\"1\" action=\"WAYPOINT\"/></MISSION>",
        {{1}}},
       {"root in mixed case", "<Mission><MissionItem no=\"1\"/></Mission>", {{1}}},
-      {"root missions is no mission file", "<missions><missionitem no=\"1\"/></missions>", {}},
-      {"not well-formed", "<mission><missionitem no=\"1\"></mission>", {}},
+      {"root missions is no mission file", "<missions><missionitem no=\"1\"/></missions>", {},
+       "not a mission document"},
+      {"not well-formed", "<mission><missionitem no=\"1\"></mission>", {}, "well-formed"},
       {"capital N takes no number",
        "<mission><missionitem No=\"4\"/><missionitem no=\"9\"/></mission>", {{0, 1}}},
       {"numbers are renumbered",
@@ -266,7 +263,16 @@ TEST_F(XmlIO, ReaderRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = xml_io::read_xml_string(c.xml);
+    std::string error;
+    auto read = xml_io::read_xml_string(c.xml, &error);
+    if (c.refused) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(error, "");
+    const auto& got = *read;
     ASSERT_EQ(got.size(), c.numbers.size());
     for (size_t i = 0; i < got.size(); i++) {
       std::vector<int> nos;
@@ -292,7 +298,7 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
       R"(<missionitem no="4" action="LAND" lat="52" lon="1" alt="3" flag="-1"/>)"
       R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"
       R"(<missionitem no="6" action="SET_POI" lat="inf" lon="nan" />)"
-      R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)"));
+      R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)")).value();
   ASSERT_EQ(got.size(), 1u);  // flag -1 reads as 255, which is no end mark
   const Mission& m = got[0];
   EXPECT_EQ(m.zoom, 17u);
@@ -351,7 +357,7 @@ TEST_F(XmlIO, DecimalsReadExactly) {
   }
   std::string body;
   for (const auto& t : texts) body += "<missionitem no=\"1\" action=\"SET_POI\" lat=\"" + t + "\"/>";
-  auto got = xml_io::read_xml_string(wrap(body));
+  auto got = xml_io::read_xml_string(wrap(body)).value();
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), texts.size());
   for (size_t i = 0; i < texts.size(); i++) {
@@ -370,10 +376,10 @@ TEST_F(XmlIO, DecimalMarkInACommaLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
   auto set = golden_set();
   std::string text = fixed_dates(xml_io::to_xml_string(set, true));
-  auto back = xml_io::read_xml_string(text);
+  auto back = xml_io::read_xml_string(text).value();
   auto comma = xml_io::read_xml_string(
       wrap(R"(<tovo><details><distance value="12,5"/></details></tovo>)"
-           R"(<missionitem no="1" action="WAYPOINT" lat="51,25" lon="-0.5"/>)"));
+           R"(<missionitem no="1" action="WAYPOINT" lat="51,25" lon="-0.5"/>)")).value();
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(text, read_fixture("set.mission"));
   ASSERT_EQ(back.size(), 2u);
@@ -388,10 +394,10 @@ TEST_F(XmlIO, DecimalMarkInACommaLocale) {
 TEST_F(XmlIO, RoundTripThroughJsonKeepsEveryItem) {
   for (const char* name : {"set.mission", "set-ugly.mission", "upper.mission"}) {
     SCOPED_TRACE(name);
-    auto first = xml_io::read_xml_file(fixture(name));
+    auto first = xml_io::read_xml_file(fixture(name)).value();
     ASSERT_FALSE(first.empty());
-    auto json = json_io::from_json(json_io::to_json(first, false));
-    auto last = xml_io::read_xml_string(xml_io::to_xml_string(json, true));
+    auto json = json_io::from_json(json_io::to_json(first, false)).value();
+    auto last = xml_io::read_xml_string(xml_io::to_xml_string(json, true)).value();
     ASSERT_EQ(last.size(), first.size());
     for (size_t i = 0; i < first.size(); i++) {
       ASSERT_EQ(last[i].size(), first[i].size());
@@ -403,27 +409,68 @@ TEST_F(XmlIO, RoundTripThroughJsonKeepsEveryItem) {
   }
 }
 
-TEST_F(XmlIO, HostileDocumentsGiveNothing) {
-  for (const char* name : {"hostile/truncated.mission", "hostile/wrong-root.mission",
-                           "hostile/entity-bomb.mission", "hostile/external-entity.mission",
-                           "hostile/entity-in-attribute.mission", "hostile/binary.mission"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(xml_io::read_xml_file(fixture(name)).size(), 0u);
-    EXPECT_EQ(xml_io::read_xml_string(read_fixture(name)).size(), 0u);
+TEST_F(XmlIO, HostileDocumentsAreRefusedWithAReason) {
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"hostile/truncated.mission", "not well-formed"},
+      {"hostile/wrong-root.mission", "not a mission document"},
+      {"hostile/entity-bomb.mission", "not well-formed"},  // the parser's amplification limit
+      {"hostile/external-entity.mission", "entities"},
+      {"hostile/entity-in-attribute.mission", "entities"},
+      {"hostile/binary.mission", "not well-formed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string from_file, from_text;
+    EXPECT_FALSE(xml_io::read_xml_file(fixture(c.name), &from_file));
+    EXPECT_FALSE(xml_io::read_xml_string(read_fixture(c.name), &from_text));
+    EXPECT_NE(from_text.find(c.reason), std::string::npos) << from_text;
+    // The file's reason names the file.
+    EXPECT_EQ(from_file, fixture(c.name) + ": " + from_text);
   }
   // Text from other programs beyond the limit is refused before parsing.
   std::string big = wrap(std::string(xml_io::MAX_TEXT_BYTES, ' ') + "<missionitem no=\"1\"/>");
-  EXPECT_EQ(xml_io::read_xml_string(big).size(), 0u);
+  std::string error;
+  EXPECT_FALSE(xml_io::read_xml_string(big, &error));
+  EXPECT_EQ(error, "Mission text of " + std::to_string(big.size()) + " bytes refused (limit " +
+                       std::to_string(xml_io::MAX_TEXT_BYTES) + ")");
 }
 
-TEST_F(XmlIO, UnreadableFileIsReportedOnStandardError) {
+// A file that cannot be read is another answer than a mission document without missions:
+// the first is refused with a reason, the second is an empty set and no error.
+TEST_F(XmlIO, UnreadableFilesAreToldFromFilesWithoutMissions) {
   testsupport::TempDir dir;
-  testing::internal::CaptureStderr();
-  auto got = xml_io::read_xml_file(dir.file("missing.mission"));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(got.empty());
-  EXPECT_NE(err.find("missing.mission"), std::string::npos);
-  EXPECT_EQ(err.back(), '\n');
+  testsupport::write_file(dir.file("empty-set.mission"),
+                          "<?xml version=\"1.0\"?>\n<mission>\n</mission>\n");
+  testsupport::write_file(dir.file("zero.mission"), "");
+  std::filesystem::create_directory(dir.file("folder.mission"));
+  ASSERT_EQ(mkfifo(dir.file("fifo.mission").c_str(), 0600), 0);
+
+  std::string error;
+  auto none = xml_io::read_xml_file(dir.file("empty-set.mission"), &error);
+  ASSERT_TRUE(none) << error;
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(error, "");
+
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing.mission", "No such file"},
+      {"folder.mission", "is a folder"},
+      {"fifo.mission", "not a regular file"},  // refused before a byte is read
+      {"zero.mission", "not well-formed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_FALSE(xml_io::read_xml_file(dir.file(c.name), &error));
+    EXPECT_EQ(error.rfind(dir.file(c.name) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
 }
 
 // Saving reports failure, and a save that fails part-way leaves the old file whole.
@@ -432,11 +479,11 @@ TEST_F(XmlIO, SavesAreAtomicAndReportFailure) {
   auto set = golden_set();
   const std::string path = dir.file("m.mission");
   std::string error;
-  ASSERT_TRUE(xml_io::to_xml_file(path, set, &error)) << error;
+  ASSERT_TRUE(xml_io::to_xml_file(path, set, {}, &error)) << error;
   const std::string before = testsupport::read_file(path);
   EXPECT_EQ(fixed_dates(before), read_fixture("set.mission"));
 
-  EXPECT_FALSE(xml_io::to_xml_file(dir.file("no/such/folder/m.mission"), set, &error));
+  EXPECT_FALSE(xml_io::to_xml_file(dir.file("no/such/folder/m.mission"), set, {}, &error));
   EXPECT_FALSE(error.empty());
 
   // A file-size limit smaller than the document makes the write fail mid-way.
@@ -450,7 +497,7 @@ TEST_F(XmlIO, SavesAreAtomicAndReportFailure) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   error.clear();
-  bool ok = xml_io::to_xml_file(path, big, &error);
+  bool ok = xml_io::to_xml_file(path, big, {}, &error);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(ok);

@@ -4,6 +4,7 @@
 #include "core/dbus/tovo_server_owner.hpp"
 
 #include "dbus_test_bus.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
@@ -19,34 +20,6 @@ using dbustest::gdbus_call;
 using dbustest::spin_until;
 
 namespace {
-
-// What the code under test writes to standard error meanwhile.
-class StderrCapture {
- public:
-  explicit StderrCapture(const std::string& path) : path_(path) {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    FILE* f = std::fopen(path.c_str(), "w");
-    dup2(fileno(f), 2);
-    std::fclose(f);
-  }
-  ~StderrCapture() { restore(); }
-  std::string text() {
-    restore();
-    return testsupport::read_file(path_);
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string path_;
-  int saved_ = -1;
-};
 
 std::string reply(const dbustest::PrivateBus& bus, const std::string& method) {
   Client c(gdbus_call(bus, method));
@@ -86,32 +59,30 @@ TEST(ServerOwner, OwnsTheNameAndRegistersBeforeTheHandlersAreConnected) {
 }
 
 TEST(ServerOwner, ARegistrationThatFailsIsToldAndTheProgramGoesOn) {
-  testsupport::TempDir dir;
   dbustest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
   TovoServer squatter;
   ASSERT_NE(squatter.register_object(bus.connection(), TovoServer::OBJECT_PATH), 0u);
-  StderrCapture err(dir.file("stderr"));
+  testsupport::LogTail log;
   int ready = 0;
   TovoServerOwner owner(bus.connection(), [&](TovoServer&) { ready++; });
   spin_until([&] { return owner.name_owned(); });
-  EXPECT_EQ(err.text(), "Could not register service\n");
+  EXPECT_EQ(log.messages(), "Could not register service\n");
   EXPECT_EQ(owner.server(), nullptr);
   EXPECT_EQ(ready, 0);
 }
 
 TEST(ServerOwner, LosingTheNameIsTold) {
-  testsupport::TempDir dir;
   dbustest::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
   GDBusConnection* own = bus.connect();
   ASSERT_NE(own, nullptr);
   auto owner = std::make_unique<TovoServerOwner>(own, nullptr);
   ASSERT_TRUE(spin_until([&] { return owner->name_owned(); }));
-  StderrCapture err(dir.file("stderr"));
+  testsupport::LogTail log;
   g_dbus_connection_close_sync(own, nullptr, nullptr);
   EXPECT_TRUE(spin_until([&] { return !owner->name_owned(); }));
-  EXPECT_EQ(err.text(), "Could not aquire name\n");
+  EXPECT_EQ(log.messages(), "Could not aquire name\n");
   owner.reset();
   g_object_unref(own);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/tovo_log.hpp"
-#include "core/feeds/gcs_debug.hpp"
 #include "core/feeds/gpsd_reader.hpp"
 #include "test_support.hpp"
 
@@ -118,13 +117,13 @@ TEST(GpsdParse, MembersAreTakenOnlyWhenPresentAndUsable) {
 }
 
 TEST(GpsdParse, DebugLogLines) {
-  gcs_debug::debug = true;
   GpsdReader reader;
+  reader.set_debug(true);
   reader.gpsd_parse("{\"class\":\"TPV\",\"mode\":1}\r\n");
   reader.gpsd_parse(tpv3);
   reader.gpsd_parse("{\"class\":\"TPV\",\"mode\":2,\"time\":\"2026-12-29T07:00:06.000Z\"}");
   reader.gpsd_parse("{\"class\":\"SKY\"}");  // not a position report: no line
-  gcs_debug::debug = false;
+  reader.set_debug(false);
   reader.gpsd_parse("{\"class\":\"TPV\",\"mode\":3}");
 
   const std::string log = testsupport::read_file(TOVOLog::path());

@@ -8,6 +8,7 @@
 
 #include "core/http/bing_elevations.hpp"
 #include "http_test_server.hpp"
+#include "log_tail.hpp"
 
 using bing_elevations::encode_points;
 using httptest::Reply;
@@ -109,7 +110,7 @@ TEST_F(Elevations, KeyIsEscapedInTheQuery) {
 TEST_F(Elevations, FailedRepliesGiveNoElevations) {
   struct Case {
     Reply reply;
-    const char* log;  // expected on standard error, "" for nothing
+    const char* log;  // expected in the program log, "" for nothing
   } cases[] = {
       {{404, R"({"resourceSets":[{"resources":[{"elevations":[1]}]}]})"}, ""},
       {{500, "oops"}, ""},
@@ -125,9 +126,9 @@ TEST_F(Elevations, FailedRepliesGiveNoElevations) {
   for (const auto& c : cases) {
     Server s([&](const Request&) { return c.reply; });
     use(s);
-    testing::internal::CaptureStderr();
+    testsupport::LogTail log;
     auto got = fetch({{1, 2}}, -1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = log.messages();
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->empty()) << c.reply.status << " " << c.reply.body.substr(0, 40);
     if (*c.log)
@@ -150,9 +151,9 @@ TEST_F(Elevations, ShortReplyIsHandedOnForTheCallerToCheck) {
 TEST_F(Elevations, RefusedConnectionReportsWithoutTheKey) {
   std::string base = "http://127.0.0.1:" + std::to_string(httptest::refused_port());
   setenv("TOVO_MAPS_REST_URL", base.c_str(), 1);
-  testing::internal::CaptureStderr();
+  testsupport::LogTail log;
   auto got = fetch({{1, 2}}, -1);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = log.messages();
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->empty());
   EXPECT_EQ(err.rfind("Get elevs : ", 0), 0u) << err;
@@ -164,9 +165,9 @@ TEST_F(Elevations, MissingOrBadKeySendsNothing) {
   use(s);
   for (const char* key : {"", "not base64!"}) {
     setenv("TOVO_MAPS_KEY", key, 1);
-    testing::internal::CaptureStderr();
+    testsupport::LogTail log;
     auto got = fetch({{1, 2}}, -1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = log.messages();
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->empty());
     EXPECT_NE(err.find("TOVO_MAPS_KEY"), std::string::npos) << err;

@@ -21,19 +21,18 @@ const char* kHeader = "# name\tlat\tlon\tzoom\n";
 
 std::string places_folder() { return std::string(g_get_user_config_dir()) + "/tovo"; }
 
-// Every test starts without a places file (and with an empty list).
+// Every test starts without a places file, on a list of its own.
 class PlacesFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    run_process({"rm", "-rf", places_folder()});
-    Places::get_places();
-  }
+  void SetUp() override { run_process({"rm", "-rf", places_folder()}); }
   void TearDown() override { run_process({"rm", "-rf", places_folder()}); }
 
   void write_places(const std::string& text) {
     g_mkdir_with_parents(places_folder().c_str(), 0755);
     write_file(Places::file_path(), text);
   }
+
+  Places places;
 };
 
 struct LineCase {
@@ -109,20 +108,20 @@ TEST(PlacesEditor, RowsWithBlankNamesAreDropped) {
 }
 
 TEST_F(PlacesFiles, NoFileGivesNoPlacesAndWritesNothing) {
-  EXPECT_TRUE(Places::get_places().empty());
+  EXPECT_TRUE(places.get_places().empty());
   EXPECT_FALSE(g_file_test(Places::file_path().c_str(), G_FILE_TEST_EXISTS));
   EXPECT_FALSE(Places::find_conf_file("places"));
 }
 
 TEST_F(PlacesFiles, CommaLinesRewriteTheWholeFileAtOnce) {
   write_places("# my places\nHome,51.5,-0.12\n\nField|52|-1|15\nbroken\n");
-  const auto got = Places::get_places();
+  const auto got = places.get_places();
   EXPECT_EQ(got, (std::vector<Places::PosItem>{{"Home", 51.5, -0.12, -1}, {"Field", 52, -1, 15}}));
-  EXPECT_EQ(Places::cfile(), Places::file_path());
+  EXPECT_EQ(places.cfile(), Places::file_path());
   EXPECT_EQ(read_file(Places::file_path()), std::string(kHeader) +
                                                 "Home\t51.500000\t-0.120000\t-1\n"
                                                 "Field\t52.000000\t-1.000000\t15\n");
-  EXPECT_EQ(Places::points(), got);
+  EXPECT_EQ(places.points(), got);
 }
 
 TEST_F(PlacesFiles, FilesThatNeedNoRewriteStayAsTheyAre) {
@@ -133,7 +132,7 @@ TEST_F(PlacesFiles, FilesThatNeedNoRewriteStayAsTheyAre) {
   };
   for (const auto& text : cases) {
     write_places(text);
-    Places::get_places();
+    places.get_places();
     EXPECT_EQ(read_file(Places::file_path()), text);
   }
 }
@@ -142,14 +141,14 @@ TEST_F(PlacesFiles, ReplaceWritesAndReadsBack) {
   const std::vector<Places::PosItem> list = {{"Home: North", 51.123456, -0.654321, 17},
                                            {"Sea", -10.5, 170.25, -1}};
   std::string error;
-  ASSERT_TRUE(Places::replace(list, &error)) << error;
+  ASSERT_TRUE(places.replace(list, &error)) << error;
   const std::vector<Places::PosItem> want = {{"Home, North", 51.123456, -0.654321, 17},
                                            {"Sea", -10.5, 170.25, -1}};
-  EXPECT_EQ(Places::points(), want);
-  EXPECT_EQ(Places::get_places(), want);
+  EXPECT_EQ(places.points(), want);
+  EXPECT_EQ(places.get_places(), want);
   // parse_delim appends.
-  ASSERT_TRUE(Places::parse_delim(Places::file_path()));
-  EXPECT_EQ(Places::points().size(), 4u);
+  ASSERT_TRUE(places.parse_delim(Places::file_path()));
+  EXPECT_EQ(places.points().size(), 4u);
 }
 
 TEST_F(PlacesFiles, DecimalCommaLocaleReadsBothAndWritesPoints) {
@@ -158,12 +157,12 @@ TEST_F(PlacesFiles, DecimalCommaLocaleReadsBothAndWritesPoints) {
   const auto parsed = Places::parse_text("Komma\t51,5\t-0,12\t3\nPunkt\t51.5\t-0.12\n");
   EXPECT_EQ(parsed.places, (std::vector<Places::PosItem>{{"Komma", 51.5, -0.12, 3},
                                                        {"Punkt", 51.5, -0.12, -1}}));
-  ASSERT_TRUE(Places::replace({{"Berg", 47.421, 10.985, 12}}));
+  ASSERT_TRUE(places.replace({{"Berg", 47.421, 10.985, 12}}));
   EXPECT_EQ(read_file(Places::file_path()),
             std::string(kHeader) + "Berg\t47.421000\t10.985000\t12\n");
   // A file written here reads the same in the C locale.
   NumericLocale c("C");
-  EXPECT_EQ(Places::get_places(), (std::vector<Places::PosItem>{{"Berg", 47.421, 10.985, 12}}));
+  EXPECT_EQ(places.get_places(), (std::vector<Places::PosItem>{{"Berg", 47.421, 10.985, 12}}));
 }
 
 TEST_F(PlacesFiles, FailedWriteKeepsTheOldFile) {
@@ -174,23 +173,23 @@ TEST_F(PlacesFiles, FailedWriteKeepsTheOldFile) {
   bool ok;
   {
     FileSizeLimit limit(64);
-    ok = Places::replace(many, &error);
+    ok = places.replace(many, &error);
   }
   EXPECT_FALSE(ok);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(read_file(Places::file_path()), old);
   EXPECT_EQ(folder_listing(places_folder()), "places\n");  // no temporary left behind
   // The list holds the edit, so a later save can still succeed.
-  EXPECT_EQ(Places::points().size(), 200u);
-  EXPECT_TRUE(Places::save_file());
-  EXPECT_EQ(Places::get_places().size(), 200u);
+  EXPECT_EQ(places.points().size(), 200u);
+  EXPECT_TRUE(places.save_file());
+  EXPECT_EQ(places.get_places().size(), 200u);
 }
 
 TEST_F(PlacesFiles, UnwritableFolderIsReported) {
   // A regular file where the folder should be.
   write_file(places_folder(), "not a folder");
   std::string error;
-  EXPECT_FALSE(Places::replace({{"Home", 1, 2, 3}}, &error));
+  EXPECT_FALSE(places.replace({{"Home", 1, 2, 3}}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(read_file(places_folder()), "not a folder");
   g_unlink(places_folder().c_str());
@@ -198,20 +197,20 @@ TEST_F(PlacesFiles, UnwritableFolderIsReported) {
 
 TEST_F(PlacesFiles, PlacesPathThatIsAFolderIsNotFatal) {
   g_mkdir_with_parents(Places::file_path().c_str(), 0755);
-  EXPECT_TRUE(Places::get_places().empty());
+  EXPECT_TRUE(places.get_places().empty());
   std::string error;
-  EXPECT_FALSE(Places::parse_delim(Places::file_path(), &error));
+  EXPECT_FALSE(places.parse_delim(Places::file_path(), &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(Places::replace({{"Home", 1, 2, 3}}));
+  EXPECT_FALSE(places.replace({{"Home", 1, 2, 3}}));
   EXPECT_TRUE(g_file_test(Places::file_path().c_str(), G_FILE_TEST_IS_DIR));
 }
 
 TEST_F(PlacesFiles, PlacesPathThatIsAFifoDoesNotHang) {
   g_mkdir_with_parents(places_folder().c_str(), 0755);
   ASSERT_EQ(mkfifo(Places::file_path().c_str(), 0644), 0);
-  EXPECT_TRUE(Places::get_places().empty());
+  EXPECT_TRUE(places.get_places().empty());
   std::string error;
-  EXPECT_FALSE(Places::parse_delim(Places::file_path(), &error));
+  EXPECT_FALSE(places.parse_delim(Places::file_path(), &error));
   EXPECT_EQ(error, "not a regular file");
 }
 

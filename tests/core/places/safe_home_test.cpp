@@ -18,7 +18,7 @@ using namespace placestest;
 
 namespace {
 
-using Entry = SafeHomeFile::Entry;
+using Entry = safe_home_file::Entry;
 
 TEST(SafeHomeFileParse, LineRules) {
   const std::pair<const char*, std::vector<Entry>> cases[] = {
@@ -54,10 +54,10 @@ TEST(SafeHomeFileParse, LineRules) {
   };
   for (const auto& [line, want] : cases) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(SafeHomeFile::parse(line), want);
+    EXPECT_EQ(safe_home_file::parse(line), want);
   }
   // Several lines; the later one for an index wins when applied in order.
-  EXPECT_EQ(SafeHomeFile::parse("# safehome\nsafehome 1 1 10 20\nother\nsafehome 1 0 30 40"),
+  EXPECT_EQ(safe_home_file::parse("# safehome\nsafehome 1 1 10 20\nother\nsafehome 1 0 30 40"),
             (std::vector<Entry>{{1, {true, 1e-6, 2e-6}}, {1, {false, 3e-6, 4e-6}}}));
 }
 
@@ -77,8 +77,8 @@ TEST(SafeHomeCoords, TruncatesTowardZeroWithoutDrift) {
   EXPECT_EQ(drift, 0);
 }
 
-SafeHomeFile::Homes sample_homes() {
-  SafeHomeFile::Homes h{};
+safe_home_file::Homes sample_homes() {
+  safe_home_file::Homes h{};
   h[0] = {true, 51.5, -0.12};
   h[2] = {false, -33.8688197, 151.2092957};
   h[7] = {true, 0, 12};  // stored and saved, though never drawn
@@ -98,7 +98,7 @@ const char* kSampleLines =
 TEST(SafeHomeFileSave, MergeRules) {
   const auto homes = sample_homes();
   const std::string lines = kSampleLines;
-  EXPECT_EQ(SafeHomeFile::format_lines(homes), lines);
+  EXPECT_EQ(safe_home_file::format_lines(homes), lines);
   const std::pair<std::optional<std::string>, std::string> cases[] = {
       {std::nullopt, "# safehome\n" + lines},
       {std::string(), lines},
@@ -110,7 +110,7 @@ TEST(SafeHomeFileSave, MergeRules) {
   };
   for (const auto& [existing, want] : cases) {
     SCOPED_TRACE(existing.value_or("(new file)"));
-    EXPECT_EQ(SafeHomeFile::merge(existing, homes), want);
+    EXPECT_EQ(safe_home_file::merge(existing, homes), want);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(SafeHomeFiles, FailedSavesLeaveTheFileAndEntries) {
   const std::string old = "# mine\nsafehome 0 1 1 1\n";
   write_file(path, old);
   table.set_home(0, {true, 51.5, -0.12});
-  const SafeHomeFile::Homes before = table.homes();
+  const safe_home_file::Homes before = table.homes();
   std::string error;
   bool ok;
   {
@@ -255,34 +255,34 @@ TEST(SafeHomeTableEdits, ControllerVersionGate) {
 }
 
 TEST(SafeHomeMspRecords, EncodeAndDecode) {
-  EXPECT_EQ(SafeHomeMsp::request_payload(3), (std::vector<uint8_t>{3}));
-  const auto p = SafeHomeMsp::set_payload(2, {true, 51.5, -0.12});
+  EXPECT_EQ(safe_home_msp::request_payload(3), (std::vector<uint8_t>{3}));
+  const auto p = safe_home_msp::set_payload(2, {true, 51.5, -0.12});
   // 515000000 = 0x1EB246C0, -1200000 = 0xFFEDB080
   EXPECT_EQ(p, (std::vector<uint8_t>{2, 1, 0xC0, 0x46, 0xB2, 0x1E, 0x80, 0xB0, 0xED, 0xFF}));
-  const auto back = SafeHomeMsp::from_payload(p);
+  const auto back = safe_home_msp::from_payload(p);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->first, 2u);
   EXPECT_EQ(back->second, (SafeHome{true, 51.5, -0.12}));
-  EXPECT_EQ(SafeHomeMsp::set_payload(0, {})[1], 0);
+  EXPECT_EQ(safe_home_msp::set_payload(0, {})[1], 0);
 
   // Only a flag of exactly 1 enables; a short answer is no answer.
   const uint8_t flag2[] = {4, 2, 1, 0, 0, 0, 2, 0, 0, 0};
-  EXPECT_EQ(SafeHomeMsp::from_payload(flag2)->second, (SafeHome{false, 1e-7, 2e-7}));
-  EXPECT_FALSE(SafeHomeMsp::from_payload(std::span(flag2, 9)));
+  EXPECT_EQ(safe_home_msp::from_payload(flag2)->second, (SafeHome{false, 1e-7, 2e-7}));
+  EXPECT_FALSE(safe_home_msp::from_payload(std::span(flag2, 9)));
 
   // An answer for an index beyond the table never reaches it.
   SafeHomeTable t;
   const uint8_t nine[] = {9, 1, 1, 0, 0, 0, 1, 0, 0, 0};
-  const auto [index, home] = *SafeHomeMsp::from_payload(nine);
+  const auto [index, home] = *safe_home_msp::from_payload(nine);
   EXPECT_FALSE(t.set_home(index, home));
 }
 
 TEST(SafeHomeFileParse, DecimalCommaLocaleChangesNothing) {
   NumericLocale de("de_DE.UTF-8");
   if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup)";
-  EXPECT_EQ(SafeHomeFile::parse("safehome 1 1 5.5e8 1.5\nsafehome 2 1 5,5 1\n"),
+  EXPECT_EQ(safe_home_file::parse("safehome 1 1 5.5e8 1.5\nsafehome 2 1 5,5 1\n"),
             (std::vector<Entry>{{1, {true, 55, 1.5e-7}}}));
-  EXPECT_EQ(SafeHomeFile::format_lines(sample_homes()), kSampleLines);
+  EXPECT_EQ(safe_home_file::format_lines(sample_homes()), kSampleLines);
 }
 
 }  // namespace

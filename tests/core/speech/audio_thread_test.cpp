@@ -28,16 +28,14 @@ class Sentences : public ::testing::Test {
     tovo_conf = TOVOSettings::create();
     tovo_conf->set_p_distance(0);
     tovo_conf->set_say_bearing(false);
-    AnnounceState::reset();
   }
-  void TearDown() override {
-    tovo_conf.reset();
-    AnnounceState::reset();
-  }
+  void TearDown() override { tovo_conf.reset(); }
   std::string say(V code, bool nicely = false) {
-    auto t = AudioThread::create(nicely);
+    auto t = AudioThread::create(nicely, state);
     return t->sentence(code).value_or("<nothing>");
   }
+
+  std::shared_ptr<AnnounceState> state = std::make_shared<AnnounceState>();
 };
 
 // Reads a file that another process writes, until `done` holds or ten seconds pass.
@@ -74,50 +72,50 @@ TEST_F(Sentences, AltitudeVoltageAndDuration) {
       {-360, "Altitude -4"}, {0, "Altitude 0"},       {-50, "Altitude -1"},
   };
   for (const auto& [cm, text] : baro) {
-    AnnounceState::estalt = cm;
+    state->estalt = cm;
     EXPECT_EQ(say(V::BARO), text) << cm;
   }
-  AnnounceState::estalt = 150000;
+  state->estalt = 150000;
   EXPECT_EQ(say(V::BARO, true), "Altitude 1000 500");
 
-  AnnounceState::volts = 12.0f;
+  state->volts = 12.0f;
   EXPECT_EQ(say(V::VOLTAGE), "Voltage 12");
-  AnnounceState::volts = 11.8f;
+  state->volts = 11.8f;
   EXPECT_EQ(say(V::VOLTAGE), "Voltage 11.8");
 
   const std::pair<int, const char*> mins[] = {{1, "1 minute"}, {0, "0 minute"}, {2, "2 minutes"}};
   for (const auto& [m, text] : mins) {
-    AnnounceState::mins = m;
+    state->mins = m;
     EXPECT_EQ(say(V::DURATION), text);
   }
 }
 
 TEST_F(Sentences, RangeAndBearing) {
-  AnnounceState::cg_range = 1500;
+  state->cg_range = 1500;
   EXPECT_EQ(say(V::RANGE_BRG), "Range 1.5k");
-  AnnounceState::cg_range = 999;
+  state->cg_range = 999;
   EXPECT_EQ(say(V::RANGE_BRG), "Range 999");
   EXPECT_EQ(say(V::RANGE_BRG, true), "Range 900 and 99");
 
   tovo_conf->set_say_bearing(true);
-  AnnounceState::cg_range = 500;
-  AnnounceState::cg_direction = -90;
+  state->cg_range = 500;
+  state->cg_direction = -90;
   EXPECT_EQ(say(V::RANGE_BRG), "Range 500, bearing 270");
-  AnnounceState::recip = true;
+  state->recip = true;
   EXPECT_EQ(say(V::RANGE_BRG), "Range 500, bearing 90");
 
   // Feet: the converted whole number, never kilometres.
   tovo_conf->set_say_bearing(false);
   tovo_conf->set_p_distance(1);
-  AnnounceState::cg_range = 1500;
+  state->cg_range = 1500;
   EXPECT_EQ(say(V::RANGE_BRG), "Range 4921");
-  AnnounceState::gps_elev = 100;
+  state->gps_elev = 100;
   EXPECT_EQ(say(V::ELEVATION), "Elevation 328.");
   tovo_conf->set_p_distance(0);
   EXPECT_EQ(say(V::ELEVATION), "Elevation 100.");
   // Altitude stays in metres whatever the display unit.
   tovo_conf->set_p_distance(1);
-  AnnounceState::estalt = 2345;
+  state->estalt = 2345;
   EXPECT_EQ(say(V::BARO), "Altitude 23");
 }
 
@@ -133,20 +131,20 @@ TEST_F(Sentences, NavigationStates) {
       {13, 0, "Hover above home"},  {14, 0, "Emergency landing"},
       {15, 0, "<nothing>"},         {255, 0, "<nothing>"},
   };
-  for (const auto& [state, wp, text] : cases) {
+  for (const auto& [mode, wp, text] : cases) {
     AnnounceState::NavInfo n;
-    n.nav_mode = state;
+    n.nav_mode = mode;
     n.wp_number = wp;
-    AnnounceState::nav = n;
-    EXPECT_EQ(say(V::NAV_STATUS), text) << int(state);
+    state->nav = n;
+    EXPECT_EQ(say(V::NAV_STATUS), text) << int(mode);
   }
   AnnounceState::NavInfo n;
   n.nav_mode = 5;
   n.wp_number = 7;
-  AnnounceState::nav = n;
-  AnnounceState::nm_pts = 7;
+  state->nav = n;
+  state->nm_pts = 7;
   EXPECT_EQ(say(V::NAV_STATUS), "Navigating to way point 7");
-  AnnounceState::have_rth = true;
+  state->have_rth = true;
   EXPECT_EQ(say(V::NAV_STATUS), "Navigating home");
 }
 
@@ -157,23 +155,23 @@ TEST_F(Sentences, ModesTextsAndFixedSentences) {
       {21, "Autotune"}, {30, "Unknown"},
   };
   for (const auto& [m, text] : ltm) {
-    AnnounceState::xfmode = m;
+    state->xfmode = m;
     EXPECT_EQ(say(V::LTM_MODE), text) << int(m);
   }
-  AnnounceState::xfmode = 0;
+  state->xfmode = 0;
   EXPECT_EQ(say(V::SPORT_MODE), "Manual");
-  AnnounceState::xfmode = 9;
+  state->xfmode = 9;
   EXPECT_EQ(say(V::SPORT_MODE), "GPS Hold");
 
-  AnnounceState::set_fmode("ANGLE");
+  state->set_fmode("ANGLE");
   EXPECT_EQ(say(V::FMODE), "ANGLE mode");
-  AnnounceState::set_arm_msg("Disarmed, throttle high");
+  state->set_arm_msg("Disarmed, throttle high");
   EXPECT_EQ(say(V::ARM_STATUS), "Disarmed, throttle high");
-  AnnounceState::set_host_batt_status("Host battery low");
+  state->set_host_batt_status("Host battery low");
   EXPECT_EQ(say(V::HOST_POWER), "Host battery low");
-  AnnounceState::mah = 1234;
+  state->mah = 1234;
   EXPECT_EQ(say(V::MAH), "1234 milliamp hour");
-  AnnounceState::hdr = 359;
+  state->hdr = 359;
   EXPECT_EQ(say(V::HEADING), "Heading 359");
   EXPECT_EQ(say(V::HEADING, true), "Heading 300 and 59");
 
@@ -191,13 +189,13 @@ TEST_F(Sentences, ModesTextsAndFixedSentences) {
 
 TEST_F(Sentences, SatellitesAreRateLimited) {
   double clock = 100.0;
-  auto t = AudioThread::create(false, [&] { return clock; });
+  auto t = AudioThread::create(false, state, [&] { return clock; });
   auto sats = [&] { return t->sentence(V::MODSAT).value_or("<nothing>"); };
-  AnnounceState::numsat = 1;
+  state->numsat = 1;
   EXPECT_EQ(sats(), "1 satellite");
-  AnnounceState::numsat = 0;
+  state->numsat = 0;
   EXPECT_EQ(sats(), "0 satellites");
-  AnnounceState::numsat = 8;
+  state->numsat = 8;
   EXPECT_EQ(sats(), "8 satellites");
   clock += 5;
   EXPECT_EQ(sats(), "<nothing>");
@@ -224,16 +222,17 @@ TEST(AudioThreadQueue, MoreThanTenWaitingAreThrownAway) {
 TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
   tovo_conf = TOVOSettings::create();
   tovo_conf->set_say_bearing(true);
-  AnnounceState::reset();
-  AnnounceState::cg_range = 500;
-  AnnounceState::cg_direction = -90;
+  auto state = std::make_shared<AnnounceState>();
+  state->cg_range = 500;
+  state->cg_direction = -90;
   testsupport::TempDir dir;
   const std::string out = dir.file("rec");
   std::string error;
-  auto fd = SpeechProgram::start(std::string(SPEECH_RECORDER) + " " + out + "  two words", error);
+  auto fd = speech_program::start(std::string(SPEECH_RECORDER) + " " + out + "  two words",
+                                  &error);
   ASSERT_TRUE(fd) << error;
 
-  auto t = AudioThread::create(false);
+  auto t = AudioThread::create(false, state);
   // Queued before the worker runs, as when it is busy speaking: the urgent one goes first.
   t->message(V::HW_OK, false);
   t->message(V::HOME_CHANGED, false);
@@ -255,7 +254,7 @@ TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
 
 TEST(AudioThreadWorker, EndedProgramFallsBackToTheEngine) {
   std::string error;
-  auto fd = SpeechProgram::start("true", error);
+  auto fd = speech_program::start("true", &error);
   ASSERT_TRUE(fd) << error;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it exit
   auto t = AudioThread::create(false);
@@ -273,9 +272,9 @@ TEST(AudioThreadWorker, EndedProgramFallsBackToTheEngine) {
 
 TEST(AudioThreadWorker, MissingProgramIsAnError) {
   std::string error;
-  EXPECT_FALSE(SpeechProgram::start("/nonexistent/speaker --fast", error));
+  EXPECT_FALSE(speech_program::start("/nonexistent/speaker --fast", &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(SpeechProgram::start("   ", error));
+  EXPECT_FALSE(speech_program::start("   ", &error));
 }
 
 TEST(AudioThreadWorker, StartsAndStopsWithoutHanging) {

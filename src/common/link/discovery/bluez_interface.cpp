@@ -8,13 +8,12 @@
 BluezInterface::BluezInterface(std::string iface, std::string path,
                                std::optional<bluez::PropMap> props)
     : iface_(std::move(iface)), path_(std::move(path)) {
-  std::string error;
-  props_proxy_ = DBusPropertiesProxy::create_sync(bluez::bus_name, path_, error);
+  props_proxy_ = DBusPropertiesProxy::create_sync(bluez::bus_name, path_);
   if (!props_proxy_) {
     TOVOLog::message("Failed to start bluetooth\n");
     return;
   }
-  if (!props) props = props_proxy_->get_all(iface_, error);
+  if (!props) props = props_proxy_->get_all(iface_);
   if (!props) {
     TOVOLog::message("Failed to start bluetooth\n");
     return;
@@ -40,11 +39,11 @@ void BluezInterface::set_cache(const std::string& key, const Glib::VariantBase& 
 }
 
 bool BluezInterface::set_bus(const std::string& key, const Glib::VariantBase& val,
-                             std::string& error) {
+                             std::string* error) {
   auto old = get_cache(key);
   if (old && old->equal(val)) return true;
   if (!props_proxy_) {
-    error = "no connection to the Bluetooth service";
+    if (error) *error = "no connection to the Bluetooth service";
     return false;
   }
   if (!props_proxy_->set(iface_, key, val, error)) return false;
@@ -87,6 +86,7 @@ std::vector<std::string> BluezInterface::cached_strv(const std::string& key) con
 
 void BluezInterface::write(const std::string& key, const Glib::VariantBase& val) {
   std::string error;
-  if (!set_bus(key, val, error))
-    g_printerr("Failed to set %s=%s: %s\n", key.c_str(), bluez::print(val).c_str(), error.c_str());
+  if (!set_bus(key, val, &error))
+    TOVOLog::message("Failed to set %s=%s: %s\n", key.c_str(), bluez::print(val).c_str(),
+                     error.c_str());
 }

@@ -31,7 +31,8 @@ class BluezInterface {
   void set_cache(const std::string& key, const Glib::VariantBase& val);
   // Writes `key` through the bus unless the cache already holds that value; on success
   // the cache takes it. False with `error` set when the bus refused.
-  bool set_bus(const std::string& key, const Glib::VariantBase& val, std::string& error);
+  bool set_bus(const std::string& key, const Glib::VariantBase& val,
+               std::string* error = nullptr);
   // Applies a PropertiesChanged notification; one of another interface is ignored.
   void on_properties_changed(const std::string& iface, const bluez::PropMap& changed);
 
@@ -48,7 +49,7 @@ class BluezInterface {
   std::uint32_t cached_uint(const std::string& key) const;
   std::vector<std::string> cached_strv(const std::string& key) const;
 
-  // The setters of read-write properties: set_bus, with a failure on standard error.
+  // The setters of read-write properties: set_bus, with a failure in the program log.
   void write(const std::string& key, const Glib::VariantBase& val);
 
  private:

@@ -9,13 +9,13 @@ namespace {
 constexpr const char* interface_name = "org.freedesktop.DBus.ObjectManager";
 
 std::optional<bluez::ObjectMap> decode_reply(const Glib::VariantContainerBase& reply,
-                                             std::string& error) {
+                                             std::string* error) {
   if (reply.gobj() && reply.get_n_children() == 1) {
     Glib::VariantBase first;
     reply.get_child(first, 0);
     if (auto objects = bluez::decode_objects(first)) return objects;
   }
-  error = "GetManagedObjects: unexpected reply type";
+  if (error) *error = "GetManagedObjects: unexpected reply type";
   return std::nullopt;
 }
 }  // namespace
@@ -53,16 +53,16 @@ void DBusObjectManagerProxy::create(const std::string& bus_name, const std::stri
 
 DBusObjectManagerProxy::Ptr DBusObjectManagerProxy::create_sync(const std::string& bus_name,
                                                                 const std::string& path,
-                                                                std::string& error) {
+                                                                std::string* error) {
   auto proxy = system_bus_proxy::create_sync(bus_name, path, interface_name, error);
   return proxy ? Ptr(new DBusObjectManagerProxy(proxy)) : nullptr;
 }
 
-std::optional<bluez::ObjectMap> DBusObjectManagerProxy::get_managed_objects(std::string& error) {
+std::optional<bluez::ObjectMap> DBusObjectManagerProxy::get_managed_objects(std::string* error) {
   try {
     return decode_reply(proxy_->call_sync("GetManagedObjects"), error);
   } catch (const Glib::Error& e) {
-    error = e.what();
+    if (error) *error = e.what();
     return std::nullopt;
   }
 }
@@ -75,7 +75,7 @@ void DBusObjectManagerProxy::get_managed_objects(const Glib::RefPtr<Gio::Cancell
     std::string error;
     std::optional<bluez::ObjectMap> objects;
     try {
-      objects = decode_reply(proxy->call_finish(res), error);
+      objects = decode_reply(proxy->call_finish(res), &error);
     } catch (const Glib::Error& e) {
       error = e.what();
     }

@@ -29,15 +29,17 @@ class DBusObjectManagerProxy {
   // `cancellable` was cancelled (so it may refer to an owner that cancels on destruction).
   static void create(const std::string& bus_name, const std::string& path,
                      const Glib::RefPtr<Gio::Cancellable>& cancellable, CreateSlot slot);
-  // Creates the proxy and waits for it; null with `error` set on failure.
-  static Ptr create_sync(const std::string& bus_name, const std::string& path, std::string& error);
+  // Creates the proxy and waits for it; null, with the reason in error (when given), on
+  // failure.
+  static Ptr create_sync(const std::string& bus_name, const std::string& path,
+                         std::string* error = nullptr);
 
   ~DBusObjectManagerProxy();
   DBusObjectManagerProxy(const DBusObjectManagerProxy&) = delete;
   DBusObjectManagerProxy& operator=(const DBusObjectManagerProxy&) = delete;
 
   // GetManagedObjects, waiting for the answer.
-  std::optional<bluez::ObjectMap> get_managed_objects(std::string& error);
+  std::optional<bluez::ObjectMap> get_managed_objects(std::string* error = nullptr);
   // GetManagedObjects without waiting; same cancellation rule as create().
   void get_managed_objects(const Glib::RefPtr<Gio::Cancellable>& cancellable, ObjectsSlot slot);
 

@@ -17,13 +17,13 @@ DBusPropertiesProxy::~DBusPropertiesProxy() { signal_conn_.disconnect(); }
 
 DBusPropertiesProxy::Ptr DBusPropertiesProxy::create_sync(const std::string& bus_name,
                                                           const std::string& path,
-                                                          std::string& error) {
+                                                          std::string* error) {
   auto proxy = system_bus_proxy::create_sync(bus_name, path, interface_name, error);
   return proxy ? Ptr(new DBusPropertiesProxy(proxy)) : nullptr;
 }
 
 bool DBusPropertiesProxy::set(const std::string& iface, const std::string& name,
-                              const Glib::VariantBase& val, std::string& error) {
+                              const Glib::VariantBase& val, std::string* error) {
   try {
     auto params = Glib::VariantContainerBase::create_tuple(
         {Glib::Variant<Glib::ustring>::create(iface), Glib::Variant<Glib::ustring>::create(name),
@@ -31,13 +31,13 @@ bool DBusPropertiesProxy::set(const std::string& iface, const std::string& name,
     proxy_->call_sync("Set", params);
     return true;
   } catch (const Glib::Error& e) {
-    error = e.what();
+    if (error) *error = e.what();
     return false;
   }
 }
 
 std::optional<bluez::PropMap> DBusPropertiesProxy::get_all(const std::string& iface,
-                                                           std::string& error) {
+                                                           std::string* error) {
   try {
     auto params =
         Glib::VariantContainerBase::create_tuple({Glib::Variant<Glib::ustring>::create(iface)});
@@ -47,9 +47,9 @@ std::optional<bluez::PropMap> DBusPropertiesProxy::get_all(const std::string& if
       reply.get_child(first, 0);
       if (auto props = bluez::decode_properties(first)) return props;
     }
-    error = "GetAll: unexpected reply type";
+    if (error) *error = "GetAll: unexpected reply type";
   } catch (const Glib::Error& e) {
-    error = e.what();
+    if (error) *error = e.what();
   }
   return std::nullopt;
 }

@@ -3,7 +3,7 @@
 //
 // The BlueZ wrappers read all properties of their interface through it, write single
 // properties back, and learn of changes from signal_properties_changed(). Every call
-// waits for the answer; failures come back as an error text.
+// waits for the answer; a failure's reason goes to the call's last argument (when given).
 #pragma once
 
 #include "link/discovery/bluez_maps.hpp"
@@ -20,16 +20,17 @@ class DBusPropertiesProxy {
  public:
   using Ptr = std::shared_ptr<DBusPropertiesProxy>;
 
-  // A proxy for `path` of `bus_name` on the system bus; null with `error` set on failure.
-  static Ptr create_sync(const std::string& bus_name, const std::string& path, std::string& error);
+  // A proxy for `path` of `bus_name` on the system bus; null on failure.
+  static Ptr create_sync(const std::string& bus_name, const std::string& path,
+                         std::string* error = nullptr);
 
   ~DBusPropertiesProxy();
   DBusPropertiesProxy(const DBusPropertiesProxy&) = delete;
   DBusPropertiesProxy& operator=(const DBusPropertiesProxy&) = delete;
 
   bool set(const std::string& iface, const std::string& name, const Glib::VariantBase& val,
-           std::string& error);
-  std::optional<bluez::PropMap> get_all(const std::string& iface, std::string& error);
+           std::string* error = nullptr);
+  std::optional<bluez::PropMap> get_all(const std::string& iface, std::string* error = nullptr);
 
   // PropertiesChanged(iface, changed, invalidated) of the remote object.
   using ChangedSignal = sigc::signal<void(const std::string&, const bluez::PropMap&,

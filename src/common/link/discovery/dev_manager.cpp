@@ -99,7 +99,7 @@ void DevManager::evince_bt_devices() {
 }
 
 void DevManager::bt_failed(const std::string& error) {
-  g_printerr("%s\n", error.c_str());
+  TOVOLog::message("%s\n", error.c_str());
   bt_pending_ = false;
 }
 

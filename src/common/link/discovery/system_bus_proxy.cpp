@@ -6,13 +6,13 @@
 namespace system_bus_proxy {
 
 Glib::RefPtr<Gio::DBus::Proxy> create_sync(const std::string& bus_name, const std::string& path,
-                                           const char* interface_name, std::string& error) {
+                                           const char* interface_name, std::string* error) {
   Gio::init();
   try {
     return Gio::DBus::Proxy::create_for_bus_sync(Gio::DBus::BUS_TYPE_SYSTEM, bus_name, path,
                                                  interface_name);
   } catch (const Glib::Error& e) {
-    error = e.what();
+    if (error) *error = e.what();
     return {};
   }
 }

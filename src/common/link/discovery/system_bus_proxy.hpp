@@ -9,9 +9,10 @@
 
 namespace system_bus_proxy {
 
-// The proxy for `interface_name` of `path` of `bus_name`, waiting for it; null with
-// `error` set to the bus's message on failure. Nothing here throws.
+// The proxy for `interface_name` of `path` of `bus_name`, waiting for it; null, with the
+// bus's message in error (when given), on failure. Nothing here throws.
 Glib::RefPtr<Gio::DBus::Proxy> create_sync(const std::string& bus_name, const std::string& path,
-                                           const char* interface_name, std::string& error);
+                                           const char* interface_name,
+                                           std::string* error = nullptr);
 
 }  // namespace system_bus_proxy

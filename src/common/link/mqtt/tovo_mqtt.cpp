@@ -17,9 +17,6 @@
 
 namespace {
 
-std::mutex instance_lock;
-std::weak_ptr<TovoMQTT> process_instance;
-
 // No client key is ever used, so there is never a key password to give.
 int no_key_password(char*, int, int, void*) { return 0; }
 
@@ -60,17 +57,7 @@ TovoMQTT::TovoMQTT() = default;
 
 TovoMQTT::~TovoMQTT() { teardown(); }
 
-std::shared_ptr<TovoMQTT> TovoMQTT::create() {
-  std::shared_ptr<TovoMQTT> made(new TovoMQTT());
-  std::lock_guard<std::mutex> hold(instance_lock);
-  process_instance = made;
-  return made;
-}
-
-std::shared_ptr<TovoMQTT> TovoMQTT::instance() {
-  std::lock_guard<std::mutex> hold(instance_lock);
-  return process_instance.lock();
-}
+std::shared_ptr<TovoMQTT> TovoMQTT::create() { return std::shared_ptr<TovoMQTT>(new TovoMQTT()); }
 
 std::string TovoMQTT::provider() { return "mosquitto"; }
 
@@ -110,7 +97,7 @@ std::optional<TovoMQTT::Endpoint> TovoMQTT::endpoint(std::string_view uri, std::
 }
 
 bool TovoMQTT::fail(std::string* error, const std::string& reason, bool unable_to_connect) {
-  if (unable_to_connect) std::fputs("Unable to connect.\n", stderr);
+  if (unable_to_connect) TOVOLog::message("Unable to connect.\n");
   TOVOLog::message("MQTT %s: %s\n", target_.c_str(), reason.c_str());
   if (error) *error = reason;
   teardown();

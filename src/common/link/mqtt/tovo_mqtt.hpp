@@ -47,10 +47,8 @@ class TovoMQTT : public std::enable_shared_from_this<TovoMQTT> {
   // Seconds setup() waits for the broker to accept the login and the subscription.
   static constexpr int HANDSHAKE_TIMEOUT_S = 10;
 
-  // A new source, now the process-wide one (see instance()).
+  // A new source; whoever connects it to the program holds it.
   static std::shared_ptr<TovoMQTT> create();
-  // The source made last by create(), while anything still holds it.
-  static std::shared_ptr<TovoMQTT> instance();
   // The MQTT library in use, for the start-up log.
   static std::string provider();
   // True for the device strings that name a broker rather than a link.

@@ -3,9 +3,8 @@
 
 #include <glib.h>
 
-#include <cstdio>
-
 #include "base/gobj.hpp"
+#include "base/tovo_log.hpp"
 
 namespace default_gateway {
 
@@ -14,13 +13,12 @@ std::string lookup(std::span<const std::string> commands) {
     const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
     char* out = nullptr;
     int status = 0;
-    GError* error = nullptr;
+    gobj::Error error;
     bool ran = g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                            nullptr, nullptr, &out, nullptr, &status, &error);
+                            nullptr, nullptr, &out, nullptr, &status, error.out());
     gobj::Str holder{out};
     if (!ran) {
-      std::printf("%s\n", error->message);
-      g_error_free(error);
+      TOVOLog::message("%s\n", error.message().c_str());
       continue;
     }
     if (!g_spawn_check_wait_status(status, nullptr) || out == nullptr) continue;

@@ -69,11 +69,10 @@ std::string host_text(const Address& address) {
 std::optional<std::vector<Address>> resolve(const std::string& host, int port,
                                             std::string& message) {
   gobj::Ref<GResolver> resolver{g_resolver_get_default()};
-  GError* error = nullptr;
-  GList* list = g_resolver_lookup_by_name(resolver.get(), host.c_str(), nullptr, &error);
+  gobj::Error error;
+  GList* list = g_resolver_lookup_by_name(resolver.get(), host.c_str(), nullptr, error.out());
   if (!list) {
-    message = error ? error->message : "no address";
-    if (error) g_error_free(error);
+    message = error.message("no address");
     return std::nullopt;
   }
   std::vector<Address> out;

@@ -25,11 +25,14 @@ std::string RawLog::file_name(std::string_view device, const Glib::DateTime& whe
   return "tovo." + dev + "." + when.format("%FT%H%M%S").raw() + ".raw";
 }
 
-bool RawLog::start(std::string_view device, const LinkClock& clock) {
+bool RawLog::start(std::string_view device, const LinkClock& clock, std::string* error) {
   stop();
   std::string name = file_name(device, clock.now_local());
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (error) *error = name + ": " + std::strerror(errno);
+    return false;
+  }
   fd_ = fd;
   path_ = name;
   TOVOLog::message("raw log for %.*s %s\n", static_cast<int>(device.size()), device.data(),

@@ -26,9 +26,9 @@ class RawLog {
   static std::string file_name(std::string_view device, const Glib::DateTime& when);
 
   // Creates (or truncates) the file with mode 0640 and starts the timer; logs
-  // "raw log for <device> <file>". A file that can't be made leaves the log off and is
-  // not reported. A running log is closed first.
-  bool start(std::string_view device, const LinkClock& clock);
+  // "raw log for <device> <file>". A file that can't be made leaves the log off: false,
+  // with the reason in error (when given). A running log is closed first.
+  bool start(std::string_view device, const LinkClock& clock, std::string* error = nullptr);
   // Appends one chunk; 'i' received, 'o' sent. Nothing while off.
   void record(char direction, std::span<const uint8_t> bytes);
   void stop();

@@ -121,12 +121,11 @@ const char kIntrospection[] = R"(<node>
 // Parsed once; GDBus keeps a reference for each registration.
 GDBusInterfaceInfo* interface_info() {
   static GDBusNodeInfo* node = [] {
-    GError* err = nullptr;
-    GDBusNodeInfo* n = g_dbus_node_info_new_for_xml(kIntrospection, &err);
-    if (!n) {
-      TOVO_UNCAUGHT_ERROR(err->message, g_quark_to_string(err->domain), err->code);
-      g_error_free(err);
-    }
+    gobj::Error err;
+    GDBusNodeInfo* n = g_dbus_node_info_new_for_xml(kIntrospection, err.out());
+    if (!n && err)
+      TOVO_UNCAUGHT_ERROR(err.message().c_str(), g_quark_to_string(err.get()->domain),
+                          err.get()->code);
     return n;
   }();
   return node ? node->interfaces[0] : nullptr;
@@ -166,12 +165,10 @@ struct TovoServer::Registration {
   }
 
   void emit(const char* name, GVariant* args) {
-    GError* err = nullptr;
-    if (!g_dbus_connection_emit_signal(connection.get(), nullptr, path.c_str(),
-                                       TovoServer::INTERFACE_NAME, name, args, &err)) {
-      // A closed connection only means nobody can listen any more.
-      if (err) g_error_free(err);
-    }
+    // A closed connection only means nobody can listen any more.
+    gobj::Error err;
+    g_dbus_connection_emit_signal(connection.get(), nullptr, path.c_str(),
+                                  TovoServer::INTERFACE_NAME, name, args, err.out());
   }
 };
 
@@ -203,12 +200,11 @@ guint TovoServer::register_object(GDBusConnection* connection, const std::string
                                               &TovoServer::on_get_property,
                                               &TovoServer::on_set_property,
                                               {nullptr}};
-  GError* err = nullptr;
+  gobj::Error err;
   const guint id = g_dbus_connection_register_object(connection, path.c_str(), info, &vtable,
-                                                     nullptr, nullptr, &err);
+                                                     nullptr, nullptr, err.out());
   if (id == 0) {
-    if (error) *error = err ? err->message : "registration failed";
-    if (err) g_error_free(err);
+    if (error) *error = err.message("registration failed");
     return 0;
   }
   exports()[{connection, path}] = this;
@@ -272,11 +268,11 @@ bool TovoServer::caller_allowed(Registration& reg, const gchar* sender) {
     if (it != reg.sender_uids.end()) {
       uid = it->second;
     } else {
-      GError* err = nullptr;
+      gobj::Error err;
       GVariant* r = g_dbus_connection_call_sync(
           c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
           "GetConnectionUnixUser", g_variant_new("(s)", sender), G_VARIANT_TYPE("(u)"),
-          G_DBUS_CALL_FLAGS_NONE, kUidLookupTimeoutMs, nullptr, &err);
+          G_DBUS_CALL_FLAGS_NONE, kUidLookupTimeoutMs, nullptr, err.out());
       if (r) {
         guint32 u = 0;
         g_variant_get(r, "(u)", &u);
@@ -286,8 +282,7 @@ bool TovoServer::caller_allowed(Registration& reg, const gchar* sender) {
         reg.sender_uids.emplace(sender, u);
       } else {
         TOVOLog::message("D-Bus: cannot tell the user of %s: %s\n", sender,
-                         err ? err->message : "no answer");
-        if (err) g_error_free(err);
+                         err.message("no answer").c_str());
       }
     }
   }
@@ -325,10 +320,10 @@ void TovoServer::on_method_call(GDBusConnection* connection, const gchar* sender
                                 const gchar* object_path, const gchar*,
                                 const gchar* method_name, GVariant* parameters,
                                 GDBusMethodInvocation* invocation, gpointer) {
-  GError* err = nullptr;
-  TovoServer* self = admit(connection, object_path, sender, &err);
+  gobj::Error err;
+  TovoServer* self = admit(connection, object_path, sender, err.out());
   if (!self) {
-    g_dbus_method_invocation_take_error(invocation, err);
+    g_dbus_method_invocation_take_error(invocation, err.release());
     return;
   }
   // No exception of a handler may cross into GDBus and the main loop.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/dbus/tovo_server_owner.hpp"
 
-#include <cstdio>
 #include <string>
+
+#include "base/tovo_log.hpp"
 
 TovoServerOwner::TovoServerOwner(Ready on_registered) : on_registered_(std::move(on_registered)) {
   owner_id_ = g_bus_own_name(G_BUS_TYPE_SESSION, TovoServer::BUS_NAME, G_BUS_NAME_OWNER_FLAGS_NONE,
@@ -30,7 +31,7 @@ void TovoServerOwner::register_on(GDBusConnection* connection) {
   auto server = std::make_unique<TovoServer>();
   std::string error;
   if (server->register_object(connection, TovoServer::OBJECT_PATH, &error) == 0) {
-    std::fputs("Could not register service\n", stderr);
+    TOVOLog::message("Could not register service\n");
     return;
   }
   server_ = std::move(server);
@@ -47,5 +48,5 @@ void TovoServerOwner::on_name_acquired(GDBusConnection*, const gchar*, gpointer 
 
 void TovoServerOwner::on_name_lost(GDBusConnection*, const gchar*, gpointer self) {
   static_cast<TovoServerOwner*>(self)->name_owned_ = false;
-  std::fputs("Could not aquire name\n", stderr);
+  TOVOLog::message("Could not aquire name\n");
 }

@@ -3,7 +3,7 @@
 //
 // Asks for the name "org.tovokit.tovo" (no flags), creates the TovoServer when the bus
 // is there and registers it at "/org/tovokit/tovo"; the program connects its handlers
-// to the server in the callback. Failures are told on standard error and the program
+// to the server in the callback. Failures are told in the program log and the program
 // goes on without the service. Main loop only.
 #pragma once
 

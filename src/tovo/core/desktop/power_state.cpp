@@ -23,9 +23,7 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 void log_error(const char* what) { TOVOLog::message("UPower: %s\n", what); }
 
-void log_error(GError* err) {
-  log_error(err ? err->message : "unknown error");
-}
+void log_error(const gobj::Error& err) { log_error(err.message("unknown error").c_str()); }
 
 // The readings that make an alert: discharging at one of the warning levels.
 bool is_alert_level(uint32_t level) {
@@ -50,29 +48,27 @@ bool PowerState::init() {
   // A retry after a failed start begins on a fresh connection.
   if (connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
   std::string error;
-  connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
+  connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, &error);
   if (!connection_) {
     log_error(error.c_str());
     return false;
   }
-  GError* err = nullptr;
+  gobj::Error err;
   // Only the display device's path is asked of the manager object: none of its
   // properties or signals are needed.
   gobj::Ref<GDBusProxy> base{g_dbus_proxy_new_sync(
       connection_.get(),
       static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
                                    G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
-      nullptr, kBusName, kObjectPath, kInterface, nullptr, &err)};
+      nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out())};
   if (!base) {
     log_error(err);
-    g_clear_error(&err);
     return false;
   }
   Variant reply{g_dbus_proxy_call_sync(base.get(), "GetDisplayDevice", nullptr,
-                                       G_DBUS_CALL_FLAGS_NONE, timeout_ms_, nullptr, &err)};
+                                       G_DBUS_CALL_FLAGS_NONE, timeout_ms_, nullptr, err.out())};
   if (!reply) {
     log_error(err);
-    g_clear_error(&err);
     return false;
   }
   if (!g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(o)"))) {
@@ -83,20 +79,18 @@ bool PowerState::init() {
   g_variant_get(reply.get(), "(&o)", &path);
 
   device_.reset(g_dbus_proxy_new_sync(connection_.get(), G_DBUS_PROXY_FLAGS_NONE, nullptr,
-                                      kBusName, path, kDeviceInterface, nullptr, &err));
+                                      kBusName, path, kDeviceInterface, nullptr, err.out()));
   if (!device_) {
     log_error(err);
-    g_clear_error(&err);
     return false;
   }
   g_dbus_proxy_set_default_timeout(device_.get(), timeout_ms_);
 
   properties_.reset(g_dbus_proxy_new_sync(
       connection_.get(), G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr, kBusName, path,
-      kProperties, nullptr, &err));
+      kProperties, nullptr, err.out()));
   if (!properties_) {
     log_error(err);
-    g_clear_error(&err);
     return true;
   }
   signal_handler_ =

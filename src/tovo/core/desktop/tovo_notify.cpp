@@ -5,9 +5,8 @@
 #include "desktop/bus_connection.hpp"
 
 TovoNotify::TovoNotify(int timeout_ms) : timeout_ms_(timeout_ms), own_connection_(true) {
-  std::string error;
   // No bus is no error worth a word: notifications are simply off.
-  connection_ = bus_connection::open(G_BUS_TYPE_SESSION, error);
+  connection_ = bus_connection::open(G_BUS_TYPE_SESSION);
   if (connection_) make_proxy(connection_.get());
 }
 
@@ -25,16 +24,13 @@ TovoNotify::~TovoNotify() {
 }
 
 void TovoNotify::make_proxy(GDBusConnection* connection) {
-  GError* err = nullptr;
+  gobj::Error err;
   proxy_.reset(g_dbus_proxy_new_sync(
       connection,
       static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
                                    G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
-      nullptr, kBusName, kObjectPath, kInterface, nullptr, &err));
-  if (!proxy_) {
-    g_clear_error(&err);
-    return;
-  }
+      nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out()));
+  if (!proxy_) return;
   g_dbus_proxy_set_default_timeout(proxy_.get(), timeout_ms_);
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
@@ -53,12 +49,11 @@ void TovoNotify::send_notification(const std::string& summary, const std::string
   GVariant* args = g_variant_new("(susss@as@a{sv}i)", kAppName, 0u, kAppIcon, summary_text.get(),
                                  body_text.get(), g_variant_builder_end(&actions), hints_,
                                  kExpireTimeoutMs);
-  GError* err = nullptr;
+  gobj::Error err;
   GVariant* reply = g_dbus_proxy_call_sync(proxy_.get(), "Notify", args, G_DBUS_CALL_FLAGS_NONE,
-                                           -1, nullptr, &err);
+                                           -1, nullptr, err.out());
   if (!reply) {
     // Silent from here on: a service that refused once is not asked again.
-    g_clear_error(&err);
     usable_ = false;
     return;
   }

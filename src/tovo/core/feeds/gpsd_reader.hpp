@@ -67,6 +67,9 @@ class GpsdReader {
   // failure). An empty or unset "gpsd-host" fails at once.
   void read_gps(sigc::slot<void(bool)> done = {});
   bool is_connected() const { return feed_.is_connected(); }
+  // Whether the reader writes its "GCSLOC:" log lines; the application sets it from the
+  // GCSLOC bit of its debug flags.
+  void set_debug(bool on) { debug_ = on; }
 
   // One gpsd report line. Only a "TPV" report with a "time" gives anything; a report in
   // the same second of the minute as the last accepted one gives its time alone.
@@ -82,6 +85,7 @@ class GpsdReader {
 
   uint16_t port_;
   int32_t last_second_ = -1;
+  bool debug_ = false;
   LineFeed feed_;
   sigc::connection idle_;
   sigc::signal<void(const std::optional<std::string>&)> result_;

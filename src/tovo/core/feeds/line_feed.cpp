@@ -56,9 +56,8 @@ struct LineFeed::Attempt {
     if (done) done(outcome, error);
   }
 
-  static void fail(const Token& a, GError* error) {
-    const std::string message = error ? error->message : "failed";
-    if (error) g_error_free(error);
+  static void fail(const Token& a, const gobj::Error& error) {
+    const std::string message = error.message("failed");
     a->close_connection();
     if (a->owner) a->owner->attempt_.reset();
     a->owner = nullptr;
@@ -67,11 +66,11 @@ struct LineFeed::Attempt {
 
   static void on_connected(GObject* source, GAsyncResult* result, gpointer data) {
     Token a = take(data);
-    GError* error = nullptr;
-    GSocketConnection* c = g_socket_client_connect_finish(G_SOCKET_CLIENT(source), result, &error);
+    gobj::Error error;
+    GSocketConnection* c =
+        g_socket_client_connect_finish(G_SOCKET_CLIENT(source), result, error.out());
     if (c) a->connection.reset(c);
     if (!a->owner) {
-      if (error) g_error_free(error);
       a->close_connection();
       return;
     }
@@ -84,11 +83,10 @@ struct LineFeed::Attempt {
 
   static void on_written(GObject* source, GAsyncResult* result, gpointer data) {
     Token a = take(data);
-    GError* error = nullptr;
+    gobj::Error error;
     const bool ok =
-        g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &error);
+        g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, error.out());
     if (!a->owner) {
-      if (error) g_error_free(error);
       a->close_connection();
       return;
     }
@@ -110,18 +108,13 @@ struct LineFeed::Attempt {
 
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     Token a = take(data);
-    GError* error = nullptr;
-    const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+    gobj::Error error;
+    const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
     if (!a->owner) {
-      if (error) g_error_free(error);
       a->close_connection();
       return;
     }
-    if (n < 0) {
-      const std::string message = error ? error->message : "read failed";
-      if (error) g_error_free(error);
-      return end(a, message);
-    }
+    if (n < 0) return end(a, error.message("read failed"));
     if (n == 0) {
       if (!a->partial.empty() && !a->dropping) {
         const std::string last = std::move(a->partial);

@@ -11,6 +11,7 @@
 
 #include "base/gobj.hpp"
 #include "base/text.hpp"
+#include "base/tovo_log.hpp"
 
 namespace bing_elevations {
 
@@ -42,18 +43,16 @@ std::string masked(std::string text, const std::string& key) {
   return text;
 }
 
-void report_transport(Task* t, GError* err) {
-  std::fprintf(stderr, "Get elevs : %s\n",
-               masked(err ? err->message : "unknown error", t->key).c_str());
+void report_transport(Task* t, const gobj::Error& err) {
+  TOVOLog::message("Get elevs : %s\n", masked(err.message("unknown error"), t->key).c_str());
 }
 
 void on_read(GObject* src, GAsyncResult* res, gpointer data) {
   auto* t = static_cast<Task*>(data);
-  GError* err = nullptr;
+  gobj::Error err;
   gsize got = 0;
-  if (!g_input_stream_read_all_finish(G_INPUT_STREAM(src), res, &got, &err)) {
+  if (!g_input_stream_read_all_finish(G_INPUT_STREAM(src), res, &got, err.out())) {
     report_transport(t, err);
-    g_clear_error(&err);
     g_object_unref(src);
     finish(t, {});
     return;
@@ -63,17 +62,16 @@ void on_read(GObject* src, GAsyncResult* res, gpointer data) {
   t->buf.resize(got);
   std::string perr;
   auto elevs = parse_reply(t->buf, &perr);
-  if (!elevs) std::fprintf(stderr, "JSON parse: %s\n", perr.c_str());
+  if (!elevs) TOVOLog::message("JSON parse: %s\n", perr.c_str());
   finish(t, elevs ? std::move(*elevs) : std::vector<int>{});
 }
 
 void on_sent(GObject* src, GAsyncResult* res, gpointer data) {
   auto* t = static_cast<Task*>(data);
-  GError* err = nullptr;
-  GInputStream* in = soup_session_send_finish(SOUP_SESSION(src), res, &err);
+  gobj::Error err;
+  GInputStream* in = soup_session_send_finish(SOUP_SESSION(src), res, err.out());
   if (!in) {
     report_transport(t, err);
-    g_clear_error(&err);
     finish(t, {});
     return;
   }
@@ -152,10 +150,9 @@ std::optional<std::vector<int>> parse_reply(const std::string& body, std::string
   std::vector<int> out;
   if (body.empty()) return out;
   gobj::Ref<JsonParser> parser{json_parser_new()};
-  GError* err = nullptr;
-  if (!json_parser_load_from_data(parser.get(), body.data(), body.size(), &err)) {
-    if (error) *error = err ? err->message : "invalid JSON";
-    g_clear_error(&err);
+  gobj::Error err;
+  if (!json_parser_load_from_data(parser.get(), body.data(), body.size(), err.out())) {
+    if (error) *error = err.message("invalid JSON");
     return std::nullopt;
   }
   auto member_array = [](JsonNode* node, const char* name) -> JsonArray* {
@@ -182,7 +179,7 @@ void get_elevations(const std::vector<Point>& pts, int n, Callback done) {
   std::string why;
   auto service = service_from_environment(&why);
   if (!service) {
-    std::fprintf(stderr, "Get elevs : %s\n", why.c_str());
+    TOVOLog::message("Get elevs : %s\n", why.c_str());
     answer_later_empty(std::move(done));
     return;
   }
@@ -200,7 +197,7 @@ void get_elevations(const Service& service, const std::vector<Point>& pts, int n
   std::string url = service.base + "/REST/V1/Elevation/List/?key=" + esc.get();
   gobj::Ref<SoupMessage> msg{soup_message_new("POST", url.c_str())};
   if (!msg) {
-    std::fprintf(stderr, "Get elevs : invalid service address %s\n", service.base.c_str());
+    TOVOLog::message("Get elevs : invalid service address %s\n", service.base.c_str());
     answer_later_empty(std::move(done));
     return;
   }

@@ -3,8 +3,8 @@
 
 #include "base/input_parser.hpp"
 #include "base/text.hpp"
+#include "base/text_file.hpp"
 #include "base/tovo_log.hpp"
-#include "core/places/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -14,9 +14,6 @@
 #include <cstring>
 
 namespace {
-
-std::vector<Places::PosItem> places_pls;
-std::string places_cfile;
 
 constexpr std::string_view kFirstSeparators = "\t|;:";
 constexpr std::string_view kHeader = "# name\tlat\tlon\tzoom\n";
@@ -31,8 +28,6 @@ std::string config_folder() {
 }  // namespace
 
 std::string Places::file_path() { return config_folder() + "/places"; }
-
-std::string Places::cfile() { return places_cfile; }
 
 std::optional<std::string> Places::find_conf_file(std::string_view name) {
   std::string path = config_folder() + "/" + std::string(name);
@@ -52,8 +47,8 @@ Places::Parsed Places::parse_text(std::string_view text) {
     }
     PosItem p;
     p.name = std::string(fields[0]);
-    p.lat = InputParser::locale_parse(fields[1]);
-    p.lon = InputParser::locale_parse(fields[2]);
+    p.lat = input_parser::locale_parse(fields[1]);
+    p.lon = input_parser::locale_parse(fields[2]);
     if (fields.size() > 3) p.zoom = text::leading_int<int>(fields[3]);
     out.places.push_back(std::move(p));
   }
@@ -90,7 +85,7 @@ std::string Places::format_text(const std::vector<PosItem>& list) {
   return text;
 }
 
-bool Places::save_file(std::string* error) {
+bool Places::save_file(std::string* error) const {
   const std::string folder = config_folder();
   const std::string path = file_path();
   std::string reason;
@@ -98,7 +93,7 @@ bool Places::save_file(std::string* error) {
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0)
     reason = "cannot make " + folder + ": " + std::strerror(errno);
   else
-    ok = mission_files::write_atomically(path, format_text(places_pls), &reason);
+    ok = mission_files::write_atomically(path, format_text(places_), &reason);
   if (!ok) {
     TOVOLog::message("Places: not saved to %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;
@@ -108,7 +103,7 @@ bool Places::save_file(std::string* error) {
 
 bool Places::parse_delim(const std::string& path, std::string* error) {
   std::string text, reason;
-  const bool complete = text_file::read_regular(path, text, reason);
+  const bool complete = text_file::read_regular(path, text, &reason);
   if (!complete) {
     TOVOLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;
@@ -118,30 +113,28 @@ bool Places::parse_delim(const std::string& path, std::string* error) {
   }
   Parsed parsed = parse_text(text);
   const bool any = !parsed.places.empty();
-  for (auto& p : parsed.places) places_pls.push_back(std::move(p));
+  for (auto& p : parsed.places) places_.push_back(std::move(p));
   // Rewriting after a partial read would drop the unread rest of the file.
   if (complete && parsed.rewrite && any) save_file();
   return complete;
 }
 
 std::vector<Places::PosItem> Places::get_places() {
-  places_pls.clear();
+  places_.clear();
   if (auto path = find_conf_file("places")) {
-    places_cfile = *path;
+    cfile_ = *path;
     parse_delim(*path);
   }
-  return places_pls;
+  return places_;
 }
 
-std::vector<Places::PosItem> Places::points() { return places_pls; }
-
 bool Places::replace(const std::vector<PosItem>& list, std::string* error) {
-  places_pls.clear();
-  places_pls.reserve(list.size());
+  places_.clear();
+  places_.reserve(list.size());
   for (const auto& p : list) {
     PosItem q = p;
     q.name = clean_name(p.name);
-    places_pls.push_back(std::move(q));
+    places_.push_back(std::move(q));
   }
   return save_file(error);
 }

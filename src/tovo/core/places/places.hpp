@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Places: the user's stored places, read from the places file into one process-wide
-// list, handed out as copies and written back.
+// Places: the user's stored places, read from the places file into the list this object
+// holds (the program keeps one), handed out as copies and written back.
 //
 // The places file is "<user config dir>/tovo/places", one place a line. A reader takes
 // fields separated by any of tab, "|", ";" and ":" (name, latitude, longitude and an
@@ -31,32 +31,30 @@ class Places {
     bool operator==(const PosItem&) const = default;
   };
 
-  Places() = delete;
-
   // Empties the list and reads the places file when it exists and is readable; returns
   // a copy of the list.
-  static std::vector<PosItem> get_places();
+  std::vector<PosItem> get_places();
   // A copy of the loaded list.
-  static std::vector<PosItem> points();
+  std::vector<PosItem> points() const { return places_; }
   // Makes the list a copy of `list` (names cleaned, see clean_name) and writes the file.
   // False, with the reason in `error`, when the file could not be written; the list is
   // replaced all the same.
-  static bool replace(const std::vector<PosItem>& list, std::string* error = nullptr);
+  bool replace(const std::vector<PosItem>& list, std::string* error = nullptr);
   // What the editor's rows become on "OK": names stripped of blanks at both ends, rows
   // whose name is then empty dropped, the order kept.
   static std::vector<PosItem> from_editor_rows(const std::vector<PosItem>& rows);
   // Writes the list to the places file (making its folder when needed). On failure the
   // old file stays as it was, the failure is logged and false returned.
-  static bool save_file(std::string* error = nullptr);
+  bool save_file(std::string* error = nullptr) const;
   // Reads one file, appending its places to the list; rewrites the places file when the
   // file held lines in the comma form and gave at least one place. False when the file
   // could not be read (whole or in part); the places read before the failure are kept.
-  static bool parse_delim(const std::string& path, std::string* error = nullptr);
+  bool parse_delim(const std::string& path, std::string* error = nullptr);
   // "<user config dir>/tovo/<name>" when it is readable.
   static std::optional<std::string> find_conf_file(std::string_view name);
 
   // The path of the places file last read (empty before any).
-  static std::string cfile();
+  const std::string& cfile() const { return cfile_; }
   // Where the places file is written: "<user config dir>/tovo/places".
   static std::string file_path();
 
@@ -73,4 +71,8 @@ class Places {
   // ",", line breaks become blanks, and a leading "#" gets a blank in front (else the
   // line would be a comment).
   static std::string clean_name(std::string_view name);
+
+ private:
+  std::vector<PosItem> places_;
+  std::string cfile_;
 };

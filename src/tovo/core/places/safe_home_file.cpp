@@ -2,7 +2,7 @@
 #include "core/places/safe_home_file.hpp"
 
 #include "base/text.hpp"
-#include "core/places/text_file.hpp"
+#include "base/text_file.hpp"
 #include "mission/mission_files.hpp"
 
 #include <glib.h>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "safehome ";
 
-std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
+std::optional<safe_home_file::Entry> parse_line(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!line.starts_with(kPrefix)) return std::nullopt;
   const auto fields = text::split(line, ' ');
@@ -25,33 +25,34 @@ std::optional<SafeHomeFile::Entry> parse_line(std::string_view line) {
   if (!index || *index >= kSafeHomesMax || !lat || !lon) return std::nullopt;
   SafeHome h{fields[2] == "1", *lat / 1e7, *lon / 1e7};
   if (!(std::fabs(h.lat) <= 90.0) || !(std::fabs(h.lon) <= 180.0)) return std::nullopt;
-  return SafeHomeFile::Entry{*index, h};
+  return safe_home_file::Entry{*index, h};
 }
 
 bool read_text(const std::string& path, std::string& text, std::string* error) {
   std::string reason;
-  if (text_file::read_regular(path, text, reason)) return true;
+  if (text_file::read_regular(path, text, &reason)) return true;
   if (error) *error = path + ": " + reason;
   return false;
 }
 
 }  // namespace
 
-std::vector<SafeHomeFile::Entry> SafeHomeFile::parse(std::string_view text) {
+namespace safe_home_file {
+
+std::vector<Entry> parse(std::string_view text) {
   std::vector<Entry> entries;
   for (const std::string_view line : text::lines(text))
     if (auto e = parse_line(line)) entries.push_back(*e);
   return entries;
 }
 
-std::optional<std::vector<SafeHomeFile::Entry>> SafeHomeFile::read(const std::string& path,
-                                                                   std::string* error) {
+std::optional<std::vector<Entry>> read(const std::string& path, std::string* error) {
   std::string text;
   if (!read_text(path, text, error)) return std::nullopt;
   return parse(text);
 }
 
-std::string SafeHomeFile::format_lines(const Homes& homes) {
+std::string format_lines(const Homes& homes) {
   std::string out;
   char buf[80];
   for (size_t i = 0; i < homes.size(); ++i) {
@@ -63,7 +64,7 @@ std::string SafeHomeFile::format_lines(const Homes& homes) {
   return out;
 }
 
-std::string SafeHomeFile::merge(const std::optional<std::string>& existing, const Homes& homes) {
+std::string merge(const std::optional<std::string>& existing, const Homes& homes) {
   const std::string lines = format_lines(homes);
   if (!existing) return "# safehome\n" + lines;
   std::string out;
@@ -81,7 +82,7 @@ std::string SafeHomeFile::merge(const std::optional<std::string>& existing, cons
   return out;
 }
 
-bool SafeHomeFile::save(const std::string& path, const Homes& homes, std::string* error) {
+bool save(const std::string& path, const Homes& homes, std::string* error) {
   std::optional<std::string> existing;
   if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
     // Its other lines must survive the save: refuse rather than write over what could
@@ -92,3 +93,5 @@ bool SafeHomeFile::save(const std::string& path, const Homes& homes, std::string
   }
   return mission_files::write_atomically(path, merge(existing, homes), error);
 }
+
+}  // namespace safe_home_file

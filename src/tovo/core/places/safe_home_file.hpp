@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SafeHomeFile: the safe-home file, a text file in which lines
+// safe_home_file: the safe-home file, a text file in which lines
 // "safehome <index> <enabled 0|1> <lat x 10^7> <lon x 10^7>" describe the table among any
 // other lines.
 //
@@ -20,24 +20,22 @@
 #include <utility>
 #include <vector>
 
-class SafeHomeFile {
- public:
-  SafeHomeFile() = delete;
+namespace safe_home_file {
 
-  using Homes = std::array<SafeHome, kSafeHomesMax>;
-  using Entry = std::pair<size_t, SafeHome>;  // index, entry
+using Homes = std::array<SafeHome, kSafeHomesMax>;
+using Entry = std::pair<size_t, SafeHome>;  // index, entry
 
-  // The valid entries of a file's text, in file order (an index may come twice).
-  static std::vector<Entry> parse(std::string_view text);
-  // The entries of the file at `path`; nothing, with the reason, when it cannot be read.
-  static std::optional<std::vector<Entry>> read(const std::string& path,
-                                                std::string* error = nullptr);
+// The valid entries of a file's text, in file order (an index may come twice).
+std::vector<Entry> parse(std::string_view text);
+// The entries of the file at `path`; nothing, with the reason, when it cannot be read.
+std::optional<std::vector<Entry>> read(const std::string& path, std::string* error = nullptr);
 
-  // The eight lines "safehome %d %d %d %d\n".
-  static std::string format_lines(const Homes& homes);
-  // The text to save: into `existing` (the old file's text) or, without one, a new file.
-  static std::string merge(const std::optional<std::string>& existing, const Homes& homes);
-  // Saves into the file at `path` (new or existing). False, with the reason, when it
-  // exists but cannot be read, or cannot be written.
-  static bool save(const std::string& path, const Homes& homes, std::string* error = nullptr);
-};
+// The eight lines "safehome %d %d %d %d\n".
+std::string format_lines(const Homes& homes);
+// The text to save: into `existing` (the old file's text) or, without one, a new file.
+std::string merge(const std::optional<std::string>& existing, const Homes& homes);
+// Saves into the file at `path` (new or existing). False, with the reason, when it
+// exists but cannot be read, or cannot be written.
+bool save(const std::string& path, const Homes& homes, std::string* error = nullptr);
+
+}  // namespace safe_home_file

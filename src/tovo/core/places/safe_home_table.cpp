@@ -49,7 +49,7 @@ void SafeHomeTable::clear_all() {
 
 bool SafeHomeTable::load(const std::string& path, std::string* error) {
   filename_ = path;
-  auto entries = SafeHomeFile::read(path, error);
+  auto entries = safe_home_file::read(path, error);
   if (!entries) return false;
   for (const auto& [index, h] : *entries) set_home(index, h);
   return true;
@@ -57,5 +57,5 @@ bool SafeHomeTable::load(const std::string& path, std::string* error) {
 
 bool SafeHomeTable::save(const std::string& path, std::string* error) {
   filename_ = path;
-  return SafeHomeFile::save(path, homes_, error);
+  return safe_home_file::save(path, homes_, error);
 }

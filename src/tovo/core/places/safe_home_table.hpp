@@ -24,7 +24,7 @@ class SafeHomeTable {
 
   // The entry at `index`; nothing (and a warning) for an index above 7.
   std::optional<SafeHome> get_home(size_t index) const;
-  const SafeHomeFile::Homes& homes() const { return homes_; }
+  const safe_home_file::Homes& homes() const { return homes_; }
 
   // Stores an entry (read from the file or the controller, or edited). False, changing
   // nothing, for an index above 7.
@@ -56,7 +56,7 @@ class SafeHomeTable {
   sigc::signal<void(size_t, const SafeHome&)>& signal_home_changed() { return home_changed_; }
 
  private:
-  SafeHomeFile::Homes homes_{};
+  safe_home_file::Homes homes_{};
   std::string filename_ = "None";
   sigc::signal<void(size_t, const SafeHome&)> home_changed_;
 };

@@ -63,12 +63,18 @@ const char* nav_state_text(unsigned state) {
 
 }  // namespace
 
-std::shared_ptr<AudioThread> AudioThread::create(bool say_nicely, Clock clock) {
-  return std::shared_ptr<AudioThread>(new AudioThread(say_nicely, std::move(clock)));
+std::shared_ptr<AudioThread> AudioThread::create(bool say_nicely,
+                                                 std::shared_ptr<AnnounceState> state,
+                                                 Clock clock) {
+  if (!state) state = std::make_shared<AnnounceState>();
+  return std::shared_ptr<AudioThread>(
+      new AudioThread(say_nicely, std::move(state), std::move(clock)));
 }
 
-AudioThread::AudioThread(bool say_nicely, Clock clock)
-    : say_nicely_(say_nicely), clock_(clock ? std::move(clock) : Clock(monotonic_seconds)) {
+AudioThread::AudioThread(bool say_nicely, std::shared_ptr<AnnounceState> state, Clock clock)
+    : say_nicely_(say_nicely),
+      state_(std::move(state)),
+      clock_(clock ? std::move(clock) : Clock(monotonic_seconds)) {
   start_time_ = clock_();
 }
 
@@ -198,15 +204,15 @@ std::string AudioThread::say_nicely(int n) const {
 
 std::optional<std::string> AudioThread::sentence(Vox code) {
   using V = Vox;
-  using S = AnnounceState;
+  const AnnounceState& st = *state_;
   switch (code) {
     case V::NAV_ERR:
-      return msp::nav_error(S::nav.load().nav_error);
+      return msp::nav_error(st.nav.load().nav_error);
     case V::NAV_STATUS: {
-      const auto n = S::nav.load();
+      const auto n = st.nav.load();
       if (n.nav_mode == 5) {
         if (n.wp_number == 0) return "Starting Mission";
-        if (S::have_rth && n.wp_number == S::nm_pts) return "Navigating home";
+        if (st.have_rth && n.wp_number == st.nm_pts) return "Navigating home";
         return fmt("Navigating to way point %d", n.wp_number);
       }
       if (n.nav_mode == 7) return fmt("Starting jump for %d", n.wp_number);
@@ -214,45 +220,45 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
       return std::nullopt;
     }
     case V::DURATION: {
-      const int m = S::mins;
+      const int m = st.mins;
       return fmt("%d %s", m, m <= 1 ? "minute" : "minutes");
     }
     case V::FMODE:
-      return S::fmode() + " mode";
+      return st.fmode() + " mode";
     case V::RANGE_BRG: {
-      const unsigned range = S::cg_range;
+      const unsigned range = st.cg_range;
       std::string s = "Range ";
-      if (range <= 999 || Units::distance_unit() != 0)
-        s += say_nicely(static_cast<int>(Units::distance(range)));
+      if (range <= 999 || units::distance_unit() != 0)
+        s += say_nicely(static_cast<int>(units::distance(range)));
       else
         s += fmt("%.1fk", range / 1000.0);
       const bool bearing = tovo_conf ? tovo_conf->get_say_bearing() : true;
       if (bearing) {
-        int b = S::cg_direction;
+        int b = st.cg_direction;
         if (b < 0) b += 360;
-        if (S::recip) b = (b + 180) % 360;
+        if (st.recip) b = (b + 180) % 360;
         s += ", bearing " + say_nicely(b);
       }
       return s;
     }
     case V::ELEVATION:
-      return "Elevation " + say_nicely(static_cast<int>(Units::distance(S::gps_elev))) + ".";
+      return "Elevation " + say_nicely(static_cast<int>(units::distance(st.gps_elev))) + ".";
     case V::BARO: {
-      const double a = S::estalt / 100.0;
+      const double a = st.estalt / 100.0;
       if (a < 0 || a > 20) return "Altitude " + say_nicely(static_cast<int>(std::lround(a)));
       std::string s = fmt("Altitude %.1f", a);
       remove_all(s, ".0");
       return s;
     }
     case V::HEADING:
-      return "Heading " + say_nicely(S::hdr);
+      return "Heading " + say_nicely(st.hdr);
     case V::VOLTAGE: {
-      std::string s = fmt("Voltage %.1f", static_cast<double>(S::volts.load()));
+      std::string s = fmt("Voltage %.1f", static_cast<double>(st.volts.load()));
       remove_all(s, ".0");
       return s;
     }
     case V::MODSAT: {
-      const int sats = S::numsat;
+      const int sats = st.numsat;
       const double t = now();
       if (sats == last_sats_ && !(t - last_sats_time_ > 10.0)) return std::nullopt;
       last_sats_ = sats;
@@ -260,7 +266,7 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
       return fmt("%d satellite%s", sats, sats == 1 ? "" : "s");
     }
     case V::LTM_MODE: {
-      const unsigned m = S::xfmode;
+      const unsigned m = st.xfmode;
       if ((m >= 1 && m <= 4) || m == 8 || m >= 18) return msp::ltm_mode(m);
       return std::nullopt;
     }
@@ -279,13 +285,13 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
     case V::AUDIO_TEST:
       return fmt("TOVO audio test, version %s", buildinfo::get_id());
     case V::SPORT_MODE:
-      return msp::ltm_mode(S::xfmode);
+      return msp::ltm_mode(st.xfmode);
     case V::ARM_STATUS:
-      return S::arm_msg();
+      return st.arm_msg();
     case V::HOST_POWER:
-      return S::host_batt_status();
+      return st.host_batt_status();
     case V::MAH:
-      return fmt("%u milliamp hour", static_cast<unsigned>(S::mah));
+      return fmt("%u milliamp hour", static_cast<unsigned>(st.mah));
     case V::DONE:
       break;
   }

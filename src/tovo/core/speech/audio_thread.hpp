@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // AudioThread: the speech worker "tovo audio". The main thread queues small codes; the worker
-// pops them one by one, builds each sentence from the announcement state of that moment and
+// pops them one by one, builds each sentence from the announcement state of that moment (the
+// AnnounceState it shares with the panels that write it) and
 // hands it to the external speech program's input or to the speech engine. One thread speaks,
 // so sentences never overlap; urgent codes jump the queue, and a queue that has fallen more
 // than 10 behind is thrown away rather than spoken late.
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "base/enum_table.hpp"
+#include "core/speech/announce_state.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -54,7 +56,10 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   // Seconds on a monotonic clock; replaceable so that rate limits can be tested.
   using Clock = std::function<double()>;
 
-  static std::shared_ptr<AudioThread> create(bool say_nicely, Clock clock = {});
+  // Sentences are built from `state`, a fresh one of its own when none is given.
+  static std::shared_ptr<AudioThread> create(bool say_nicely,
+                                             std::shared_ptr<AnnounceState> state = nullptr,
+                                             Clock clock = {});
   ~AudioThread();
   AudioThread(const AudioThread&) = delete;
   AudioThread& operator=(const AudioThread&) = delete;
@@ -70,6 +75,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   void stop();
   bool started() const { return worker_.joinable(); }
   size_t waiting() const;
+  AnnounceState& state() const { return *state_; }
 
   // The number speller, and the sentence for a code from the present state (none when the
   // code says nothing). Both are used by the worker; public for the panels and for tests.
@@ -77,7 +83,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   std::optional<std::string> sentence(Vox code);
 
  private:
-  AudioThread(bool say_nicely, Clock clock);
+  AudioThread(bool say_nicely, std::shared_ptr<AnnounceState> state, Clock clock);
   void run(std::shared_ptr<AudioThread> self);
   void deliver(std::string text);
   double now() const { return clock_() - start_time_; }
@@ -87,6 +93,7 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   std::deque<Vox> queue_;
   std::thread worker_;
   const bool say_nicely_;
+  const std::shared_ptr<AnnounceState> state_;
   Clock clock_;
   bool dot_decimal_ = false;
   int fd_ = 0;

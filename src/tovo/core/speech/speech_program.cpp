@@ -7,7 +7,9 @@
 
 #include <vector>
 
-std::optional<int> SpeechProgram::start(const std::string& command, std::string& error) {
+namespace speech_program {
+
+std::optional<int> start(const std::string& command, std::string* error) {
   std::vector<std::string> words;
   std::string cur;
   for (char c : command) {
@@ -21,7 +23,7 @@ std::optional<int> SpeechProgram::start(const std::string& command, std::string&
   }
   if (!cur.empty()) words.push_back(std::move(cur));
   if (words.empty()) {
-    error = "empty command";
+    if (error) *error = "empty command";
     return std::nullopt;
   }
   std::vector<char*> argv;
@@ -29,13 +31,14 @@ std::optional<int> SpeechProgram::start(const std::string& command, std::string&
   argv.push_back(nullptr);
 
   int in_fd = -1;
-  GError* err = nullptr;
+  gobj::Error err;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL);
   if (!g_spawn_async_with_pipes("/", argv.data(), nullptr, flags, nullptr, nullptr, nullptr,
-                                &in_fd, nullptr, nullptr, &err)) {
-    error = err ? err->message : "unknown error";
-    g_clear_error(&err);
+                                &in_fd, nullptr, nullptr, err.out())) {
+    if (error) *error = err.message("unknown error");
     return std::nullopt;
   }
   return in_fd;
 }
+
+}  // namespace speech_program

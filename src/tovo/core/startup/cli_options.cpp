@@ -2,6 +2,7 @@
 #include "core/startup/cli_options.hpp"
 
 #include "base/build_info.hpp"
+#include "base/gobj.hpp"
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
@@ -78,11 +79,10 @@ namespace {
 
 void read_cmdopts(const std::string& path, std::string& text) {
   gchar* contents = nullptr;
-  GError* error = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, nullptr, &error)) {
+  gobj::Error error;
+  if (!g_file_get_contents(path.c_str(), &contents, nullptr, error.out())) {
     // An unreadable options file must not stop the program.
-    TOVOLog::message("cmdopts %s: %s (ignored)\n", path.c_str(), error->message);
-    g_error_free(error);
+    TOVOLog::message("cmdopts %s: %s (ignored)\n", path.c_str(), error.message().c_str());
     return;
   }
   // The text ends at its first NUL, as a C string does.

@@ -2,8 +2,7 @@
 #include "gui/widgets/mono_font.hpp"
 
 #include "base/check.hpp"
-
-#include <cstdio>
+#include "base/tovo_log.hpp"
 
 namespace {
 bool mono_font_fixed = false;
@@ -20,7 +19,7 @@ void MonoFont::apply(Gtk::Widget* widget) {
   try {
     provider->load_from_data(kStyleText);
   } catch (const Glib::Error& e) {
-    std::fprintf(stderr, "label context %s\n", e.what().c_str());
+    TOVOLog::message("label context %s\n", e.what().c_str());
     return;
   }
   auto context = widget->get_style_context();

@@ -10,6 +10,7 @@
 #include "base/tovo_log.hpp"
 #include "bluez_mock.hpp"
 #include "discovery_wait.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <giomm/init.h>
@@ -130,7 +131,7 @@ TEST_F(BluezTest, AnnouncedDevicesGoThroughTheSameTest) {
   std::vector<std::string> added;
   auto m = enumerated(DevMask::BT, &added);
   std::string error;
-  auto manager = DBusObjectManagerProxy::create_sync("org.bluez", "/", error);
+  auto manager = DBusObjectManagerProxy::create_sync("org.bluez", "/", &error);
   ASSERT_TRUE(manager) << error;
   manager->signal_interfaces_added().connect(
       [&](const std::string& path, const bluez::InterfaceMap& ifaces) {
@@ -161,13 +162,15 @@ TEST_F(BluezTest, AnnouncedDevicesGoThroughTheSameTest) {
 
 TEST_F(BluezTest, NoBluezLeavesTheListEmptyAndReportsOnce) {
   mock_->stop();
-  discoverytest::StderrCapture err;
+  testsupport::LogTail log;
   auto m = enumerated(DevMask::USB | DevMask::BT);
-  const std::string out = err.text();
+  const auto lines = testsupport::split_lines(log.messages());
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
   EXPECT_EQ(m->adapter(), nullptr);
-  EXPECT_THAT(out, HasSubstr("org.bluez"));
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("org.bluez") != l.npos; }),
+            1)
+      << log.text();
 
   // A wrapper made without BlueZ exists but finds nothing.
   auto adapter = BluezAdapterProperties::create("/org/bluez/hci0");
@@ -238,10 +241,10 @@ TEST_F(BluezTest, AdapterWritesGoThroughTheBusAndFailuresKeepTheCache) {
   auto a = BluezAdapterProperties::create(adapter_);
   ASSERT_TRUE(a->get_powered());
   {
-    discoverytest::StderrCapture err;
+    testsupport::LogTail log;
     a->set_powered(false);
     a->set_alias("field box");
-    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(log.text(), "");
   }
   EXPECT_FALSE(a->get_powered());
   EXPECT_FALSE(bluez::as_bool(mock_->get(adapter_, "org.bluez.Adapter1", "Powered")).value());
@@ -249,12 +252,12 @@ TEST_F(BluezTest, AdapterWritesGoThroughTheBusAndFailuresKeepTheCache) {
             "field box");
 
   mock_->stop();
-  discoverytest::StderrCapture err;
+  testsupport::LogTail log;
   a->set_powered(false);  // equal to the cache: nothing is sent, so nothing can fail
-  EXPECT_EQ(err.text(), "");
-  discoverytest::StderrCapture err2;
+  EXPECT_EQ(log.text(), "");
+  testsupport::LogTail log2;
   a->set_powered(true);
-  EXPECT_THAT(err2.text(), HasSubstr("Failed to set Powered=true: "));
+  EXPECT_THAT(log2.messages(), HasSubstr("Failed to set Powered=true: "));
   EXPECT_FALSE(a->get_powered());
 }
 

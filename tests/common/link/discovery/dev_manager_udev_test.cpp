@@ -8,6 +8,7 @@
 #include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
 #include "discovery_wait.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <giomm/init.h>
@@ -174,13 +175,13 @@ INSTANTIATE_TEST_SUITE_P(Masks, Hotplug,
 
 TEST_F(UdevBed, NoSystemBusLeavesBluetoothEmptyAndUsbWorking) {
   add_tty("ttyUSB0", ftdi());
-  discoverytest::StderrCapture err;
+  testsupport::LogTail log;
   auto m = DevManager::create(DevMask::USB | DevMask::BT);
   Recorder rec;
   rec.attach(*m);
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
   ASSERT_TRUE(run_until([&] { return !m->bt_enumeration_pending(); }));
-  const std::string text = err.text();
+  const std::string text = log.messages();
   EXPECT_EQ(count_of(text, "\n"), 1) << text;
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
   EXPECT_EQ(m->adapter(), nullptr);
@@ -195,12 +196,12 @@ TEST_F(UdevBed, ManagerDroppedBeforeTheEnumerationEnds) {
   {
     auto m = DevManager::create(DevMask::USB | DevMask::BT);
   }
-  discoverytest::StderrCapture err;
+  testsupport::LogTail log;
   discoverytest::drain();
   g_usleep(20000);
   discoverytest::drain();
   // The cancelled enumeration reports nothing and touches nothing.
-  EXPECT_EQ(err.text(), "");
+  EXPECT_EQ(log.text(), "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "link/protocol/ltm_records.hpp"
 #include "link/protocol/sede.hpp"
 #include "link/mqtt/tovo_mqtt.hpp"
+#include "log_tail.hpp"
 #include "mqtt_broker.hpp"
 
 namespace {
@@ -174,10 +175,10 @@ TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
-    testing::internal::CaptureStderr();
+    testsupport::LogTail log;
     std::string error;
     EXPECT_FALSE(mqtt->setup(c.uri, &error));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = log.messages();
     EXPECT_NE(err.find("Unable to connect.\n"), std::string::npos) << err;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_FALSE(mqtt->active());
@@ -202,9 +203,9 @@ TEST_F(MqttBroker, UnusableTopicsAndUnreachableBrokers) {
   MosquittoBroker gone;
   const int closed = gone.port();
   gone.stop();
-  testing::internal::CaptureStderr();
+  testsupport::LogTail log;
   EXPECT_FALSE(mqtt->setup(gone.uri("mqtt", "127.0.0.1", closed, TOPIC)));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to connect.\n");
+  EXPECT_EQ(log.messages().rfind("Unable to connect.\n", 0), 0u) << log.text();
 }
 
 TEST_F(MqttBroker, BrokerStoppedMidSessionEndsActiveAndTheNextSessionStartsClean) {

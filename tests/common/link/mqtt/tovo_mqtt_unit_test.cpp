@@ -90,7 +90,6 @@ bool spin_until(F done) {
 
 TEST(TovoMQTTDispatch, OutputsReachTheMainLoopInOrderFromAnotherThread) {
   auto mqtt = TovoMQTT::create();
-  EXPECT_EQ(TovoMQTT::instance(), mqtt);
   EXPECT_FALSE(mqtt->active());
   std::vector<std::string> seen;
   const auto main_thread = std::this_thread::get_id();
@@ -126,7 +125,6 @@ TEST(TovoMQTTDispatch, OutputsOfADestroyedSourceAreDropped) {
         [&](MSPCmds, std::span<const uint8_t>, std::size_t) { ++frames; });
     mqtt->handle_mqtt("hea:90");
   }
-  EXPECT_EQ(TovoMQTT::instance(), nullptr);
   for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, false);
   EXPECT_EQ(frames, 0);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/places/text_file.hpp"
+#include "base/text_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,21 +7,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace text_file {
 
-bool read_regular(const std::string& path, std::string& text, std::string& error) {
+bool read_regular(const std::string& path, std::string& text, std::string* error) {
+  auto fail = [error](std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+  };
   // Non-blocking so that a FIFO in its place cannot hold the main loop.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
     ::close(fd);
-    return false;
+    return fail(S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
   }
   char buf[8192];
   bool ok = true;
@@ -32,8 +33,7 @@ bool read_regular(const std::string& path, std::string& text, std::string& error
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      error = std::strerror(errno);
-      ok = false;
+      ok = fail(std::strerror(errno));
       break;
     }
   }
