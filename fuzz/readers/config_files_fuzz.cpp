@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto again = Places::parse_text(Places::format_text(places)).places;
   if (again.size() != places.size()) std::abort();
 
-  SafeHomeFile::Homes homes{};
-  for (const auto& [index, home] : SafeHomeFile::parse(text))
+  safe_home_file::Homes homes{};
+  for (const auto& [index, home] : safe_home_file::parse(text))
     if (index < homes.size()) homes[index] = home;
-  (void)SafeHomeFile::parse(SafeHomeFile::merge(std::string(text), homes));
+  (void)safe_home_file::parse(safe_home_file::merge(std::string(text), homes));
 
   ModelMap map;
   std::string_view rest = text;

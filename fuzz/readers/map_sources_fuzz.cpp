@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) std::abort();
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
-  (void)JsonMapDef::read_file_sources(path);
+  JsonMapDef defs;
+  std::string error;
+  (void)defs.read_file_sources(path, &error);
   return 0;
 }
