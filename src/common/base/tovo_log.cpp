@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,8 +65,15 @@ void open_log(LogState& s) {
   gobj::Str name{g_strdup_printf("tovo_stderr_%s.txt", date)};
   gobj::Str file{g_build_filename(dir.c_str(), name.get(), nullptr)};
 
-  s.fd = ::open(file.get(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // The first line holds the command line, which may name a device with its password:
+  // the file is the user's alone, also when an earlier run made it readable to others.
+  s.fd = ::open(file.get(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (s.fd >= 0) {
+    struct stat st {};
+    if (::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
+        st.st_uid == ::geteuid()) {
+      ::fchmod(s.fd, st.st_mode & 0700);
+    }
     s.path = file.get();
   } else {
     // Every line must still reach standard error, and only once.
@@ -87,6 +95,23 @@ std::string time_stamp(const std::string& format) {
   return out;
 }
 
+// One stamped line to the log. With `to_stderr` the line also reaches standard error
+// once: stamped when the log echoes or is standard error itself, else plain.
+void write_line(const char* body, bool to_stderr) {
+  LogState& s = state();
+  std::lock_guard guard(s.lock);
+  open_log(s);
+  std::string line = time_stamp(s.time_format);
+  line += ' ';
+  line += body;
+  write_all(s.fd, line);
+  if (s.echo) {
+    write_all(STDERR_FILENO, line);
+  } else if (to_stderr && s.fd != STDERR_FILENO) {
+    write_all(STDERR_FILENO, body);
+  }
+}
+
 }  // namespace
 
 void TOVOLog::message(const char* format, ...) {
@@ -100,14 +125,16 @@ void TOVOLog::message(const char* format, ...) {
 void TOVOLog::vmessage(const char* format, va_list args) {
   TOVO_RETURN_IF_FAIL(format != nullptr);
   gobj::Str body{g_strdup_vprintf(format, args)};
-  LogState& s = state();
-  std::lock_guard guard(s.lock);
-  open_log(s);
-  std::string line = time_stamp(s.time_format);
-  line += ' ';
-  line += body.get();
-  write_all(s.fd, line);
-  if (s.echo) write_all(STDERR_FILENO, line);
+  write_line(body.get(), false);
+}
+
+void TOVOLog::message_and_stderr(const char* format, ...) {
+  TOVO_RETURN_IF_FAIL(format != nullptr);
+  va_list args;
+  va_start(args, format);
+  gobj::Str body{g_strdup_vprintf(format, args)};
+  va_end(args);
+  write_line(body.get(), true);
 }
 
 void TOVOLog::puts(std::string_view text) {

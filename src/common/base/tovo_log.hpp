@@ -20,6 +20,10 @@ class TOVOLog {
   [[gnu::format(printf, 1, 2)]] static void message(const char* format, ...);
   [[gnu::format(printf, 1, 0)]] static void vmessage(const char* format, va_list args);
 
+  // As message(), and the message also reaches standard error exactly once, whether or not
+  // the log echoes: for the line a user must see when the program cannot go on.
+  [[gnu::format(printf, 1, 2)]] static void message_and_stderr(const char* format, ...);
+
   // The string unchanged to the log, and to standard error when echoing; no time stamp.
   static void puts(std::string_view text);
   // The string unchanged to the log file only.

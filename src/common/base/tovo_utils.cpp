@@ -45,20 +45,27 @@ std::string TOVOUtils::app_name() {
 
 std::optional<std::string> TOVOUtils::find_conf_file(std::string_view fn, std::string_view subdir) {
   TOVO_RETURN_VAL_IF_FAIL(!fn.empty(), std::nullopt);
+  if (auto found = locate_conf_file(fn, subdir)) return std::move(found->path);
+  return std::nullopt;
+}
+
+std::optional<TOVOUtils::ConfFile> TOVOUtils::locate_conf_file(std::string_view fn,
+                                                               std::string_view subdir) {
+  TOVO_RETURN_VAL_IF_FAIL(!fn.empty(), std::nullopt);
   const std::string rel = subdir.empty() ? std::string(fn) : join({subdir, fn});
   const std::string app = app_name();
 
-  std::vector<std::string> candidates;
-  candidates.push_back(join({g_get_user_config_dir(), app, rel}));
-  candidates.push_back(join({g_get_user_data_dir(), app, rel}));
+  std::vector<ConfFile> candidates;
+  candidates.push_back({join({g_get_user_config_dir(), app, rel})});
+  candidates.push_back({join({g_get_user_data_dir(), app, rel})});
   for (const gchar* const* d = g_get_system_data_dirs(); d && *d; ++d) {
-    candidates.push_back(join({*d, app, rel}));
+    candidates.push_back({join({*d, app, rel})});
   }
-  candidates.push_back(join({".", rel}));
-  candidates.push_back(join({".", fn}));
+  candidates.push_back({join({".", rel}), true});
+  candidates.push_back({join({".", fn}), true});
 
   for (auto& c : candidates) {
-    if (exists(c)) return c;
+    if (exists(c.path)) return std::move(c);
   }
   return std::nullopt;
 }

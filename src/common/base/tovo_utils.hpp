@@ -22,6 +22,15 @@ class TOVOUtils {
   // Path of the first existing candidate for `fn` (in `subdir` when given).
   static std::optional<std::string> find_conf_file(std::string_view fn,
                                                    std::string_view subdir = {});
+  // As find_conf_file(), telling also whether the file was found in the current folder (the
+  // last two candidates), which anything downloaded or unpacked there can put in place,
+  // rather than in a folder of the user's or the system's.
+  struct ConfFile {
+    std::string path;
+    bool in_working_folder = false;
+  };
+  static std::optional<ConfFile> locate_conf_file(std::string_view fn,
+                                                  std::string_view subdir = {});
   // `path` itself when a file or folder exists there.
   static std::optional<std::string> have_conf_file(std::string_view path);
 };

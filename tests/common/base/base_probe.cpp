@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: drives the program log and the configuration lookup from the command line.
 //   base_probe log <message>...          one log line per message ("\n" not added)
+//   base_probe alert <message>           one line that must also reach standard error
 //   base_probe threads <n> <lines>       n threads, each logging <lines> long lines
 //   base_probe find <name> [subdir]      prints the lookup's result or "none"
 #include "base/tovo_log.hpp"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "log") {
     for (int i = 2; i < argc; ++i) TOVOLog::message("%s", argv[i]);
+    return 0;
+  }
+  if (mode == "alert" && argc == 3) {
+    TOVOLog::message_and_stderr("%s", argv[2]);
     return 0;
   }
   if (mode == "threads" && argc == 4) {

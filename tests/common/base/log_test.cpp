@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,40 @@ TEST(ProgramLog, UnwritableFolderWritesToStandardErrorOnce) {
   // A terminal: still exactly once, never echoed a second time.
   auto seen = run_on_terminal({"log", "once only\n"}, {{"TOVO_LOG_DIR", bad}});
   EXPECT_EQ(count(seen, " once only"), 1u) << seen;
+}
+
+TEST(ProgramLog, FileIsTheUsersAlone) {
+  // The first line holds the command line, which may carry a device password.
+  TempDir dir;
+  ASSERT_EQ(run_process({probe(), "log", "new\n"}, {{"TOVO_LOG_DIR", dir.path()}}).status, 0);
+  struct stat st {};
+  ASSERT_EQ(stat(log_file(dir.path()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A file an earlier run left readable to others is closed to them too.
+  TempDir old;
+  write_file(log_file(old.path()), "earlier\n");
+  chmod(log_file(old.path()).c_str(), 0644);
+  ASSERT_EQ(run_process({probe(), "log", "later\n"}, {{"TOVO_LOG_DIR", old.path()}}).status, 0);
+  ASSERT_EQ(stat(log_file(old.path()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(read_file(log_file(old.path())).substr(0, 8), "earlier\n");
+}
+
+TEST(ProgramLog, AlertReachesStandardErrorExactlyOnce) {
+  TempDir dir;
+  // No terminal: the plain line on standard error, the stamped one in the file.
+  auto r = run_process({probe(), "alert", "cannot go on\n"}, {{"TOVO_LOG_DIR", dir.path()}});
+  EXPECT_EQ(r.err, "cannot go on\n");
+  EXPECT_EQ(count(read_file(log_file(dir.path())), " cannot go on\n"), 1u);
+  // A terminal: the echoed line is the one.
+  auto seen = run_on_terminal({"alert", "told once\n"}, {{"TOVO_LOG_DIR", dir.path()}});
+  EXPECT_EQ(count(seen, "told once"), 1u) << seen;
+  // No file: standard error is the log and gets the line once.
+  write_file(dir.file("not-a-folder"), "");
+  auto lost = run_process({probe(), "alert", "still once\n"},
+                          {{"TOVO_LOG_DIR", dir.file("not-a-folder")}});
+  EXPECT_EQ(count(lost.err, "still once\n"), 1u) << lost.err;
 }
 
 TEST(ProgramLog, EchoesToATerminal) {

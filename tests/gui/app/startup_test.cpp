@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,14 +26,16 @@ std::vector<std::string> with_root_flag(std::vector<std::string> argv) {
   return argv;
 }
 
-std::string log_text() {
+std::string log_path() {
   char day[64];
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   std::strftime(day, sizeof day, "%F", &tm);
-  return read_file(std::string(g_getenv("TOVO_LOG_DIR")) + "/tovo_stderr_" + day + ".txt");
+  return std::string(g_getenv("TOVO_LOG_DIR")) + "/tovo_stderr_" + day + ".txt";
 }
+
+std::string log_text() { return read_file(log_path()); }
 
 bool wait_for_log(const std::string& needle, int seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -41,6 +44,37 @@ bool wait_for_log(const std::string& needle, int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+// Starts argv with `env` added to the environment; the caller ends it.
+pid_t spawn(std::vector<std::string> argv, const std::map<std::string, std::string>& env = {}) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> a;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    execv(a[0], a.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// An X display number that nothing serves: no socket and no lock file.
+std::string absent_display() {
+  for (int n = 917;; ++n) {
+    const std::string num = std::to_string(n);
+    if (!g_file_test(("/tmp/.X11-unix/X" + num).c_str(), G_FILE_TEST_EXISTS) &&
+        !g_file_test(("/tmp/.X" + num + "-lock").c_str(), G_FILE_TEST_EXISTS)) {
+      return ":" + num;
+    }
+  }
 }
 
 // A session bus of the test's own, so the unique application name is not shared with
@@ -111,15 +145,7 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   write_file(d.file("second.mission"), "<mission></mission>\n");
   g_setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), TRUE);
 
-  auto argv = with_root_flag({tovo(), d.file("first.mission")});
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    execv(a[0], a.data());
-    _exit(127);
-  }
+  pid_t pid = spawn(with_root_flag({tovo(), d.file("first.mission")}));
   ASSERT_TRUE(wait_for_log(d.file("first.mission") + " \n", 30)) << log_text();
   EXPECT_TRUE(wait_for_log("mission " + d.file("first.mission") + ":", 10)) << log_text();
 
@@ -129,7 +155,87 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(wait_for_log("mission " + d.file("second.mission") + ":", 10)) << log_text();
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  stop(pid);
+}
+
+TEST(TovoStartup, LocalOptionsNeedNoDisplay) {
+  auto with_display = run_process({tovo(), "--version"});
+  ASSERT_EQ(with_display.status, 0);
+  auto help_with_display = run_process({tovo(), "--help"});
+  ASSERT_EQ(help_with_display.status, 0);
+  for (const std::string& display : {std::string(), absent_display()}) {
+    SCOPED_TRACE("DISPLAY=" + display);
+    const std::map<std::string, std::string> env = {
+        {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"GDK_BACKEND", ""}};
+    auto v = run_process({tovo(), "--version"}, env);
+    EXPECT_EQ(v.status, 0) << v.err;
+    EXPECT_EQ(v.out, with_display.out);
+    auto b = run_process({tovo(), "-c", "--build-id"}, env);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.out.find(" / "), std::string::npos) << b.out;
+    auto h = run_process({tovo(), "--help"}, env);
+    EXPECT_EQ(h.status, 0) << h.err;
+    EXPECT_EQ(h.out, help_with_display.out);
+    // A value that only looks like the option is no question: that is a real start.
+    auto d = run_process(with_root_flag({tovo(), "-d", "-v"}), env);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.out, "");
+  }
+}
+
+TEST(TovoStartup, NoDisplayEndsWithOneLine) {
+  const std::string absent = absent_display();
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{{"DISPLAY", ""}}, {}, "cannot open display: \n"},
+      {{{"DISPLAY", absent}}, {}, "cannot open display: " + absent + "\n"},
+      // The --display argument is the display named, as GTK names it.
+      {{{"DISPLAY", ""}}, {"--display", absent}, "cannot open display: " + absent + "\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    c.env["WAYLAND_DISPLAY"] = "";
+    c.env["GDK_BACKEND"] = "";
+    std::vector<std::string> argv = with_root_flag({tovo()});
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const size_t before = log_text().size();
+    auto r = run_process(argv, c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "");
+    const std::string added = log_text().substr(before);
+    EXPECT_TRUE(added.ends_with(" " + c.line)) << added;
+    EXPECT_EQ(split_lines(added).size(), 1u) << added;
+  }
+}
+
+TEST(TovoStartup, LogHoldsNoDevicePassword) {
+  PrivateBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  const std::string conf = std::string(g_getenv("XDG_CONFIG_HOME")) + "/tovo";
+  run_process({"mkdir", "-p", conf});
+  write_file(conf + "/cmdopts", "-s mqtt://pilot:pw-file@127.0.0.1:1/s\n");
+  pid_t pid = spawn(
+      with_root_flag({tovo(), "--device=mqtt://pilot:pw-eq@127.0.0.1:1/d", "--forward-to",
+                      "mqtt://pilot:my.pw-dot@127.0.0.1:1/f", "--radar-device",
+                      "mqtt://pilot:pw-radar@127.0.0.1:1/r"}),
+      {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+       {"TOVO_ARGS", "-d 'mqtt://pilot:pw env@127.0.0.1:1/e'"}});
+  const bool logged = wait_for_log("-d 'mqtt://pilot:****@127.0.0.1:1/e'", 30);
+  stop(pid);
+  run_process({"rm", "-f", conf + "/cmdopts"});
+  ASSERT_TRUE(logged) << log_text();
+  const std::string text = log_text();
+  for (const char* masked :
+       {"--device=mqtt://pilot:****@127.0.0.1:1/d ", "--forward-to mqtt://pilot:****@127.0.0.1:1/f ",
+        "--radar-device mqtt://pilot:****@127.0.0.1:1/r ", "-s mqtt://pilot:****@127.0.0.1:1/s "}) {
+    EXPECT_NE(text.find(masked), std::string::npos) << masked << "\n" << text;
+  }
+  EXPECT_EQ(text.find("pw"), std::string::npos) << text;
+  struct stat st {};
+  ASSERT_EQ(stat(log_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

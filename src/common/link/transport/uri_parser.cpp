@@ -154,13 +154,14 @@ std::string redact_password(std::string_view text) {
   if (!has_scheme_part(text, &dslash)) return out;
   std::string_view rest = text.substr(dslash + 2);
   std::string_view authority = rest.substr(0, rest.find('/'));
-  auto at = authority.find('@');
+  // A password holding an '@' of its own ends at the last one.
+  auto at = authority.rfind('@');
   if (at == std::string_view::npos) return out;
   std::string_view userinfo = authority.substr(0, at);
-  auto sep = userinfo.find('.');
-  if (sep == std::string_view::npos) sep = userinfo.find(':');
+  // parse() reads the password after a '.' when there is one, a person after the ':'; the
+  // mask starts at whichever comes first, so neither reading leaves a piece of it readable.
+  auto sep = userinfo.find_first_of(".:");
   if (sep == std::string_view::npos) return out;
-  // Everything from the separator to the '@' goes, so no piece of the secret is left.
   out.replace(dslash + 2 + sep + 1, at - sep - 1, "****");
   return out;
 }

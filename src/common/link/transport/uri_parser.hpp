@@ -42,8 +42,10 @@ std::optional<UriParts> parse(std::string_view text);
 // The same for a C string; a null pointer is a programming error (warning, std::nullopt).
 std::optional<UriParts> parse(const char* text);
 
-// `text` with the password of its user information replaced by "****", read the way
-// parse() reads it, for log lines and status texts. Text without one comes back unchanged.
+// `text` with the password of its user information replaced by "****", for log lines and
+// status texts: everything from the first '.' or ':' of the user information to its last
+// '@' goes, which covers the password as parse() reads it and as a person wrote it. Text
+// without one comes back unchanged.
 std::string redact_password(std::string_view text);
 
 }  // namespace uri_parser

@@ -4,11 +4,15 @@
 #include "base/build_info.hpp"
 #include "base/gobj.hpp"
 #include "base/text.hpp"
+#include "base/text_file.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
+#include "link/transport/uri_parser.hpp"
 
 #include <glib.h>
 #include <sys/utsname.h>
+
+#include <utility>
 
 
 namespace cli {
@@ -77,51 +81,90 @@ std::string kernel_release() {
 
 namespace {
 
-void read_cmdopts(const std::string& path, std::string& text) {
-  gchar* contents = nullptr;
-  gobj::Error error;
-  if (!g_file_get_contents(path.c_str(), &contents, nullptr, error.out())) {
+void read_cmdopts(const TOVOUtils::ConfFile& file, ExtraOptions& extra) {
+  std::string contents, why;
+  if (!text_file::read_regular(file.path, contents, &why)) {
     // An unreadable options file must not stop the program.
-    TOVOLog::message("cmdopts %s: %s (ignored)\n", path.c_str(), error.message().c_str());
+    TOVOLog::message("cmdopts %s: %s (ignored)\n", file.path.c_str(), why.c_str());
     return;
   }
+  extra.cmdopts_path = file.path;
+  std::string refused;  // names of the variables a file in the current folder tried to set
   // The text ends at its first NUL, as a C string does.
-  const std::string all(contents);
-  g_free(contents);
+  const std::string all(contents.c_str());
   for (std::string_view line : text::lines(all)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The prefix tests look at the line as read: leading blanks make it no option line.
     if (text::strip(line).empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '-') {
-      text.append(line);
-      text.push_back(' ');
+      extra.from_cmdopts.append(line);
+      extra.from_cmdopts.push_back(' ');
     } else if (const auto parts = text::split(line, '='); parts.size() == 2) {
       const std::string name(text::strip(parts[0]));
       const std::string value(text::strip(parts[1]));
-      g_setenv(name.c_str(), value.c_str(), TRUE);
+      // Variables such as GTK_MODULES or GST_PLUGIN_PATH make the toolkit load code of the
+      // file's choosing: a folder that was merely downloaded must not get to set them.
+      if (file.in_working_folder) {
+        refused += (refused.empty() ? "" : ", ") + name;
+      } else {
+        g_setenv(name.c_str(), value.c_str(), TRUE);
+      }
     }
+  }
+  if (!refused.empty()) {
+    gobj::Str where{g_canonicalize_filename(file.path.c_str(), nullptr)};
+    TOVOLog::message("cmdopts %s: environment lines ignored (%s): only a cmdopts in the "
+                     "configuration folders may set the environment\n",
+                     where.get(), refused.c_str());
   }
 }
 
+
 }  // namespace
 
-std::optional<std::string> read_extra_options(std::string_view release) {
+std::optional<ExtraOptions> read_extra_options(std::string_view release) {
   if (release.find("microsoft-standard-WSL") == std::string_view::npos &&
       g_getenv("GDK_BACKEND") == nullptr) {
     g_setenv("GDK_BACKEND", "x11", TRUE);
   }
-  std::string text;
-  if (auto path = TOVOUtils::find_conf_file("cmdopts")) read_cmdopts(*path, text);
-  if (const char* args = g_getenv("TOVO_ARGS")) text += args;
-  if (text.empty()) return std::nullopt;
-  return text;
+  ExtraOptions extra;
+  if (auto file = TOVOUtils::locate_conf_file("cmdopts")) read_cmdopts(*file, extra);
+  if (const char* args = g_getenv("TOVO_ARGS")) extra.from_env = args;
+  if (extra.text().empty()) return std::nullopt;
+  return extra;
 }
 
-OptionDict parse_extra_options(std::string_view text) {
+namespace {
+
+// GLib's reason for refusing the text, without the copy of the text it quotes at the end.
+std::string split_error(const GError* error, std::string_view text) {
+  std::string why = error->message;
+  if (!text.empty()) {
+    if (auto at = why.rfind(text); at != std::string::npos) {
+      auto open = why.rfind('(', at);
+      why.erase(open == std::string::npos ? at : open);
+      while (!why.empty() && g_ascii_isspace(why.back())) why.pop_back();
+    }
+  }
+  return why;
+}
+
+}  // namespace
+
+OptionDict parse_extra_options(std::string_view text, std::string* error) {
   OptionDict dict;
   gint argc = 0;
   gchar** argv = nullptr;
-  if (!g_shell_parse_argv(std::string(text).c_str(), &argc, &argv, nullptr)) return dict;
+  GError* failure = nullptr;
+  const std::string owned(text);
+  if (!g_shell_parse_argv(owned.c_str(), &argc, &argv, &failure)) {
+    // Only blanks is nothing to report: there were no options to lose.
+    if (error && !g_error_matches(failure, G_SHELL_ERROR, G_SHELL_ERROR_EMPTY_STRING)) {
+      *error = split_error(failure, owned.c_str());
+    }
+    g_error_free(failure);
+    return dict;
+  }
   for (int i = 0; i < argc; ++i) {
     std::string_view word = argv[i];
     const OptionEntry* e = nullptr;
@@ -145,6 +188,97 @@ OptionDict parse_extra_options(std::string_view text) {
   }
   g_strfreev(argv);
   return dict;
+}
+
+OptionDict parse_extra_options(const ExtraOptions& extra) {
+  std::string error;
+  OptionDict dict = parse_extra_options(extra.text(), &error);
+  if (error.empty()) return dict;
+  // The text is the file's lines and TOVO_ARGS run together: blame the parts that cannot
+  // be split on their own (both, should only their join fail).
+  const std::string file = "cmdopts " + extra.cmdopts_path;
+  std::string sources, why;
+  for (const auto& [part, name] : {std::pair{extra.from_cmdopts, file},
+                                   std::pair{extra.from_env, std::string("TOVO_ARGS")}}) {
+    std::string own;
+    parse_extra_options(part, &own);
+    if (own.empty()) continue;
+    sources += (sources.empty() ? "" : " and ") + name;
+    if (why.empty()) why = own;
+  }
+  if (sources.empty()) {
+    sources = file + " and TOVO_ARGS";
+    why = error;
+  }
+  TOVOLog::message("options from %s ignored: %s\n", sources.c_str(), why.c_str());
+  return dict;
+}
+
+std::string mask_passwords(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (blank(text[i])) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    // One word as the shell reads it: blanks inside quotes or after a backslash belong to it.
+    const std::size_t start = i;
+    char quote = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (quote) {
+        if (c == quote) {
+          quote = 0;
+        } else if (c == '\\' && quote == '"' && i + 1 < text.size()) {
+          ++i;
+        }
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '\\' && i + 1 < text.size()) {
+        ++i;
+      } else if (blank(c)) {
+        break;
+      }
+    }
+    out += uri_parser::redact_password(text.substr(start, i - start));
+  }
+  return out;
+}
+
+bool wants_local_answer(int argc, const char* const* argv) {
+  bool local = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") break;
+    if (word.starts_with("--")) {
+      std::string_view name = word.substr(2);
+      const auto eq = name.find('=');
+      name = name.substr(0, eq);
+      if (name == "help" || name.starts_with("help-")) {
+        local = true;
+        continue;
+      }
+      const OptionEntry* e = find_long(name);
+      if (!e) return false;  // the toolkit's, or no option at all: the parser will say
+      if (e->long_name == "version" || e->long_name == "build-id") local = true;
+      if (e->arg != A::None && eq == std::string_view::npos) ++i;
+    } else if (word.size() > 1 && word[0] == '-') {
+      // A group of short options; each that takes a value takes the next word.
+      for (char c : word.substr(1)) {
+        if (c == 'h' || c == '?') {
+          local = true;
+          continue;
+        }
+        const OptionEntry* e = find_short(c);
+        if (!e) return false;
+        if (e->long_name == "version") local = true;
+        if (e->arg != A::None) ++i;
+      }
+    }
+  }
+  return local;
 }
 
 namespace {

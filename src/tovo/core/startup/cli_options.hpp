@@ -33,16 +33,43 @@ const OptionEntry* find_short(char c);
 using OptionValue = std::variant<bool, std::string, int32_t, std::vector<std::string>>;
 using OptionDict = std::map<std::string, OptionValue, std::less<>>;
 
+// The extra options as read at start, kept by source so a fault can be laid at its door.
+struct ExtraOptions {
+  std::string cmdopts_path;  // the "cmdopts" file the option lines came from, or empty
+  std::string from_cmdopts;  // its option lines, each followed by one blank
+  std::string from_env;      // the value of TOVO_ARGS
+  // The options text: the file's lines, then TOVO_ARGS with no separator of its own.
+  std::string text() const { return from_cmdopts + from_env; }
+};
+
 // Reads the "cmdopts" file (found by the configuration lookup) and TOVO_ARGS, setting
 // the environment assignments the file holds and GDK_BACKEND (x11 unless the kernel
-// release names WSL). Gives the options text, or nothing when it is empty.
-std::optional<std::string> read_extra_options(std::string_view kernel_release);
+// release names WSL). Gives nothing when the options text is empty.
+//
+// Environment lines are taken only from a file in the user's or the system's folders: in
+// the current folder they are ignored, with one log line. A "cmdopts" that is no regular
+// file (a folder, a FIFO, a device) is skipped without being read.
+std::optional<ExtraOptions> read_extra_options(std::string_view kernel_release);
 // The running kernel's release string.
 std::string kernel_release();
 
 // Splits extra options by shell quoting rules and walks the words against the table.
-// Text that cannot be split gives an empty dictionary.
-OptionDict parse_extra_options(std::string_view text);
+// Text that cannot be split gives an empty dictionary; `error` then says why (it holds
+// nothing of the text itself, which may carry a password). Empty text is no error.
+OptionDict parse_extra_options(std::string_view text, std::string* error = nullptr);
+// The same for the options as read, logging one line that names the source (the cmdopts
+// file or TOVO_ARGS) when they cannot be split.
+OptionDict parse_extra_options(const ExtraOptions& extra);
+
+// `text` with the password of every word that holds an endpoint with user information
+// masked, for the program log. Words are found by shell quoting rules, so a quoted device
+// is masked whole; quotes and blanks are kept as they stand.
+std::string mask_passwords(std::string_view text);
+
+// True when the command line asks for --version, --build-id or --help, answered without
+// a display, and holds no word the toolkit would have to take out first (every option of
+// it is one of the table's).
+bool wants_local_answer(int argc, const char* const* argv);
 
 // The option values of the application object; "serial-device" and "device" share a field.
 struct Options {

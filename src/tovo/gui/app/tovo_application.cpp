@@ -79,25 +79,27 @@ class UnsupportedFileHandler : public cli::PendingFileHandler {
   }
 };
 
-}  // namespace
-
-Glib::RefPtr<TOVO> TOVO::create(const std::optional<std::string>& extra_options) {
-  return Glib::RefPtr<TOVO>(new TOVO(extra_options));
-}
-
-TOVO::TOVO(const std::optional<std::string>& extra_options)
-    : Gtk::Application(kAppId, Gio::APPLICATION_HANDLES_COMMAND_LINE),
-      file_handler_(std::make_unique<UnsupportedFileHandler>()) {
-  if (extra_options) {
-    tovo_user_args += *extra_options;
-    cli::apply_options(cli::parse_extra_options(*extra_options), main_window_, opts_, pending_);
+// Starts GTK with Clutter, which take out their own arguments, then GStreamer. A failure
+// is told in one line, on standard error and in the log, as the process ends with status 1.
+bool start_toolkit(int* argc, char*** argv) {
+  if (gtk_clutter_init(argc, argv) != CLUTTER_INIT_SUCCESS) {
+    if (!gdk_display_get_default()) {
+      // The display named as GTK names it: the --display argument, else DISPLAY.
+      const char* name = gdk_get_display_arg_name();
+      if (!name) name = g_getenv("DISPLAY");
+      TOVOLog::message_and_stderr("cannot open display: %s\n", name ? name : "");
+    } else {
+      TOVOLog::message_and_stderr("cannot initialise Clutter on display %s\n",
+                                  gdk_display_get_name(gdk_display_get_default()));
+    }
+    return false;
   }
-  register_options();
-  signal_handle_local_options().connect(sigc::mem_fun(*this, &TOVO::on_handle_local_options),
-                                        false);
+  gst_init(argc, argv);
+  return true;
 }
 
-void TOVO::register_options() {
+// The option table as the application's main options.
+void add_main_options(GApplication* app) {
   for (const auto& e : cli::option_table) {
     GOptionArg arg = G_OPTION_ARG_NONE;
     switch (e.arg) {
@@ -107,20 +109,62 @@ void TOVO::register_options() {
       case cli::OptArg::StringList: arg = G_OPTION_ARG_STRING_ARRAY; break;
     }
     const std::string name(e.long_name), desc(e.description), adesc(e.arg_description);
-    g_application_add_main_option(G_APPLICATION(gobj()), name.c_str(), e.short_name,
-                                  G_OPTION_FLAG_NONE, arg, desc.c_str(),
-                                  adesc.empty() ? nullptr : adesc.c_str());
+    g_application_add_main_option(app, name.c_str(), e.short_name, G_OPTION_FLAG_NONE, arg,
+                                  desc.c_str(), adesc.empty() ? nullptr : adesc.c_str());
   }
 }
 
-int TOVO::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options) {
-  auto dict = to_dict(options ? options->gobj() : nullptr);
-  if (auto answer = cli::local_option_answer(dict)) {
-    std::fputs(answer->c_str(), stdout);
-    std::fflush(stdout);
-    return 0;
+// Prints the answer to --version or --build-id, if the options ask for one.
+bool print_local_answer(GVariantDict* options) {
+  auto answer = cli::local_option_answer(to_dict(options));
+  if (!answer) return false;
+  std::fputs(answer->c_str(), stdout);
+  std::fflush(stdout);
+  return true;
+}
+
+// The gtkmm application object opens the display as it is made, so --version, --build-id
+// and --help are answered by a plain GtkApplication with the same id, flags and options:
+// made bare it opens nothing, and its help text is the one of the real start. Gives the
+// exit status, or nothing when the command line asks none of them after all.
+std::optional<int> answer_without_display(int argc, char** argv) {
+  GtkApplication* app = gtk_application_new(kAppId, G_APPLICATION_HANDLES_COMMAND_LINE);
+  add_main_options(G_APPLICATION(app));
+  bool answered = false;
+  auto on_local = +[](GApplication*, GVariantDict* options, gpointer answered) -> gint {
+    *static_cast<bool*>(answered) = print_local_answer(options);
+    return 0;  // never on to the session bus from here
+  };
+  g_signal_connect(app, "handle-local-options", G_CALLBACK(on_local), &answered);
+  // --help and a malformed command line end inside the run, before the handler.
+  const int status = g_application_run(G_APPLICATION(app), argc, argv);
+  g_object_unref(app);
+  if (!answered && status == 0) return std::nullopt;
+  return status;
+}
+
+}  // namespace
+
+Glib::RefPtr<TOVO> TOVO::create(const std::optional<cli::ExtraOptions>& extra_options) {
+  return Glib::RefPtr<TOVO>(new TOVO(extra_options));
+}
+
+TOVO::TOVO(const std::optional<cli::ExtraOptions>& extra_options)
+    : Gtk::Application(kAppId, Gio::APPLICATION_HANDLES_COMMAND_LINE),
+      file_handler_(std::make_unique<UnsupportedFileHandler>()) {
+  if (extra_options) {
+    tovo_user_args += cli::mask_passwords(extra_options->text());
+    cli::apply_options(cli::parse_extra_options(*extra_options), main_window_, opts_, pending_);
   }
-  return -1;
+  register_options();
+  signal_handle_local_options().connect(sigc::mem_fun(*this, &TOVO::on_handle_local_options),
+                                        false);
+}
+
+void TOVO::register_options() { add_main_options(G_APPLICATION(gobj())); }
+
+int TOVO::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options) {
+  return print_local_answer(options ? options->gobj() : nullptr) ? 0 : -1;
 }
 
 int TOVO::on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& cmdline) {
@@ -191,11 +235,14 @@ int tovo_main(int argc, char** argv) {
 
   auto extra = cli::read_extra_options(cli::kernel_release());
 
-  if (gtk_clutter_init(&argc, &argv) != CLUTTER_INIT_SUCCESS) return 1;
-  gst_init(&argc, &argv);
+  // --version, --build-id and --help need no display, so they are answered without one.
+  if (cli::wants_local_answer(argc, argv)) {
+    if (auto status = answer_without_display(argc, argv)) return *status;
+  }
+  if (!start_toolkit(&argc, &argv)) return 1;
 
   for (int i = 0; i < argc; ++i) {
-    tovo_user_args += argv[i];
+    tovo_user_args += cli::mask_passwords(argv[i]);
     tovo_user_args += ' ';
   }
   auto app = TOVO::create(extra);

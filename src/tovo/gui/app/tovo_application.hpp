@@ -18,7 +18,7 @@
 
 class TOVO : public Gtk::Application {
  public:
-  static Glib::RefPtr<TOVO> create(const std::optional<std::string>& extra_options);
+  static Glib::RefPtr<TOVO> create(const std::optional<cli::ExtraOptions>& extra_options);
 
   const cli::Options& options() const { return opts_; }
 
@@ -26,7 +26,7 @@ class TOVO : public Gtk::Application {
   void parse_cli_options();
 
  protected:
-  explicit TOVO(const std::optional<std::string>& extra_options);
+  explicit TOVO(const std::optional<cli::ExtraOptions>& extra_options);
 
   int on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& cmdline) override;
   void on_activate() override;

@@ -139,6 +139,11 @@ TEST(UriParser, RedactHidesWhatParseReadsAsThePassword) {
   const std::pair<const char*, const char*> cases[] = {
       {"mqtt://user:secret@broker:1883/a/b", "mqtt://user:****@broker:1883/a/b"},
       {"mqtt://jo.doe:pw@broker", "mqtt://jo.****@broker"},
+      // A '.' inside the password must not leave its first piece readable.
+      {"mqtt://user:my.secret@broker/t", "mqtt://user:****@broker/t"},
+      {"wss://user:a.b.c@broker", "wss://user:****@broker"},
+      {"mqtt://user:p@ss@broker:1883", "mqtt://user:****@broker:1883"},
+      {"--device=mqtt://user:my.secret@broker", "--device=mqtt://user:****@broker"},
       {"tcp://u:p@h:1/x:y@z", "tcp://u:****@h:1/x:y@z"},
       {"mqtt://user@broker/t", "mqtt://user@broker/t"},
       {"tcp://host:5760", "tcp://host:5760"},
