@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bing_map.hpp"
+#include "mapsources/bing_map.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

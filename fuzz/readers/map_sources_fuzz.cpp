@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "json_map_def.hpp"
+#include "mapsources/json_map_def.hpp"
 
 namespace {
 const std::string& sources_path() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "soup_proxy.hpp"
+#include "mapsources/soup_proxy.hpp"
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>

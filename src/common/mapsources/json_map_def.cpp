@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json_map_def.hpp"
+#include "mapsources/json_map_def.hpp"
 
 #include <glib-unix.h>
 #include <json-glib/json-glib.h>
@@ -14,8 +14,8 @@
 #include "base/check.hpp"
 #include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
-#include "bing_map.hpp"
-#include "soup_proxy.hpp"
+#include "mapsources/bing_map.hpp"
+#include "mapsources/soup_proxy.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <future>
 
 #include "base/tovo_log.hpp"
-#include "bing_map.hpp"
+#include "mapsources/bing_map.hpp"
 #include "http_client.hpp"
-#include "json_map_def.hpp"
+#include "mapsources/json_map_def.hpp"
 #include "test_support.hpp"
 #include "upstream_server.hpp"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map-sources file and the proxy programs it names.
-#include "json_map_def.hpp"
+#include "mapsources/json_map_def.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "map_source.hpp"
+#include "mapsources/map_source.hpp"
 
 class SoupProxy;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quadkey tile proxy against a tile server on loopback.
-#include "soup_proxy.hpp"
+#include "mapsources/soup_proxy.hpp"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bing_map.hpp"
+#include "mapsources/bing_map.hpp"
 
 #include <glib/gstdio.h>
 #include <json-glib/json-glib.h>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "map_source.hpp"
+#include "mapsources/map_source.hpp"
 
 namespace bing_map {
 
