@@ -75,6 +75,17 @@ void DownloadLoop::print(const char* fmt, ...) {
   std::fflush(out_);
 }
 
+// Ends the run as failed with one line on the error stream.
+void DownloadLoop::give_up(const char* fmt, ...) {
+  print("%s\n", kShowCursor);
+  failed_ = true;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(err_, fmt, ap);
+  va_end(ap);
+  std::fflush(err_);
+}
+
 double DownloadLoop::download_seconds() const {
   return std::chrono::duration<double>(last_reply_ - start_).count();
 }
@@ -110,8 +121,14 @@ int DownloadLoop::run(int signal_fd) {
       int v = static_cast<int>(std::max<long long>(0, ms));
       timeout = timeout < 0 ? v : std::min(timeout, v);
     };
+    if (erasing_ && now >= erase_deadline_) {
+      give_up("Erase not completed after %.1fs, giving up\n",
+              std::chrono::duration<double>(timing_.erase_limit).count());
+      break;
+    }
     if (awaited_) until(req_time_ + timing_.resend_after);
     if (poll_due_) until(poll_time_);
+    if (erasing_) until(erase_deadline_);
 
     struct pollfd fds[2] = {{queue_.fd(), POLLIN, 0}, {signal_fd, POLLIN, 0}};
     int rc = ::poll(fds, signal_fd >= 0 ? 2 : 1, timeout);
@@ -134,19 +151,22 @@ int DownloadLoop::run(int signal_fd) {
     now = Clock::now();
     if (poll_due_ && now >= poll_time_) {
       poll_due_ = false;
-      msp_.msp_dataflash_summary();
+      ask(msp::kDataflashSummary);
+    }
+    if (awaited_ == msp::kDataflashErase && now >= req_time_ + timing_.resend_after) {
+      // Asking again would start the erase over. The summary tells whether it runs.
+      polling_ = true;
+      ask(msp::kDataflashSummary);
+      continue;
     }
     if (awaited_ && now >= req_time_ + timing_.resend_after) {
       if (resends_ >= timing_.max_resends) {
-        print("%s\n", kShowCursor);
-        failed_ = true;
         if (awaited_ == msp::kDataflashRead)
-          std::fprintf(err_, "No reply to the read request at %u after %d retries, giving up\n",
-                       req_address_, resends_);
+          give_up("No reply to the read request at %u after %d retries, giving up\n",
+                  req_address_, resends_);
         else
-          std::fprintf(err_, "No reply to MSP %d (0x%x) after %d retries, giving up\n", awaited_,
-                       awaited_, resends_);
-        std::fflush(err_);
+          give_up("No reply to MSP %d (0x%x) after %d retries, giving up\n", awaited_, awaited_,
+                  resends_);
         break;
       }
       ++resends_;
@@ -159,10 +179,7 @@ int DownloadLoop::run(int signal_fd) {
 
 bool DownloadLoop::short_reply(const SChan& m, size_t need) {
   if (m.data.size() >= need) return false;
-  print("%s\n", kShowCursor);
-  failed_ = true;
-  std::fprintf(err_, "Short reply to MSP %d: %zu bytes, needs %zu\n", m.cmd, m.data.size(), need);
-  std::fflush(err_);
+  give_up("Short reply to MSP %d: %zu bytes, needs %zu\n", m.cmd, m.data.size(), need);
   return true;
 }
 
@@ -206,10 +223,7 @@ bool DownloadLoop::handle(const SChan& m) {
     return false;
   }
   if (!m.ok) {
-    print("%s\n", kShowCursor);
-    failed_ = true;
-    std::fprintf(err_, "Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
-    std::fflush(err_);
+    give_up("Error reply to MSP %d (0x%x)\n", m.cmd, m.cmd);
     return false;
   }
   switch (m.cmd) {
@@ -246,7 +260,7 @@ bool DownloadLoop::handle(const SChan& m) {
       if (!awaited(m)) return true;
       if (m.data.size() >= 2 && m.data[0] == 1 && m.data[1] == 1) {
         if (opt_.only_erase)
-          msp_.msp_dataflash_erase();
+          start_erase();
         else
           ask(msp::kDataflashSummary);
         return true;
@@ -254,29 +268,72 @@ bool DownloadLoop::handle(const SChan& m) {
       print("No dataflash found\n");
       return false;
     case msp::kDataflashSummary:
-      if (polling_) {
-        if (short_reply(m, 1)) return false;
-        if (m.data[0] == 1) {
-          print("Completed\n");
-          return false;
-        }
-        poll_due_ = true;
-        poll_time_ = Clock::now() + timing_.erase_poll;
-        return true;
-      }
+      if (polling_) return erase_poll(m);
       if (!awaited(m)) return true;
       return summary(m);
     case msp::kDataflashRead:
       return chunk(m);
     case msp::kDataflashErase:
-      print("Erase in progress ... \n");
-      polling_ = true;
-      msp_.msp_dataflash_summary();
+      // Only the first answer to the one erase request counts: each would start a chain
+      // of polls of its own.
+      if (!erasing_ || erase_confirmed_) return true;
+      erase_confirmed_ = true;
+      show_erase();
+      if (awaited_ == msp::kDataflashErase) awaited_ = 0;
+      // Late, when the polls have already started in its stead.
+      if (!polling_) {
+        polling_ = true;
+        ask(msp::kDataflashSummary);
+      }
       return true;
     default:
       print("Unexpected MSP %d (0x%x)\n", m.cmd, m.cmd);
       return true;
   }
+}
+
+void DownloadLoop::start_erase() {
+  erasing_ = true;
+  erase_deadline_ = Clock::now() + timing_.erase_limit;
+  msp_.msp_dataflash_erase();
+  // Waited for, but never asked again.
+  awaited_ = msp::kDataflashErase;
+  req_time_ = Clock::now();
+  resends_ = 0;
+}
+
+void DownloadLoop::show_erase() {
+  if (erase_shown_) return;
+  erase_shown_ = true;
+  print("Erase in progress ... \n");
+}
+
+// A summary while waiting for the end of the erase. Every one counts, also a late or
+// repeated one: it was sent after the erase request, so it tells the state since then.
+bool DownloadLoop::erase_poll(const SChan& m) {
+  if (awaited_ == msp::kDataflashSummary) awaited_ = 0;
+  if (short_reply(m, 1)) return false;
+  if (m.data[0] != 1) {
+    // Busy: the erase was taken even when its reply was lost.
+    show_erase();
+    poll_due_ = true;
+    poll_time_ = Clock::now() + timing_.erase_poll;
+    return true;
+  }
+  if (!erase_confirmed_) {
+    // Ready without an answer to the erase: an empty flash shows that it was erased, one
+    // that still holds data that the request never arrived.
+    if (short_reply(m, 13)) return false;
+    uint32_t used = le32(m.data, 9);
+    if (used != 0) {
+      give_up("No reply to MSP %d (0x%x) and the flash still holds %u bytes, giving up\n",
+              msp::kDataflashErase, msp::kDataflashErase, used);
+      return false;
+    }
+    show_erase();
+  }
+  print("Completed\n");
+  return false;
 }
 
 bool DownloadLoop::summary(const SChan& m) {
@@ -325,11 +382,7 @@ bool DownloadLoop::chunk(const SChan& m) {
   size_t n = std::min<size_t>(m.data.size() - 4, used_ - received_);
   if (n == 0) {
     if (++empty_replies_ >= timing_.max_empty_replies) {
-      print("%s\n", kShowCursor);
-      failed_ = true;
-      std::fprintf(err_, "No data in %d read replies at %u, giving up\n", empty_replies_,
-                   received_);
-      std::fflush(err_);
+      give_up("No data in %d read replies at %u, giving up\n", empty_replies_, received_);
       return false;
     }
     request_next();
@@ -341,11 +394,8 @@ bool DownloadLoop::chunk(const SChan& m) {
     ssize_t w = ::write(fd_, p + done, n - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      print("%s\n", kShowCursor);
-      failed_ = true;
-      std::fprintf(err_, "Write error on %s: %s\n", file_name_.c_str(),
-                   w < 0 ? std::strerror(errno) : "nothing written");
-      std::fflush(err_);
+      give_up("Write error on %s: %s\n", file_name_.c_str(),
+              w < 0 ? std::strerror(errno) : "nothing written");
       return false;
     }
     done += static_cast<size_t>(w);
@@ -374,7 +424,7 @@ bool DownloadLoop::chunk(const SChan& m) {
   print("%u bytes in %.1fs, %.1f bytes/s\n", received_, secs, rate);
   if (opt_.erase) {
     print("Start erase\n");
-    msp_.msp_dataflash_erase();
+    start_erase();
     return true;
   }
   return false;

@@ -7,7 +7,12 @@
 // Each request of the identification, the blackbox check, the summary and the download
 // is asked again when its reply does not come, a few times, and then the run fails; a
 // reply counts only as the answer to the request in flight, since a request asked again
-// may be answered twice. Erase and its polls wait as long as the flight controller takes.
+// may be answered twice.
+//
+// The erase request itself is never asked again, since that would start the erase over:
+// when its reply does not come, the summary is polled in its stead, and whether the flash
+// still holds data once it is ready tells a lost reply from a lost request. The summary
+// polls are asked again like the other requests, and the whole erase has a time limit.
 #pragma once
 
 #include <chrono>
@@ -31,6 +36,8 @@ class DownloadLoop {
     int max_resends = 5;                           // then give up
     int max_empty_replies = 3;                     // read replies without data in a row
     std::chrono::milliseconds erase_poll{1000};    // summary requests while erasing
+    // The slowest chips take up to about eight minutes to erase whole.
+    std::chrono::milliseconds erase_limit{std::chrono::minutes(10)};
   };
 
   DownloadLoop(MSPSerial& msp, MsgQueue& queue, const Options& options, uint32_t read_size,
@@ -62,6 +69,10 @@ class DownloadLoop {
   bool failed_ = false;  // the run ended on a fault
 
   bool summary(const SChan& m);
+  bool erase_poll(const SChan& m);
+  void start_erase();
+  void show_erase();
+  void give_up(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   bool chunk(const SChan& m);
   bool short_reply(const SChan& m, size_t need);
   bool awaited(const SChan& m);
@@ -87,7 +98,12 @@ class DownloadLoop {
   std::string used_text_;
   Clock::time_point start_{};
   Clock::time_point last_reply_{};
-  bool polling_ = false;
+  bool polling_ = false;  // for the end of the erase
+
+  bool erasing_ = false;          // the erase request went out
+  bool erase_confirmed_ = false;  // and was answered
+  bool erase_shown_ = false;      // "Erase in progress" printed
+  Clock::time_point erase_deadline_{};
 
   // The request in flight (0: none), for asking again when its reply is lost.
   uint16_t awaited_ = 0;

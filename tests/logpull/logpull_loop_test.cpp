@@ -41,6 +41,7 @@ struct LoopRun {
 struct Times {
   std::chrono::milliseconds resend_after{60};
   std::chrono::milliseconds frame_gap = MSPSerial::kFrameGap;
+  std::chrono::milliseconds erase_limit{10000};
 };
 
 // Stops a loop that waits forever, the way a signal would: the loop ends when its signal
@@ -96,6 +97,7 @@ LoopRun run_loop(LogpullFakeFc& fc, const testsupport::TempDir& dir, Options opt
     DownloadLoop::Timing t;
     t.resend_after = times.resend_after;
     t.erase_poll = std::chrono::milliseconds(10);
+    t.erase_limit = times.erase_limit;
     opt.dir = dir.path();
     opt.file = "log.TXT";
     DownloadLoop loop(msp, q, opt, read_size, t, out, err);
@@ -238,5 +240,71 @@ TEST(LogpullLoop, HandshakeRepliesAreWaitedForWithALimit) {
       EXPECT_EQ(later, want) << k.what;
       EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7) << k.what << ": " << r.out;
     }
+  }
+}
+
+TEST(LogpullLoop, EraseWaitsWithALimitAndIsNeverAskedAgain) {
+  using Mangle = LogpullFakeFc::Mangle;
+  struct Case {
+    const char* what;
+    bool only_erase;  // else erase after the download
+    uint16_t cmd;     // whose replies are answered badly (0: none)
+    Mangle mangle;
+    int times;        // requests answered badly; -1: all
+    int erase_polls;  // busy summaries after the erase
+    bool lost_erase;  // the erase request never arrives
+    std::string err;  // empty: the run completes
+    int summaries;    // requests of the summary in all; -1: not checked
+  } cases[] = {
+      // The erase reply is lost: the summary shows the erase running, then done.
+      {"erase reply lost while erasing", false, 72, Mangle::silence, -1, 3, false, "", 1 + 4},
+      {"erase reply lost, erase done", true, 72, Mangle::silence, -1, 0, false, "", 1},
+      // Ready and still full: the erase never started, and asking again is not safe.
+      {"erase request lost", false, 0, Mangle::none, -1, 0, true,
+       "No reply to MSP 72 (0x48) and the flash still holds 3000 bytes, giving up\n", 2},
+      // The polls that stand in for it are answered once the controller is free.
+      {"erase answered late", true, 72, Mangle::late, -1, 2, false, "", -1},
+      {"erase answered twice", false, 72, Mangle::twice, -1, 2, false, "", 1 + 3},
+      // Each summary poll is answered with the erase running one step further.
+      {"poll reply lost once", true, 70, Mangle::silence, 1, 2, false, "", 3},
+      {"poll reply cut once", true, 70, Mangle::cut, 1, 2, false, "", 3},
+      // The junk declares a frame of 65535 bytes: it must not eat the next reply.
+      {"noise once instead of a poll reply", true, 70, Mangle::noise, 1, 2, false, "", 3},
+      {"poll replies cut", true, 70, Mangle::cut, -1, 2, false,
+       "No reply to MSP 70 (0x46) after 5 retries, giving up\n", 6},
+      {"flash never ready", true, 0, Mangle::none, -1, 1 << 30, false,
+       "Erase not completed after 1.5s, giving up\n", -1},
+  };
+  Times quick{std::chrono::milliseconds(150), std::chrono::milliseconds(40)};
+  // Above the time that the retries of a poll take.
+  quick.erase_limit = std::chrono::milliseconds(1500);
+  for (const auto& k : cases) {
+    auto c = flash(3000);
+    c.erase_polls = k.erase_polls;
+    c.faults.mangle_cmd = k.cmd;
+    c.faults.mangle = k.mangle;
+    c.faults.mangle_times = k.times;
+    c.faults.cut_at = 6;
+    if (k.lost_erase) c.faults.lost_cmd = 72;
+    LogpullFakeFc fc(c);
+    testsupport::TempDir d;
+    Options o;
+    o.erase = !k.only_erase;
+    o.only_erase = k.only_erase;
+    auto r = run_loop(fc, d, o, 4096, quick);
+    ASSERT_FALSE(r.hung) << k.what << ": waited forever";
+    EXPECT_EQ(r.status, k.err.empty() ? 0 : 1) << k.what;
+    EXPECT_EQ(r.err, k.err) << k.what;
+    EXPECT_EQ(fc.count(72), 1) << k.what << ": the erase was started over";
+    if (k.summaries >= 0) {
+      EXPECT_EQ(fc.count(70), k.summaries) << k.what;
+    }
+    EXPECT_TRUE(same_bytes(r.file, k.only_erase ? "" : c.image)) << k.what;
+    auto lines = testsupport::split_lines(r.out);
+    auto n = [&](const char* s) { return std::count(lines.begin(), lines.end(), s); };
+    EXPECT_EQ(n("Completed"), k.err.empty() ? 1 : 0) << k.what << ": " << r.out;
+    // Shown once the erase is known to be taken, and only once.
+    EXPECT_EQ(n("Erase in progress ... "), k.lost_erase ? 0 : 1) << k.what << ": " << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 6), "\x1b[?25h") << k.what;
   }
 }

@@ -210,6 +210,7 @@ void LogpullFakeFc::parse_input() {
 
 void LogpullFakeFc::answer(const Request& r) {
   const Faults& f = cfg_.faults;
+  if (f.lost_cmd == r.cmd) return;
   if (f.error_reply_cmd == r.cmd) return reply(r, '!', {});
   std::vector<uint8_t> p;
   switch (r.cmd) {
@@ -293,6 +294,14 @@ void LogpullFakeFc::reply(const Request& r, char dir, std::vector<uint8_t> paylo
       put(frame);
       put(frame);
       return;
+    case Mangle::late: {
+      // Sleeps in the serving thread, so later requests wait in the line as they would
+      // on a controller that is busy; a stop still ends the wait.
+      struct pollfd fd = {stop_fd_, POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(f.late_by.count())) != 0) return;
+      put(frame);
+      return;
+    }
   }
 }
 

@@ -5,8 +5,9 @@
 // It answers MSP v1 requests in v1 and v2 requests in v2 (API version, variant,
 // version, blackbox configuration, flash summary, flash read and erase), holds a flash
 // image, and can pace its bytes like a UART. Fault switches make it drop, repeat,
-// refuse, garble or cut replies, or hang up. Its frame coding is its own, written from the
-// protocol description, so it checks the tool rather than mirroring it.
+// refuse, garble, cut or delay replies, lose requests, or hang up. Its frame coding is
+// its own, written from the protocol description, so it checks the tool rather than
+// mirroring it.
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,7 @@ class LogpullFakeFc {
     noise,    // junk that opens a frame with a huge length, instead of the reply
     cut,      // the first `cut_at` bytes of the reply only
     twice,    // the reply, then the same reply again
+    late,     // the reply after `late_by`, answering nothing meanwhile (a busy controller)
   };
 
   struct Faults {
@@ -48,6 +50,9 @@ class LogpullFakeFc {
     Mangle mangle = Mangle::none;
     int mangle_times = -1;
     size_t cut_at = 6;  // bytes of a cut reply
+    std::chrono::milliseconds late_by{300};  // delay of a late reply
+    // Requests of this command are lost on the way: neither acted on nor answered.
+    int lost_cmd = -1;
   };
 
   struct Config {
