@@ -14,6 +14,7 @@
 #include "mission.hpp"
 #include "mission_writer.hpp"
 #include "options.hpp"
+#include "output_capture.hpp"
 #include "pe_point_decoder.hpp"
 #include "point_encoding.hpp"
 #include "profile.hpp"
@@ -255,7 +256,7 @@ std::vector<std::string> names(const std::vector<Point>& pts) {
 }  // namespace
 
 TEST(MissionReader, CaseSplitRenumberAndBadAttributes) {
-  testing::internal::CaptureStdout();
+  testsupport::StdoutCapture capture;
   auto mm = read_xml_mission(
       "<MISSION><Version value=\"2\"/><tovo zoom=\"7\" cx=\"1.5\"><details/></tovo>"
       "<MISSIONITEM no=\"5\" action=\"WAYPOINT\" LAT=\"3\" lon=\"2\" alt=\"50\"/>"
@@ -264,7 +265,7 @@ TEST(MissionReader, CaseSplitRenumberAndBadAttributes) {
       "<missionitem no=\"7\" action=\"RTH\" flag=\"165\"/>"
       "<Extra><missionitem no=\"1\" action=\"WAYPOINT\" lat=\"9\" lon=\"9\"/></Extra>"
       "</MISSION>");
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = capture.text();
   EXPECT_EQ(out, "Unknown MWXML tag inner\nUnknown MWXML tag Extra\n");
   EXPECT_EQ(mm.version, "2");
   ASSERT_EQ(mm.segments.size(), 2u);
@@ -308,9 +309,9 @@ TEST(MissionReader, TruncatedOrMalformedDocumentsReadAsNothing) {
   };
   for (const auto& c : cases) {
     std::string error;
-    testing::internal::CaptureStdout();
+    testsupport::StdoutCapture out;
     auto mm = read_xml_mission(c, &error);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c;
+    EXPECT_EQ(out.text(), "") << c;
     EXPECT_EQ(error.rfind("not a complete mission file (", 0), 0u) << c << ": " << error;
     EXPECT_NE(error.find(" at byte "), std::string::npos) << error;
     ASSERT_EQ(mm.segments.size(), 1u);
@@ -332,9 +333,9 @@ TEST(MissionReader, DeepNestingIsWalkedWithoutRecursion) {
   for (int i = 0; i < kDepth - 1; ++i) doc += "</mission>";
   doc += "<Extra/><missionitem no=\"2\" action=\"RTH\"/></mission>";
   std::string error;
-  testing::internal::CaptureStdout();
+  testsupport::StdoutCapture out;
   auto mm = read_xml_mission(doc, &error);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown MWXML tag Extra\n");
+  EXPECT_EQ(out.text(), "Unknown MWXML tag Extra\n");
   EXPECT_EQ(error, "");
   ASSERT_EQ(mm.segments[0].items.size(), 2u);
   EXPECT_EQ(mm.segments[0].items[0].lon, 2);
@@ -432,18 +433,18 @@ TEST(Profile, ForeverAndInvalidJumpsArePassedOverAndWalksAreBounded) {
   auto m = mission_of({item(1, "WAYPOINT", 50.001, 0, 50), item(2, "JUMP", 0, 0, 0, 1, -1),
                        item(3, "JUMP", 0, 0, 0, 42, 3), item(4, "JUMP", 0, 0, 0, 0, 3),
                        item(5, "SET_POI", 1, 1, 0), item(6, "WAYPOINT", 50.002, 0, 50)});
-  testing::internal::CaptureStderr();
+  testsupport::StderrCapture capture;
   auto pts = get_points(m, home);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = capture.text();
   EXPECT_EQ(names(pts), (std::vector<std::string>{"HOME", "WP1", "WP6"}));
   EXPECT_NE(err.find("invalid target 42"), std::string::npos);
   EXPECT_NE(err.find("invalid target 0"), std::string::npos);
 
   auto loop = mission_of({item(1, "WAYPOINT", 50.001, 0, 50), item(2, "JUMP", 0, 0, 0, 1, 30000),
                           item(3, "JUMP", 0, 0, 0, 1, 30000)});
-  testing::internal::CaptureStderr();
+  testsupport::StderrCapture quiet;
   auto many = get_points(loop, home);
-  testing::internal::GetCapturedStderr();
+  quiet.text();
   EXPECT_LE(many.size(), kMaxProfilePoints);
 }
 

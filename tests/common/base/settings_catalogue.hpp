@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings tests hold the store and the schema to: every property with its key,
 // the key's type and the value before the first read, written out independently of the
-// store's own table; and small main-loop helpers.
+// store's own table.
 #pragma once
 
-#include <glibmm/main.h>
-
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/tovo_settings.hpp"
@@ -126,24 +122,6 @@ inline const std::vector<Expected>& catalogue() {
     {"buadrate", nullptr, "u", uint32_t{57600u}, false},
   };
   return rows;
-}
-
-// Runs the default main context until `done` holds or five seconds pass.
-template <typename Pred>
-bool pump_until(Pred done) {
-  auto ctx = Glib::MainContext::get_default();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!ctx->iteration(false)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Dispatches whatever is pending on the default main context.
-inline void drain() {
-  auto ctx = Glib::MainContext::get_default();
-  while (ctx->pending()) ctx->iteration(false);
 }
 
 }  // namespace settings_test

@@ -8,9 +8,12 @@
 #include <limits>
 #include <set>
 
+#include "main_loop.hpp"
 #include "settings_catalogue.hpp"
 
 using namespace settings_test;
+using testsupport::drain;
+using testsupport::pump_until;
 using Glib::Variant;
 
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/units.hpp"
+#include "main_loop.hpp"
 #include "settings_fixture.hpp"
 
 #include <glib.h>
@@ -75,8 +76,7 @@ TEST_F(UnitsTest, FollowsTheSettingsKeys) {
   EXPECT_EQ(units::distance_units(), "m");
   gs->set_uint("display-distance", 1);
   gs->set_uint("display-speed", 3);
-  while (g_main_context_iteration(nullptr, false)) {
-  }
+  testsupport::drain();
   EXPECT_EQ(units::distance_units(), "ft");
   EXPECT_EQ(units::speed_units(), "kts");
   EXPECT_NEAR(units::distance(100.0), 328.08399, 1e-9);

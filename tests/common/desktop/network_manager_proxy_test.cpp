@@ -4,38 +4,31 @@
 #include "desktop/network_manager_proxy.hpp"
 #include "desktop/nmstate.hpp"
 
+#include "main_loop.hpp"
 #include "private_bus.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using testsupport::TempDir;
 
 namespace {
 
-using testbus::Child;
-using testbus::spin_until;
-
-void spin_for(int ms) {
-  spin_until([] { return false; }, ms);
-}
+using testsupport::BusKind;
+using testsupport::ChildProcess;
+using testsupport::pump_for;
+using testsupport::pump_until;
 
 class NetworkManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bus = std::make_unique<testbus::PrivateBus>(dir, G_BUS_TYPE_SYSTEM);
-    ASSERT_NE(bus->control(), nullptr) << "the private system bus did not start";
+    bus = std::make_unique<testsupport::PrivateBus>(BusKind::system);
+    ASSERT_NE(bus->connection(), nullptr) << "the private system bus did not start";
   }
   void TearDown() override {
     manager.reset();
@@ -43,25 +36,23 @@ class NetworkManagerTest : public ::testing::Test {
   }
 
   void start_mock_manager() {
-    manager = std::make_unique<Child>(std::vector<std::string>{
-        TOVO_DBUSMOCK_PYTHON, "-m", "dbusmock", "--system", "--template", "networkmanager"});
-    ASSERT_TRUE(spin_until([&] { return bus->has_owner(NetworkManagerProxy::kBusName); }, 30000))
+    manager = testsupport::start_mock(*bus, NetworkManagerProxy::kBusName, "networkmanager");
+    ASSERT_TRUE(bus->has_owner(NetworkManagerProxy::kBusName))
         << "the stand-in manager did not come up";
   }
 
   void set_manager_state(uint32_t state) {
     GError* err = nullptr;
     GVariant* r = g_dbus_connection_call_sync(
-        bus->control(), NetworkManagerProxy::kBusName, NetworkManagerProxy::kObjectPath,
+        bus->connection(), NetworkManagerProxy::kBusName, NetworkManagerProxy::kObjectPath,
         "org.freedesktop.DBus.Mock", "SetGlobalConnectionState", g_variant_new("(u)", state),
         nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
     ASSERT_NE(r, nullptr) << err->message;
     g_variant_unref(r);
   }
 
-  TempDir dir;
-  std::unique_ptr<testbus::PrivateBus> bus;
-  std::unique_ptr<Child> manager;
+  std::unique_ptr<testsupport::PrivateBus> bus;
+  std::unique_ptr<ChildProcess> manager;
 };
 
 TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
@@ -71,7 +62,7 @@ TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
   ASSERT_NE(nm, nullptr) << error;
   // Straight after creation the cache may still be empty: the call answers.
   EXPECT_EQ(nm->get_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_GLOBAL));
-  ASSERT_TRUE(spin_until([&] { return nm->has_owner() && nm->cached_state().has_value(); }));
+  ASSERT_TRUE(pump_until([&] { return nm->has_owner() && nm->cached_state().has_value(); }));
 
   std::vector<uint32_t> seen;
   nm->signal_state_changed().connect([&](uint32_t s) { seen.push_back(s); });
@@ -89,7 +80,7 @@ TEST_F(NetworkManagerTest, ReadsTheStateAndFollowsItsChanges) {
     const uint32_t value = enums::to_underlying(c.state);
     const size_t before = seen.size();
     set_manager_state(value);
-    ASSERT_TRUE(spin_until([&] { return seen.size() > before; }));
+    ASSERT_TRUE(pump_until([&] { return seen.size() > before; }));
     EXPECT_EQ(seen.size(), before + 1);
     EXPECT_EQ(seen.back(), value);
     EXPECT_EQ(nm->cached_state(), value);
@@ -103,16 +94,16 @@ TEST_F(NetworkManagerTest, ManagerThatGoesAwayReadsZero) {
   std::string error;
   auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   ASSERT_NE(nm, nullptr) << error;
-  ASSERT_TRUE(spin_until([&] { return nm->cached_state().has_value(); }));
+  ASSERT_TRUE(pump_until([&] { return nm->cached_state().has_value(); }));
 
   manager->stop();
-  ASSERT_TRUE(spin_until([&] { return !nm->has_owner(); }));
+  ASSERT_TRUE(pump_until([&] { return !nm->has_owner(); }));
   EXPECT_FALSE(nm->cached_state().has_value());
   EXPECT_EQ(nm->get_state(), 0u);
 
   // It is picked up again when it comes back.
   start_mock_manager();
-  ASSERT_TRUE(spin_until([&] { return nm->cached_state().has_value(); }));
+  ASSERT_TRUE(pump_until([&] { return nm->cached_state().has_value(); }));
   EXPECT_EQ(nm->get_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_GLOBAL));
 }
 
@@ -121,20 +112,15 @@ TEST_F(NetworkManagerTest, NoManagerOnTheBusReadsZero) {
   auto nm = NetworkManagerProxy::create(NetworkManagerProxy::kDefaultTimeoutMs, &error);
   ASSERT_NE(nm, nullptr) << error;
   EXPECT_EQ(nm->get_state(), 0u);
-  spin_for(200);
+  pump_for(200);
   EXPECT_FALSE(nm->has_owner());
   EXPECT_EQ(nm->get_state(), 0u);
 }
 
 TEST_F(NetworkManagerTest, ManagerThatNeverAnswersIsBoundedByTheTimeOut) {
   // Owns the manager's name and never reads its messages.
-  Child silent(std::vector<std::string>{
-      TOVO_DBUSMOCK_PYTHON, "-c",
-      "import dbus, time\n"
-      "bus = dbus.SystemBus()\n"
-      "bus.request_name('org.freedesktop.NetworkManager')\n"
-      "time.sleep(600)\n"});
-  ASSERT_TRUE(spin_until([&] { return bus->has_owner(NetworkManagerProxy::kBusName); }, 30000));
+  auto silent = testsupport::start_silent_owner(*bus, NetworkManagerProxy::kBusName);
+  ASSERT_TRUE(bus->has_owner(NetworkManagerProxy::kBusName));
 
   std::string error;
   auto nm = NetworkManagerProxy::create(300, &error);
@@ -143,7 +129,7 @@ TEST_F(NetworkManagerTest, ManagerThatNeverAnswersIsBoundedByTheTimeOut) {
   EXPECT_FALSE(nm->cached_state().has_value());
   // Going away while its own load is still waiting for an answer.
   nm.reset();
-  spin_for(500);
+  pump_for(500);
 }
 
 TEST(NetworkManagerNoBus, CreationFailsWithAnError) {

@@ -6,9 +6,10 @@
 
 #include <future>
 
-#include "base/tovo_log.hpp"
-#include "mapsources/bing_map.hpp"
 #include "http_client.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
+#include "mapsources/bing_map.hpp"
 #include "mapsources/json_map_def.hpp"
 #include "test_support.hpp"
 #include "upstream_server.hpp"
@@ -23,6 +24,14 @@ std::string proxy_port(const std::string& uri) {
     return {};
   std::string port = uri.substr(pre.size(), uri.size() - pre.size() - post.size());
   return port.find_first_not_of("0123456789") == std::string::npos ? port : "";
+}
+
+// Turns the main loop, where the proxy answers, until the request made on another
+// thread has its reply.
+bool answered(const std::future<HttpReply>& reply) {
+  return testsupport::pump_until(
+      [&] { return reply.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+      20000);
 }
 
 std::string metadata_reply(const std::string& image_url) {
@@ -107,11 +116,10 @@ TEST_F(AerialTest, FallbacksWithoutMetadata) {
 TEST_F(AerialTest, OddMetadataReplies) {
   // Not JSON: logged, built-in values kept.
   up_.set_metadata("<html>");
-  size_t before = testsupport::read_file(TOVOLog::path()).size();
+  const testsupport::LogTail log;
   bing_map::Result r = bing_map::get_source();
   EXPECT_FALSE(r.parsed);
-  EXPECT_NE(testsupport::read_file(TOVOLog::path()).substr(before).find("bing parser "),
-            std::string::npos);
+  EXPECT_NE(log.text().find("bing parser "), std::string::npos);
 
   // No coverage: the built-in zoom range and tile size stay.
   up_.set_metadata(R"({"resourceSets": [{"resources": [{"imageUrl": "http://s.test/x/y"}]}]})");
@@ -151,8 +159,7 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
 
   // The proxy answers on this thread's main loop.
   auto reply = std::async(std::launch::async, [url] { return http_request("GET", url); });
-  while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  ASSERT_TRUE(answered(reply));
   HttpReply r = reply.get();
   EXPECT_EQ(r.status, 200u);
   EXPECT_EQ(r.body, "tile:121");
@@ -160,18 +167,16 @@ TEST_F(AerialTest, ReadSourcesServesTilesThroughTheProxy) {
 
   // Offline the aerial proxy still runs and answers 404; no file gives only it, and so
   // does a file that cannot be read, which is logged.
-  size_t before = testsupport::read_file(TOVOLog::path()).size();
+  const testsupport::LogTail log;
   EXPECT_EQ(defs.read_json_sources(d.file("absent.json"), true).size(), 1u);
-  EXPECT_NE(testsupport::read_file(TOVOLog::path()).substr(before).find("mapsources : "),
-            std::string::npos);
+  EXPECT_NE(log.text().find("mapsources : "), std::string::npos);
   auto off = defs.read_json_sources(std::nullopt, true);
   ASSERT_EQ(off.size(), 1u);
   port = proxy_port(off[0].uri_format);
   ASSERT_NE(port, "") << off[0].uri_format;
   url = "http://127.0.0.1:" + port + "/quadkey-proxy/3/5/2.png";
   reply = std::async(std::launch::async, [url] { return http_request("GET", url); });
-  while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  ASSERT_TRUE(answered(reply));
   EXPECT_EQ(reply.get().status, 404u);
 }
 
@@ -182,7 +187,7 @@ TEST_F(AerialTest, DamagedOrMissingTemplateLeavesTheAerialSourceOut) {
   auto v = defs.read_json_sources(std::nullopt, false);
   EXPECT_TRUE(v.empty());
   EXPECT_NE(
-      testsupport::read_file(TOVOLog::path()).find("Invalid quadkeys URI (http://s.test/a#Z#.png)"),
+      testsupport::LogTail::whole().text().find("Invalid quadkeys URI (http://s.test/a#Z#.png)"),
       std::string::npos);
   g_remove(bing_map::blast_path().c_str());
   EXPECT_TRUE(defs.read_json_sources(std::nullopt, false).empty());

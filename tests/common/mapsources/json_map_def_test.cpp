@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/tovo_log.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using testsupport::TempDir;
 using testsupport::write_file;
 
-std::string log_text() { return testsupport::read_file(TOVOLog::path()); }
+std::string log_text() { return testsupport::LogTail::whole().text(); }
 
 bool running(const JsonMapDef& defs, pid_t pid) {
   const auto& p = defs.pids();
@@ -25,12 +26,7 @@ bool running(const JsonMapDef& defs, pid_t pid) {
 
 // Lets the child watches reap what ended; true once `pid` left the list.
 bool wait_reaped(const JsonMapDef& defs, pid_t pid) {
-  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (running(defs, pid) && g_get_monotonic_time() < end) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(10000);
-  }
-  return !running(defs, pid);
+  return testsupport::pump_until([&] { return !running(defs, pid); }, 10000);
 }
 
 // The sources of a file that must read.
@@ -100,7 +96,7 @@ TEST(MapSourcesFile, BadFilesGiveNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     write_file(d.file("bad.json"), c.text);
-    size_t before = log_text().size();
+    const testsupport::LogTail log;
     std::string error;
     auto v = defs.read_file_sources(d.file("bad.json"), &error);
     EXPECT_EQ(!v, c.refused);
@@ -108,7 +104,7 @@ TEST(MapSourcesFile, BadFilesGiveNothing) {
     if (v) {
       EXPECT_TRUE(v->empty());
     }
-    EXPECT_EQ(log_text().substr(before), "");  // the caller logs it
+    EXPECT_EQ(log.text(), "");  // the caller logs it
   }
   std::string error;
   EXPECT_FALSE(defs.read_file_sources(d.file("absent.json"), &error));

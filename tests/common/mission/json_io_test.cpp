@@ -3,6 +3,7 @@
 // documents (never a library warning) and saving.
 #include "mission/json_io.hpp"
 
+#include "golden.hpp"
 #include "mission_test_util.hpp"
 #include "test_support.hpp"
 
@@ -38,9 +39,7 @@ std::vector<Mission> sample_set() {
 }
 
 void expect_golden(const std::string& text, const std::string& name) {
-  const std::string got = fixed_dates(text);
-  if (std::getenv("TOVO_UPDATE_GOLDEN")) testsupport::write_file(fixture(name), got);
-  EXPECT_EQ(got, read_fixture(name)) << "golden file " << name;
+  EXPECT_TRUE(testsupport::matches_golden(fixed_dates(text), "mission/" + name));
 }
 
 TEST(JsonIO, WriterMatchesGoldenFiles) {

@@ -4,6 +4,7 @@
 #include "mission/json_io.hpp"
 #include "mission/xml_io.hpp"
 
+#include "golden.hpp"
 #include "mission_test_util.hpp"
 #include "test_support.hpp"
 
@@ -70,9 +71,7 @@ std::vector<Mission> golden_set() {
 }
 
 void expect_golden(const std::string& text, const std::string& name) {
-  const std::string got = fixed_dates(text);
-  if (std::getenv("TOVO_UPDATE_GOLDEN")) testsupport::write_file(fixture(name), got);
-  EXPECT_EQ(got, read_fixture(name)) << "golden file " << name;
+  EXPECT_TRUE(testsupport::matches_golden(fixed_dates(text), "mission/" + name));
 }
 
 TEST_F(XmlIO, WriterMatchesGoldenFiles) {
@@ -381,7 +380,7 @@ TEST_F(XmlIO, DecimalMarkInACommaLocale) {
       wrap(R"(<tovo><details><distance value="12,5"/></details></tovo>)"
            R"(<missionitem no="1" action="WAYPOINT" lat="51,25" lon="-0.5"/>)")).value();
   std::setlocale(LC_ALL, saved.c_str());
-  EXPECT_EQ(text, read_fixture("set.mission"));
+  EXPECT_TRUE(testsupport::matches_golden(text, "mission/set.mission"));
   ASSERT_EQ(back.size(), 2u);
   EXPECT_TRUE(back[0].is_equal(set[0]));
   EXPECT_EQ(back[0].nav_speed, 7.3);
@@ -481,7 +480,7 @@ TEST_F(XmlIO, SavesAreAtomicAndReportFailure) {
   std::string error;
   ASSERT_TRUE(xml_io::to_xml_file(path, set, {}, &error)) << error;
   const std::string before = testsupport::read_file(path);
-  EXPECT_EQ(fixed_dates(before), read_fixture("set.mission"));
+  EXPECT_TRUE(testsupport::matches_golden(fixed_dates(before), "mission/set.mission"));
 
   EXPECT_FALSE(xml_io::to_xml_file(dir.file("no/such/folder/m.mission"), set, {}, &error));
   EXPECT_FALSE(error.empty());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/model_map.hpp"
-#include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <glib.h>
@@ -92,7 +92,7 @@ TEST_F(ModelMapFile, UnreadableFileIsLoggedAndIgnored) {
   m.init();
   EXPECT_TRUE(m.entries().empty());
   EXPECT_EQ(m.get_model_type("quad"), 0);
-  const auto log = read_file(TOVOLog::path());
+  const auto log = testsupport::LogTail::whole().text();
   EXPECT_NE(log.find(path_), std::string::npos) << log;
   EXPECT_NE(log.find("Is a directory"), std::string::npos) << log;
 }

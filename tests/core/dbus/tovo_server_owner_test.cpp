@@ -3,45 +3,32 @@
 // fails. The session-bus case runs on the test's own daemon named by the environment.
 #include "core/dbus/tovo_server_owner.hpp"
 
-#include "dbus_test_bus.hpp"
+#include "gdbus_client.hpp"
 #include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 using dbustest::Client;
 using dbustest::gdbus_call;
-using dbustest::spin_until;
+using testsupport::pump_until;
 
 namespace {
 
-std::string reply(const dbustest::PrivateBus& bus, const std::string& method) {
+std::string reply(const testsupport::PrivateBus& bus, const std::string& method) {
   Client c(gdbus_call(bus, method));
   EXPECT_TRUE(c.wait()) << c.err();
   EXPECT_EQ(c.status(), 0) << c.err();
   return c.out();
 }
 
-bool has_owner(GDBusConnection* c, const char* name) {
-  GVariant* r = g_dbus_connection_call_sync(
-      c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
-      nullptr);
-  if (!r) return false;
-  gboolean b = FALSE;
-  g_variant_get(r, "(b)", &b);
-  g_variant_unref(r);
-  return b;
-}
-
 TEST(ServerOwner, OwnsTheNameAndRegistersBeforeTheHandlersAreConnected) {
-  dbustest::PrivateBus bus;
+  dbustest::ServiceBus bus;
   ASSERT_TRUE(bus.ok());
   int ready = 0;
   TovoServerOwner owner(bus.connection(), [&](TovoServer& s) {
@@ -51,49 +38,49 @@ TEST(ServerOwner, OwnsTheNameAndRegistersBeforeTheHandlersAreConnected) {
       return 0;
     });
   });
-  ASSERT_TRUE(spin_until([&] { return owner.name_owned(); }));
+  ASSERT_TRUE(pump_until([&] { return owner.name_owned(); }));
   EXPECT_EQ(ready, 1);
   ASSERT_NE(owner.server(), nullptr);
-  EXPECT_TRUE(has_owner(bus.connection(), "org.tovokit.tovo"));
+  EXPECT_TRUE(bus.has_owner("org.tovokit.tovo"));
   EXPECT_EQ(reply(bus, "ConnectionStatus"), "('/dev/ttyACM0', true)\n");
 }
 
 TEST(ServerOwner, ARegistrationThatFailsIsToldAndTheProgramGoesOn) {
-  dbustest::PrivateBus bus;
+  dbustest::ServiceBus bus;
   ASSERT_TRUE(bus.ok());
   TovoServer squatter;
   ASSERT_NE(squatter.register_object(bus.connection(), TovoServer::OBJECT_PATH), 0u);
   testsupport::LogTail log;
   int ready = 0;
   TovoServerOwner owner(bus.connection(), [&](TovoServer&) { ready++; });
-  spin_until([&] { return owner.name_owned(); });
+  pump_until([&] { return owner.name_owned(); });
   EXPECT_EQ(log.messages(), "Could not register service\n");
   EXPECT_EQ(owner.server(), nullptr);
   EXPECT_EQ(ready, 0);
 }
 
 TEST(ServerOwner, LosingTheNameIsTold) {
-  dbustest::PrivateBus bus;
+  dbustest::ServiceBus bus;
   ASSERT_TRUE(bus.ok());
   GDBusConnection* own = bus.connect();
   ASSERT_NE(own, nullptr);
   auto owner = std::make_unique<TovoServerOwner>(own, nullptr);
-  ASSERT_TRUE(spin_until([&] { return owner->name_owned(); }));
+  ASSERT_TRUE(pump_until([&] { return owner->name_owned(); }));
   testsupport::LogTail log;
   g_dbus_connection_close_sync(own, nullptr, nullptr);
-  EXPECT_TRUE(spin_until([&] { return !owner->name_owned(); }));
+  EXPECT_TRUE(pump_until([&] { return !owner->name_owned(); }));
   EXPECT_EQ(log.messages(), "Could not aquire name\n");
   owner.reset();
   g_object_unref(own);
 }
 
 TEST(ServerOwner, OnTheSessionBus) {
-  dbustest::PrivateBus bus;
+  dbustest::ServiceBus bus;
   ASSERT_TRUE(bus.ok());
   setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
   {
     TovoServerOwner owner([](TovoServer& s) { s.waypoint = 6; });
-    ASSERT_TRUE(spin_until([&] { return owner.name_owned(); }));
+    ASSERT_TRUE(pump_until([&] { return owner.name_owned(); }));
     EXPECT_EQ(reply(bus, "GetWaypointNumber"), "(6,)\n");
     // The test's daemon goes away before the program does.
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);

@@ -5,8 +5,9 @@
 // sees them, the property, masked device names, malformed missions and strange callers.
 #include "core/dbus/tovo_server.hpp"
 
-#include "dbus_test_bus.hpp"
+#include "gdbus_client.hpp"
 #include "log_capture.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 #include <gio/gio.h>
@@ -23,7 +24,7 @@
 using dbustest::Client;
 using dbustest::gdbus;
 using dbustest::gdbus_call;
-using dbustest::spin_until;
+using testsupport::pump_until;
 using dbustest::variant_text;
 
 namespace {
@@ -63,7 +64,7 @@ class ServiceTest : public ::testing::Test {
           static_cast<ServiceTest*>(self)->acquired = true;
         },
         nullptr, this, nullptr);
-    ASSERT_TRUE(spin_until([&] { return acquired; })) << "the bus name was not acquired";
+    ASSERT_TRUE(pump_until([&] { return acquired; })) << "the bus name was not acquired";
   }
   void TearDown() override {
     if (own_id) g_bus_unown_name(own_id);
@@ -92,7 +93,7 @@ class ServiceTest : public ::testing::Test {
     return r.out;
   }
 
-  dbustest::PrivateBus bus;
+  dbustest::ServiceBus bus;
   std::unique_ptr<TovoServer> server;
   guint reg_id = 0;
   guint own_id = 0;
@@ -432,7 +433,7 @@ class UploadTest : public ServiceTest {
   std::unique_ptr<Client> start_upload(const char* to_eeprom) {
     const size_t before = requests.size();
     auto c = std::make_unique<Client>(gdbus_call(bus, "UploadMission", {to_eeprom}));
-    EXPECT_TRUE(spin_until([&] { return requests.size() > before; }))
+    EXPECT_TRUE(pump_until([&] { return requests.size() > before; }))
         << "the upload request did not arrive";
     return c;
   }
@@ -448,7 +449,7 @@ class UploadTest : public ServiceTest {
 TEST_F(UploadTest, AnsweredWhenTheApplicationReportsTheEnd) {
   auto c = start_upload("true");
   // The call waits for the upload: nothing is answered yet.
-  dbustest::spin_for(300);
+  testsupport::pump_for(300);
   EXPECT_FALSE(c->poll());
   EXPECT_TRUE(server->upload_pending());
   server->report_upload_result(12);
@@ -499,10 +500,10 @@ TEST_F(ServiceTest, StateSignalsReachAMonitor) {
   Client monitor(gdbus(bus, "monitor", {}));
   // The monitor's match rule takes effect some time after it starts: emit a marker
   // until the monitor shows it.
-  const bool ready = spin_until(
+  const bool ready = pump_until(
       [&] {
         server->signal_waypoint_changed().emit(-99);
-        dbustest::spin_for(50);
+        testsupport::pump_for(50);
         monitor.poll();
         return monitor.out().find("WaypointChanged (-99,)") != std::string::npos;
       },
@@ -528,7 +529,7 @@ TEST_F(ServiceTest, StateSignalsReachAMonitor) {
       "/org/tovokit/tovo: org.tovokit.tovo.WaypointChanged (3,)",
       "/org/tovokit/tovo: org.tovokit.tovo.Quit ()",
   };
-  ASSERT_TRUE(spin_until([&] {
+  ASSERT_TRUE(pump_until([&] {
     monitor.poll();
     return monitor.out().find("Quit ()") != std::string::npos;
   })) << monitor.out();
@@ -649,7 +650,7 @@ TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
             g_dbus_connection_new_for_address_finish(res, nullptr);
       },
       &client);
-  ASSERT_TRUE(spin_until([&] { return served && client; }));
+  ASSERT_TRUE(pump_until([&] { return served && client; }));
   ASSERT_NE(server.register_object(served, TovoServer::OBJECT_PATH), 0u);
 
   auto get_state = [&]() {
@@ -667,7 +668,7 @@ TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
           if (e) g_error_free(e);
         },
         &out);
-    EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
+    EXPECT_TRUE(pump_until([&] { return result.has_value(); }));
     return result.value_or(std::make_pair(nullptr, std::string("no answer")));
   };
 
@@ -687,7 +688,7 @@ TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
   g_object_unref(client);
   g_dbus_server_stop(listener);
   g_object_unref(listener);
-  dbustest::spin_for(50);
+  testsupport::pump_for(50);
   g_object_unref(served);
 }
 
@@ -719,7 +720,7 @@ TEST(ServerInProcess, UploadWithoutDBus) {
   server.upload_mission(false, [&](int32_t r) { got = r; });
   server.report_upload_result(3);
   EXPECT_FALSE(got);  // from an idle call, not at once
-  ASSERT_TRUE(spin_until([&] { return got.has_value(); }));
+  ASSERT_TRUE(pump_until([&] { return got.has_value(); }));
   EXPECT_EQ(*got, 3);
   EXPECT_EQ(server.upload_result, 3);
 }

@@ -4,6 +4,7 @@
 // and sessions without a service, with a silent one, or without a bus.
 #include "core/desktop/tovo_notify.hpp"
 
+#include "log_capture.hpp"
 #include "private_bus.hpp"
 
 #include <gtest/gtest.h>
@@ -11,38 +12,21 @@
 #include <string>
 #include <vector>
 
-using testbus::Child;
-using testbus::PrivateBus;
-using testbus::spin_until;
+using testsupport::BusKind;
+using testsupport::ChildProcess;
+using testsupport::LogCapture;
+using testsupport::PrivateBus;
 using testsupport::TempDir;
 
 namespace {
 
 constexpr const char* kMock = "org.freedesktop.DBus.Mock";
 
-// Counts what GLib logs, so a silent failure can be told from a noisy one.
-class LogCounter {
- public:
-  LogCounter() {
-    old_ = g_log_set_default_handler(
-        [](const gchar*, GLogLevelFlags, const gchar*, gpointer data) {
-          ++*static_cast<int*>(data);
-        },
-        &count_);
-  }
-  ~LogCounter() { g_log_set_default_handler(old_, nullptr); }
-  int count() const { return count_; }
-
- private:
-  GLogFunc old_ = nullptr;
-  int count_ = 0;
-};
-
 class NotifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bus = std::make_unique<PrivateBus>(dir, G_BUS_TYPE_SESSION);
-    ASSERT_NE(bus->control(), nullptr) << "the private session bus did not start";
+    bus = std::make_unique<PrivateBus>(BusKind::session);
+    ASSERT_NE(bus->connection(), nullptr) << "the private session bus did not start";
   }
   void TearDown() override {
     daemon.reset();
@@ -50,7 +34,7 @@ class NotifyTest : public ::testing::Test {
   }
 
   void start_daemon() {
-    daemon = testbus::start_mock(*bus, TovoNotify::kBusName, "notification_daemon", false);
+    daemon = testsupport::start_mock(*bus, TovoNotify::kBusName, "notification_daemon");
   }
 
   // The arguments of every Notify call the daemon received, oldest first.
@@ -85,9 +69,8 @@ class NotifyTest : public ::testing::Test {
     for (GVariant* v : kept_) g_variant_unref(v);
   }
 
-  TempDir dir;
   std::unique_ptr<PrivateBus> bus;
-  std::unique_ptr<Child> daemon;
+  std::unique_ptr<ChildProcess> daemon;
 
  private:
   std::vector<GVariant*> kept_;
@@ -174,7 +157,7 @@ TEST_F(NotifyTest, ARefusedCallSilencesLaterOnes) {
   ASSERT_EQ(notify_calls().size(), 1u);
 
   make_daemon_refuse();
-  LogCounter logged;
+  LogCapture logged;
   notify.send_notification("tovo", "refused");
   EXPECT_FALSE(notify.usable());
   EXPECT_EQ(notify_calls().size(), 2u);
@@ -184,7 +167,7 @@ TEST_F(NotifyTest, ARefusedCallSilencesLaterOnes) {
 }
 
 TEST_F(NotifyTest, NoServiceOnTheBusIsSilent) {
-  LogCounter logged;
+  LogCapture logged;
   TovoNotify notify;
   notify.send_notification("tovo", "Inhibiting screen/idle/suspend");
   EXPECT_FALSE(notify.usable());
@@ -198,7 +181,7 @@ TEST_F(NotifyTest, NoServiceOnTheBusIsSilent) {
 }
 
 TEST_F(NotifyTest, SilentServiceIsBoundedByTheTimeOut) {
-  auto silent = testbus::start_silent_owner(*bus, TovoNotify::kBusName, false);
+  auto silent = testsupport::start_silent_owner(*bus, TovoNotify::kBusName);
   TovoNotify notify(300);
   ASSERT_TRUE(notify.usable());
   notify.send_notification("tovo", "nobody reads this");
@@ -207,12 +190,12 @@ TEST_F(NotifyTest, SilentServiceIsBoundedByTheTimeOut) {
 
 TEST_F(NotifyTest, OnTheCallersConnection) {
   start_daemon();
-  TovoNotify notify(bus->control());
+  TovoNotify notify(bus->connection());
   ASSERT_TRUE(notify.usable());
   notify.send_notification("tovo", "shared");
   EXPECT_EQ(notify_calls().size(), 1u);
   // The caller's connection stays open.
-  EXPECT_FALSE(g_dbus_connection_is_closed(bus->control()));
+  EXPECT_FALSE(g_dbus_connection_is_closed(bus->connection()));
 }
 
 TEST(NotifyNoBus, MadeAnywayAndNeverSends) {
@@ -220,7 +203,7 @@ TEST(NotifyNoBus, MadeAnywayAndNeverSends) {
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = old ? old : "";
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.file("no_bus_here")).c_str(), 1);
-  LogCounter logged;
+  LogCapture logged;
   TovoNotify notify;
   EXPECT_FALSE(notify.usable());
   notify.send_notification("tovo", "nowhere");

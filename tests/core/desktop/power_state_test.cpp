@@ -4,7 +4,8 @@
 // or for unrelated changes, and hosts without UPower, with a silent one, or without a bus.
 #include "core/desktop/power_state.hpp"
 
-#include "base/tovo_log.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "private_bus.hpp"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,10 @@
 #include <string>
 #include <vector>
 
-using testbus::Child;
-using testbus::PrivateBus;
-using testbus::spin_until;
+using testsupport::BusKind;
+using testsupport::ChildProcess;
+using testsupport::PrivateBus;
+using testsupport::pump_until;
 using testsupport::TempDir;
 
 namespace {
@@ -23,12 +25,7 @@ constexpr const char* kDisplayDevice = "/org/freedesktop/UPower/devices/DisplayD
 
 // The "UPower: " lines of the program log.
 std::vector<std::string> upower_log_lines() {
-  std::vector<std::string> lines;
-  const std::string path = TOVOLog::path();
-  if (path.empty()) return lines;
-  for (const auto& line : testsupport::split_lines(testsupport::read_file(path)))
-    if (line.find("UPower: ") != std::string::npos) lines.push_back(line);
-  return lines;
+  return testsupport::LogTail::whole().lines_with("UPower: ");
 }
 
 struct Reading {
@@ -42,8 +39,8 @@ struct Reading {
 class PowerStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bus = std::make_unique<PrivateBus>(dir, G_BUS_TYPE_SYSTEM);
-    ASSERT_NE(bus->control(), nullptr) << "the private system bus did not start";
+    bus = std::make_unique<PrivateBus>(BusKind::system);
+    ASSERT_NE(bus->connection(), nullptr) << "the private system bus did not start";
   }
   void TearDown() override {
     power.reset();
@@ -52,7 +49,7 @@ class PowerStateTest : public ::testing::Test {
   }
 
   void start_upower() {
-    upower = testbus::start_mock(*bus, PowerState::kBusName, "upower", true);
+    upower = testsupport::start_mock(*bus, PowerState::kBusName, "upower");
   }
 
   // Changes the display device as UPower does: all given values in one signal.
@@ -93,15 +90,14 @@ class PowerStateTest : public ::testing::Test {
   std::vector<std::string> alerts_before_marker() {
     update({.state = 2, .level = 5, .percentage = 1.0, .time_to_empty = 0});
     const std::string marker = "Host Power Critical!, 1%";
-    EXPECT_TRUE(spin_until([&] { return !alerts.empty() && alerts.back() == marker; }));
+    EXPECT_TRUE(pump_until([&] { return !alerts.empty() && alerts.back() == marker; }));
     std::vector<std::string> before(alerts.begin(), alerts.end() - (alerts.empty() ? 0 : 1));
     alerts.clear();
     return before;
   }
 
-  TempDir dir;
   std::unique_ptr<PrivateBus> bus;
-  std::unique_ptr<Child> upower;
+  std::unique_ptr<ChildProcess> upower;
   std::unique_ptr<PowerState> power;
   std::vector<std::string> alerts;
 };
@@ -183,10 +179,10 @@ TEST_F(PowerStateTest, OnlyRelevantChangesAlertAndEachOneDoes) {
 
   // One property per signal: the others come from what the device last reported.
   update({.level = 3, .percentage = 12.0, .time_to_empty = 480});
-  ASSERT_TRUE(spin_until([&] { return !alerts.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !alerts.empty(); }));
   alerts.clear();
   set_one("Percentage", g_variant_new_double(11.0));
-  ASSERT_TRUE(spin_until([&] { return !alerts.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !alerts.empty(); }));
   EXPECT_EQ(alerts, std::vector<std::string>{"Host Power Low, 11%, 8:00 remaining"});
   alerts.clear();
 
@@ -200,10 +196,10 @@ TEST_F(PowerStateTest, UPowerThatRestartsIsFollowed) {
   start_upower();
   start_monitor();
   upower->stop();
-  ASSERT_TRUE(spin_until([&] { return !bus->has_owner(PowerState::kBusName); }));
+  ASSERT_TRUE(pump_until([&] { return !bus->has_owner(PowerState::kBusName); }));
   start_upower();
   update({.state = 2, .level = 4, .percentage = 6.0, .time_to_empty = 60});
-  ASSERT_TRUE(spin_until([&] { return !alerts.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !alerts.empty(); }));
   EXPECT_EQ(alerts.back(), "Host Power Very low, 6%, 1:00 remaining");
 }
 
@@ -222,7 +218,7 @@ TEST_F(PowerStateTest, NoUPowerLogsOnceAndNeverAlerts) {
 }
 
 TEST_F(PowerStateTest, SilentUPowerIsBoundedByTheTimeOut) {
-  auto silent = testbus::start_silent_owner(*bus, PowerState::kBusName, true);
+  auto silent = testsupport::start_silent_owner(*bus, PowerState::kBusName);
   const size_t before = upower_log_lines().size();
   PowerState power_state(300);
   EXPECT_FALSE(power_state.init());

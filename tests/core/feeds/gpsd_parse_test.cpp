@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/tovo_log.hpp"
 #include "core/feeds/gpsd_reader.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -126,7 +126,7 @@ TEST(GpsdParse, DebugLogLines) {
   reader.set_debug(false);
   reader.gpsd_parse("{\"class\":\"TPV\",\"mode\":3}");
 
-  const std::string log = testsupport::read_file(TOVOLog::path());
+  const std::string log = testsupport::LogTail::whole().text();
   EXPECT_NE(log.find(" GCSLOC: {\"class\":\"TPV\",\"mode\":1}\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" GCSLOC: 2026-12-29T07:00:05.000Z 54.123857 -4.653922\n"), std::string::npos)
       << log;

@@ -12,9 +12,12 @@
 #include "base/tovo_settings.hpp"
 #include "feed_server.hpp"
 #include "gpsd_fake.hpp"
-#include "main_loop_pump.hpp"
+#include "main_loop.hpp"
 
 namespace {
+
+using testsupport::pump_for;
+using testsupport::pump_until;
 
 const std::string fixture = std::string(MAP_FEEDS_FIXTURES) + "/gpsd-ground-station.nmea";
 

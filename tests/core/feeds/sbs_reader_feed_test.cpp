@@ -11,9 +11,12 @@
 
 #include "core/feeds/sbs_reader.hpp"
 #include "feed_server.hpp"
-#include "main_loop_pump.hpp"
+#include "main_loop.hpp"
 
 namespace {
+
+using testsupport::pump_for;
+using testsupport::pump_until;
 
 using Step = FeedServer::Step;
 

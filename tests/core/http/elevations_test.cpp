@@ -9,6 +9,7 @@
 #include "core/http/bing_elevations.hpp"
 #include "http_test_server.hpp"
 #include "log_tail.hpp"
+#include "main_loop.hpp"
 
 using bing_elevations::encode_points;
 using httptest::Reply;
@@ -23,7 +24,7 @@ std::optional<std::vector<int>> fetch(const std::vector<bing_elevations::Point>&
   std::optional<std::vector<int>> got;
   bing_elevations::get_elevations(pts, n, [&](std::vector<int> e) { got = std::move(e); });
   EXPECT_FALSE(got) << "the answer must come from the main loop";
-  EXPECT_TRUE(httptest::run_until([&] { return got.has_value(); }));
+  EXPECT_TRUE(testsupport::pump_until([&] { return got.has_value(); }, 20000));
   return got;
 }
 

@@ -77,13 +77,4 @@ unsigned refused_port() {
   return ntohs(a.sin_port);
 }
 
-bool run_until(const std::function<bool()>& cond, double seconds) {
-  gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
-  while (!cond()) {
-    if (g_get_monotonic_time() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
 }  // namespace httptest

@@ -50,7 +50,4 @@ class Server {
 // A loopback port where nothing listens.
 unsigned refused_port();
 
-// Runs the default main context until `cond` holds or `seconds` pass; true when it held.
-bool run_until(const std::function<bool()>& cond, double seconds = 20);
-
 }  // namespace httptest

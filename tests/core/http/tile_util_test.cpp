@@ -9,6 +9,8 @@
 
 #include "core/http/tile_util.hpp"
 #include "http_test_server.hpp"
+#include "main_loop.hpp"
+#include "output_capture.hpp"
 #include "test_support.hpp"
 
 using httptest::Reply;
@@ -29,7 +31,7 @@ struct SeedRun {
   bool seed() {
     int before = done;
     tu->start_seeding();
-    return httptest::run_until([&] { return done > before; });
+    return testsupport::pump_until([&] { return done > before; }, 20000);
   }
 };
 
@@ -225,11 +227,11 @@ TEST(TileSeeding, FailuresAreCountedAndWriteNothing) {
   run.tu->set_range(10, 10, 20, 20);
   run.tu->set_zooms(1, 2);
   run.tu->build_table();
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  ASSERT_TRUE(run.seed());
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::StdoutCapture quiet_out;
+    testsupport::StderrCapture quiet_err;
+    ASSERT_TRUE(run.seed());
+  }
   ASSERT_EQ(srv.requests().size(), 10u);
   EXPECT_EQ(srv.requests()[0].path, "/2/2/2");
   EXPECT_EQ(srv.requests()[1].path, "/1/0/2");  // row -1 of zoom 1
@@ -250,7 +252,7 @@ TEST(TileSeeding, StopLetsTheRequestInFlightFinish) {
   run.tu->start_seeding();
   run.tu->stop();
   EXPECT_EQ(run.done, 0);
-  ASSERT_TRUE(httptest::run_until([&] { return run.done > 0; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return run.done > 0; }, 20000));
   EXPECT_EQ(srv.requests().size(), 1u);
   EXPECT_EQ(run.stats.back().dl, 1u);
   EXPECT_EQ(testsupport::read_file(cache_root("stop") + "/2/2/1.png"), "PNG:/2/2/1");
@@ -267,7 +269,7 @@ TEST(TileSeeding, StartingAgainInFlightResumesWithOneRequestAtATime) {
   run.tu->start_seeding();
   run.tu->stop();
   run.tu->start_seeding();
-  ASSERT_TRUE(httptest::run_until([&] { return run.done > 0; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return run.done > 0; }, 20000));
   EXPECT_EQ(run.done, 1);  // a second chain of requests would end a second time
   EXPECT_EQ(srv.requests().size(), 10u);
   EXPECT_EQ(run.tu->stats().dl, 10u);
@@ -285,7 +287,7 @@ TEST(TileSeeding, OutlivesItsOwnerWhileARequestIsInFlight) {
     tu->build_table();
     tu->start_seeding();
   }
-  ASSERT_TRUE(httptest::run_until([&] { return done > 0; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return done > 0; }, 20000));
   EXPECT_EQ(srv.requests().size(), 1u);
 }
 

@@ -19,6 +19,7 @@
 #include "link/protocol/mavlink_records.hpp"
 #include "link/protocol/msp_records.hpp"
 #include "link/transport/mw_serial.hpp"
+#include "main_loop.hpp"
 #include "session_json.hpp"
 #include "test_support.hpp"
 
@@ -59,16 +60,7 @@ class Rig {
     return replay.run(fd, path, delay);
   }
 
-  // Runs the main context until `done` or `timeout_ms`.
-  bool run_until(const std::function<bool()>& done, int timeout_ms = 10000) {
-    const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-    while (!done()) {
-      if (g_get_monotonic_time() > end) return false;
-      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
-    }
-    return true;
-  }
-  bool run_to_end() { return run_until([this] { return lost; }); }
+  bool run_to_end() { return testsupport::pump_until([this] { return lost; }); }
 
   std::vector<MSPCmds> codes() const {
     std::vector<MSPCmds> out;
@@ -324,9 +316,9 @@ TEST(ReplayThread, PauseHoldsAfterTheRecordInHandAndResumes) {
   Replay replay;
   replay.thread->pause(true);
   std::thread t = rig.start(*replay.thread, dir.file("a.log"), false);
-  ASSERT_TRUE(rig.run_until([&] { return rig.frames.size() >= 1; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return rig.frames.size() >= 1; }));
   // Held: nothing more comes while the main loop keeps running.
-  rig.run_until([] { return false; }, 200);
+  testsupport::pump_for(200);
   EXPECT_EQ(rig.frames.size(), 1u);
   EXPECT_TRUE(replay.thread->get_paused());
   EXPECT_TRUE(replay.thread->get_playing());
@@ -346,7 +338,7 @@ TEST(ReplayThread, StopEndsAPausedReplayWithTheEndSequence) {
   Replay replay;
   replay.thread->pause(true);
   std::thread t = rig.start(*replay.thread, dir.file("a.log"), true);
-  ASSERT_TRUE(rig.run_until([&] { return rig.frames.size() >= 1; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return rig.frames.size() >= 1; }));
   replay.thread->stop();
   ASSERT_TRUE(rig.run_to_end());
   t.join();
@@ -360,7 +352,7 @@ TEST(ReplayThread, StopCutsALongWaitShort) {
   Rig rig;
   auto replay = ReplayThread::create();
   std::thread t = rig.start(*replay, dir.file("a.log"), true);
-  ASSERT_TRUE(rig.run_until([&] { return rig.frames.size() >= 1; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return rig.frames.size() >= 1; }));
   replay->stop();
   ASSERT_TRUE(rig.run_to_end());  // the closing grace second
   t.join();

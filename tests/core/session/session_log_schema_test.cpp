@@ -3,8 +3,8 @@
 // Logger member, read back and replayed, and the line and the frames must agree with the
 // entry and with what was logged. Since writer and replay share the catalogue, the file
 // format itself is held by golden files in tests/fixtures/session: a log of every writer
-// with values at the ends of their ranges, and the frames its replay gives
-// (TOVO_UPDATE_GOLDEN=1 rewrites them).
+// with values at the ends of their ranges, and the frames its replay gives (a mismatch
+// leaves the output as <name>.actual under build/tests/fixtures/session).
 #include "core/session/session_log_schema.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 #include "core/session/logger.hpp"
 #include "core/session/replay_framer.hpp"
+#include "golden.hpp"
 #include "session_json.hpp"
 #include "test_support.hpp"
 
@@ -300,8 +301,7 @@ std::string fixture(const std::string& name) {
 }
 
 void expect_golden(const std::string& got, const std::string& name) {
-  if (std::getenv("TOVO_UPDATE_GOLDEN")) testsupport::write_file(fixture(name), got);
-  EXPECT_EQ(got, testsupport::read_file(fixture(name))) << "golden file " << name;
+  EXPECT_TRUE(testsupport::matches_golden(got, "session/" + name));
 }
 
 // Every writer, three times over, with values at the ends of their ranges, unknown and

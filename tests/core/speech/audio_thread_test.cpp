@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech worker: its sentences, the number speller, the queue rules and the worker thread
 // writing to a real external program.
-#include "base/tovo_log.hpp"
 #include "base/tovo_settings.hpp"
 #include "core/speech/announce_state.hpp"
 #include "core/speech/audio_thread.hpp"
 #include "core/speech/speech_program.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using ::testing::HasSubstr;
@@ -38,16 +40,17 @@ class Sentences : public ::testing::Test {
   std::shared_ptr<AnnounceState> state = std::make_shared<AnnounceState>();
 };
 
-// Reads a file that another process writes, until `done` holds or ten seconds pass.
+// Reads a file that another process or thread writes, until `done` holds or ten seconds
+// pass; the last text read.
 std::string wait_for(const std::string& path, const std::function<bool(const std::string&)>& done) {
   std::string text;
-  for (int i = 0; i < 1000; ++i) {
-    if (access(path.c_str(), R_OK) == 0) {
-      text = testsupport::read_file(path);
-      if (done(text)) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  testsupport::pump_until(
+      [&] {
+        if (access(path.c_str(), R_OK) != 0) return false;
+        text = testsupport::read_file(path);
+        return done(text);
+      },
+      10000);
   return text;
 }
 
@@ -209,10 +212,10 @@ TEST(AudioThreadQueue, MoreThanTenWaitingAreThrownAway) {
   auto t = AudioThread::create(false);
   for (int i = 0; i < 11; ++i) t->message(V::HW_OK, false);
   EXPECT_EQ(t->waiting(), 11u);
-  EXPECT_THAT(testsupport::read_file(TOVOLog::path()), Not(HasSubstr("cleared voice queue")));
+  EXPECT_THAT(testsupport::LogTail::whole().text(), Not(HasSubstr("cleared voice queue")));
   t->message(V::FAILSAFE, false);
   EXPECT_EQ(t->waiting(), 1u);
-  EXPECT_THAT(testsupport::read_file(TOVOLog::path()), HasSubstr("cleared voice queue\n"));
+  EXPECT_THAT(testsupport::LogTail::whole().text(), HasSubstr("cleared voice queue\n"));
   t->clear();
   EXPECT_EQ(t->waiting(), 0u);
 }
@@ -261,7 +264,7 @@ TEST(AudioThreadWorker, EndedProgramFallsBackToTheEngine) {
   t->start(false, *fd);
   t->message(V::HW_BAD, false);
   t->message(V::HW_OK, false);
-  const std::string log = wait_for(TOVOLog::path(), [](const std::string& s) {
+  const std::string log = wait_for(testsupport::LogTail::path(), [](const std::string& s) {
     return s.find("null speech say Sensors OK\n") != std::string::npos;
   });
   t->stop();

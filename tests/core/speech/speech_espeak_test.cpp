@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real espeak-ng library, opened at run time, synthesising into memory.
-#include "base/tovo_log.hpp"
 #include "core/speech/speech.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -18,5 +18,5 @@ TEST(SpeechEspeak, InitialisesAndSpeaksEachSentenceToTheEnd) {
   EXPECT_EQ(speech::rendered_utterances(), 1);
   speech::say("Altitude 23");
   EXPECT_EQ(speech::rendered_utterances(), 2);
-  EXPECT_THAT(testsupport::read_file(TOVOLog::path()), Not(HasSubstr("null speech say")));
+  EXPECT_THAT(testsupport::LogTail::whole().text(), Not(HasSubstr("null speech say")));
 }

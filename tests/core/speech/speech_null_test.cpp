@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech layer with no engine chosen, and its pure helpers.
-#include "base/tovo_log.hpp"
 #include "core/speech/speech.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -50,7 +50,7 @@ TEST(SpeechEngine, NoEngineLogsEachSentence) {
   EXPECT_EQ(speech::init("default"), 0);
   speech::say("Range 500");
   speech::say("Heading 90");
-  const std::string log = testsupport::read_file(TOVOLog::path());
+  const std::string log = testsupport::LogTail::whole().text();
   EXPECT_THAT(log, HasSubstr("null speech say Range 500\n"));
   EXPECT_THAT(log, HasSubstr("null speech say Heading 90\n"));
 }

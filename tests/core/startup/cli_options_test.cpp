@@ -2,8 +2,8 @@
 #include "core/startup/cli_options.hpp"
 #include "core/app/tovo_enums.hpp"
 
-#include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <fcntl.h>
@@ -25,10 +25,7 @@ std::string cmdopts_path() {
   return std::string(g_get_user_config_dir()) + "/tovo/cmdopts";
 }
 
-std::string logged() {
-  TOVOLog::message("-\n");  // opens the log when nothing has yet
-  return read_file(TOVOLog::path());
-}
+std::string logged() { return testsupport::LogTail::whole().text(); }
 
 class ExtraOptions : public ::testing::Test {
  protected:
@@ -186,11 +183,11 @@ TEST_F(ExtraOptions, TextThatCannotBeSplitIsLoggedWithItsSource) {
     run_process({"rm", "-f", cmdopts_path()});
     if (c.file) write_file(cmdopts_path(), c.file);
     if (c.env) g_setenv("TOVO_ARGS", c.env, TRUE); else g_unsetenv("TOVO_ARGS");
-    const size_t before = logged().size();
+    const testsupport::LogTail log;
     auto extra = cli::read_extra_options("6.1.0");
     ASSERT_TRUE(extra);
     EXPECT_EQ(cli::parse_extra_options(*extra), OptionDict{});
-    const std::string added = logged().substr(before);
+    const std::string added = log.text();
     const std::string head = " options from " + c.blamed + " ignored: ";
     ASSERT_NE(added.find(head), std::string::npos) << added;
     const std::string rest = added.substr(added.find(head) + head.size());
@@ -202,9 +199,9 @@ TEST_F(ExtraOptions, TextThatCannotBeSplitIsLoggedWithItsSource) {
   // Blanks alone are no options and no fault.
   g_setenv("TOVO_ARGS", "  ", TRUE);
   run_process({"rm", "-f", cmdopts_path()});
-  const size_t before = logged().size();
+  const testsupport::LogTail log;
   EXPECT_EQ(cli::parse_extra_options(*cli::read_extra_options("6.1.0")), OptionDict{});
-  EXPECT_EQ(logged().substr(before).find("ignored"), std::string::npos);
+  EXPECT_EQ(log.text().find("ignored"), std::string::npos);
 }
 
 TEST(MaskPasswords, EveryWordWithAnEndpointPassword) {

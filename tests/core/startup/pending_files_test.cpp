@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/startup/pending_files.hpp"
 
-#include "base/tovo_log.hpp"
+#include "log_tail.hpp"
 #include "test_support.hpp"
 
 #include <glib.h>
@@ -45,10 +45,7 @@ const char* kKml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">"
     "<Document/></kml>\n";
 
-std::string logged() {
-  auto path = TOVOLog::path();
-  return path.empty() ? std::string() : read_file(path);
-}
+std::string logged() { return testsupport::LogTail::whole().text(); }
 
 }  // namespace
 

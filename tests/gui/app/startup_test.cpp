@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tovo program itself, started as a user starts it: local options, the program
 // log, and a second launch handing its files to the running instance.
+#include "log_tail.hpp"
+#include "private_bus.hpp"
 #include "test_support.hpp"
 
 #include <glib.h>
@@ -10,10 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <regex>
-#include <thread>
 
 using namespace testsupport;
 
@@ -26,24 +25,10 @@ std::vector<std::string> with_root_flag(std::vector<std::string> argv) {
   return argv;
 }
 
-std::string log_path() {
-  char day[64];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(day, sizeof day, "%F", &tm);
-  return std::string(g_getenv("TOVO_LOG_DIR")) + "/tovo_stderr_" + day + ".txt";
-}
-
-std::string log_text() { return read_file(log_path()); }
+std::string log_text() { return LogTail::whole().text(); }
 
 bool wait_for_log(const std::string& needle, int seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (log_text().find(needle) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return LogTail::whole().wait_for(needle, seconds * 1000);
 }
 
 // Starts argv with `env` added to the environment; the caller ends it.
@@ -78,26 +63,9 @@ std::string absent_display() {
 }
 
 // A session bus of the test's own, so the unique application name is not shared with
-// other tests running at the same time.
-class PrivateBus {
- public:
-  PrivateBus() {
-    auto r = run_process({"dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"});
-    auto lines = split_lines(r.out);
-    if (lines.size() >= 2) {
-      address_ = lines[0];
-      pid_ = std::stoi(lines[1]);
-    }
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  std::string address_;
-  int pid_ = -1;
+// other tests running at the same time. The programs started are given its address.
+struct SessionBus : PrivateBus {
+  SessionBus() : PrivateBus(BusKind::session, {.environment = false}) {}
 };
 
 }  // namespace
@@ -118,14 +86,14 @@ TEST(TovoStartup, LocalOptions) {
 
 TEST(TovoStartup, RefusesRootWithoutTheFlag) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
-  PrivateBus bus;
+  SessionBus bus;
   auto r = run_process({tovo()}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}}, {}, 30);
   EXPECT_EQ(r.status, 127);
   EXPECT_TRUE(wait_for_log("Cowardly refusing to run as root ... for your own safety\n", 5));
 }
 
 TEST(TovoStartup, MissingSchemaEndsWithOneClearLine) {
-  PrivateBus bus;
+  SessionBus bus;
   TempDir empty;
   auto r = run_process(with_root_flag({tovo()}),
                        {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
@@ -138,7 +106,7 @@ TEST(TovoStartup, MissingSchemaEndsWithOneClearLine) {
 
 TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   install_mime_package();
-  PrivateBus bus;
+  SessionBus bus;
   ASSERT_FALSE(bus.address().empty());
   TempDir d;
   write_file(d.file("first.mission"), "<mission></mission>\n");
@@ -201,19 +169,19 @@ TEST(TovoStartup, NoDisplayEndsWithOneLine) {
     c.env["GDK_BACKEND"] = "";
     std::vector<std::string> argv = with_root_flag({tovo()});
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const size_t before = log_text().size();
+    const LogTail log;
     auto r = run_process(argv, c.env);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.line);
     EXPECT_EQ(r.out, "");
-    const std::string added = log_text().substr(before);
+    const std::string added = log.text();
     EXPECT_TRUE(added.ends_with(" " + c.line)) << added;
     EXPECT_EQ(split_lines(added).size(), 1u) << added;
   }
 }
 
 TEST(TovoStartup, LogHoldsNoDevicePassword) {
-  PrivateBus bus;
+  SessionBus bus;
   ASSERT_FALSE(bus.address().empty());
   const std::string conf = std::string(g_getenv("XDG_CONFIG_HOME")) + "/tovo";
   run_process({"mkdir", "-p", conf});
@@ -236,6 +204,6 @@ TEST(TovoStartup, LogHoldsNoDevicePassword) {
   }
   EXPECT_EQ(text.find("pw"), std::string::npos) << text;
   struct stat st {};
-  ASSERT_EQ(stat(log_path().c_str(), &st), 0);
+  ASSERT_EQ(stat(LogTail::path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

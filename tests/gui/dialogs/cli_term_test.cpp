@@ -10,9 +10,9 @@
 #include <string>
 
 #include "gui_link_keys.hpp"
-#include "gui_spin.hpp"
 #include "link/transport/mw_serial.hpp"
 #include "log_capture.hpp"
+#include "main_loop.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ class CliTermTest : public ::testing::Test {
 
   void TearDown() override {
     if (is_alive()) term_->close();
-    guilink::spin_until([this] { return !is_alive(); }, 2000);
+    testsupport::pump_until([this] { return !is_alive(); }, 2000);
     EXPECT_FALSE(is_alive()) << "the window outlived its closing";
     link_->close();
   }
@@ -51,7 +51,7 @@ class CliTermTest : public ::testing::Test {
       sent_before_exit_ = fc_.take_now();
     });
     term_->show_all();
-    ASSERT_TRUE(guilink::spin_until([this] { return term_->get_mapped(); }));
+    ASSERT_TRUE(testsupport::pump_until([this] { return term_->get_mapped(); }));
     gtk_widget_grab_focus(GTK_WIDGET(term_->terminal()));
     ASSERT_EQ(fc_.received_until("#"), Bytes{});
   }
@@ -99,10 +99,10 @@ TEST_F(CliTermTest, ClosingSendsCtrlDAndRestoresTheEarlierModeBeforeOnExit) {
     EXPECT_EQ(link_->get_pmode(), MWSerialProtoMode::CLI);
     exits_ = 0;
     term_->close();  // as the window manager's close button does, on the next idle
-    ASSERT_TRUE(guilink::spin_until([this] { return exits_ > 0; }));
+    ASSERT_TRUE(testsupport::pump_until([this] { return exits_ > 0; }));
     EXPECT_EQ(mode_at_exit_, before);
     EXPECT_EQ(sent_before_exit_, Bytes{4});
-    EXPECT_TRUE(guilink::spin_until([this] { return !is_alive(); }));
+    EXPECT_TRUE(testsupport::pump_until([this] { return !is_alive(); }));
     EXPECT_EQ(exits_, 1);
     EXPECT_EQ(link_->get_pmode(), before);
     EXPECT_EQ(fc_.received(), Bytes{});
@@ -151,7 +151,7 @@ TEST_F(CliTermTest, CtrlCClosesTheWindowAndSendsCtrlDNotCtrlC) {
   EXPECT_EQ(exits_, 1);
   EXPECT_EQ(sent_before_exit_, Bytes{4});
   EXPECT_EQ(mode_at_exit_, MWSerialProtoMode::NORMAL);
-  EXPECT_TRUE(guilink::spin_until([this] { return !is_alive(); }));
+  EXPECT_TRUE(testsupport::pump_until([this] { return !is_alive(); }));
   EXPECT_EQ(fc_.received(), Bytes{});
   EXPECT_EQ(exits_, 1);
 }
@@ -159,11 +159,11 @@ TEST_F(CliTermTest, CtrlCClosesTheWindowAndSendsCtrlDNotCtrlC) {
 TEST_F(CliTermTest, ControllerOutputIsShownAndARebootIsAnnounced) {
   open_window();
   fc_.send("# status\r\nSystem Uptime: 5 seconds\r\n");
-  ASSERT_TRUE(guilink::spin_until([this] { return screen_has("System Uptime: 5 seconds"); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return screen_has("System Uptime: 5 seconds"); }));
   EXPECT_FALSE(screen_has(kNoticeText));
 
   fc_.send("save\r\nRebooting\r\n");
-  ASSERT_TRUE(guilink::spin_until([this] { return screen_has(kNoticeText); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return screen_has(kNoticeText); }));
   const std::string text = screen();
   EXPECT_LT(text.find("Rebooting"), text.find(kNoticeText));
   // Output only shows: nothing of it is sent back.
@@ -173,10 +173,10 @@ TEST_F(CliTermTest, ControllerOutputIsShownAndARebootIsAnnounced) {
 TEST_F(CliTermTest, RebootingSplitAcrossTwoReadsIsNotAnnounced) {
   open_window();
   fc_.send("Reboo");
-  ASSERT_TRUE(guilink::spin_until([this] { return screen_has("Reboo"); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return screen_has("Reboo"); }));
   fc_.send("ting\r\n");
-  ASSERT_TRUE(guilink::spin_until([this] { return screen_has("Rebooting"); }));
-  guilink::spin_until([] { return false; }, 200);
+  ASSERT_TRUE(testsupport::pump_until([this] { return screen_has("Rebooting"); }));
+  testsupport::pump_for(200);
   EXPECT_FALSE(screen_has(kNoticeText));
 }
 
@@ -190,7 +190,7 @@ TEST_F(CliTermTest, AReadThatFillsTheLinksBufferIsShownLikeAnyOther) {
   block += "\r\nEND\r\n";
   block.resize(2048);
   fc_.send(block);
-  ASSERT_TRUE(guilink::spin_until([this] { return screen_has("END"); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return screen_has("END"); }));
   EXPECT_TRUE(screen_has(kNoticeText));
 }
 
@@ -216,11 +216,11 @@ TEST_F(CliTermTest, AMissingOrSecondLinkIsRefused) {
   }
   EXPECT_EQ(other->get_pmode(), MWSerialProtoMode::NORMAL);
   term_->show_all();
-  ASSERT_TRUE(guilink::spin_until([this] { return term_->get_mapped(); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return term_->get_mapped(); }));
   vte_terminal_feed_child(term_->terminal(), "help\r", 5);
   EXPECT_EQ(fc_.received(), bytes("help\r"));
   term_->close();
-  ASSERT_TRUE(guilink::spin_until([this] { return !is_alive(); }));
+  ASSERT_TRUE(testsupport::pump_until([this] { return !is_alive(); }));
   EXPECT_EQ(fc_.received(), Bytes{4});
   EXPECT_EQ(other_fc.received(), Bytes{});
   EXPECT_EQ(link_->get_pmode(), MWSerialProtoMode::NORMAL);

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-#include "gui_spin.hpp"
+#include "main_loop.hpp"
 
 namespace guilink {
 
@@ -33,15 +31,6 @@ void press_key(GtkWidget* widget, guint keyval, GdkModifierType mods) {
     gdk_event_free(event);
   }
   g_free(keys);
-}
-
-bool spin_until(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return done();
-    spin_for(5);
-  }
-  return true;
 }
 
 FakeController::FakeController() {
@@ -83,7 +72,7 @@ Bytes FakeController::take_now() {
 }
 
 Bytes FakeController::received(int ms) {
-  spin_for(ms);
+  testsupport::pump_for(ms);
   pull();
   Bytes out;
   out.swap(got_);
@@ -97,7 +86,7 @@ Bytes FakeController::received_until(std::string_view marker) {
     return got_.size() >= tail.size() &&
            std::equal(tail.begin(), tail.end(), got_.end() - tail.size());
   };
-  if (spin_until(ends_with_marker)) got_.resize(got_.size() - tail.size());
+  if (testsupport::pump_until(ends_with_marker, 5000)) got_.resize(got_.size() - tail.size());
   Bytes out;
   out.swap(got_);
   return out;

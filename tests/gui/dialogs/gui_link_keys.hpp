@@ -6,7 +6,6 @@
 #include <gtkmm.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +17,6 @@ using Bytes = std::vector<uint8_t>;
 // A press and release of `keyval` on the top-level window of `widget`, through GTK's
 // event dispatch (so the window's focus widget gets it).
 void press_key(GtkWidget* widget, guint keyval, GdkModifierType mods = GdkModifierType(0));
-
-// Runs the main loop until `done` or `timeout_ms`; the last result of done().
-bool spin_until(const std::function<bool()>& done, int timeout_ms = 5000);
 
 // The controller's end of a pseudo-terminal; the link opens slave_path().
 class FakeController {

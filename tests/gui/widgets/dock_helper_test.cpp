@@ -3,7 +3,7 @@
 // closing the float window, and F3.
 #include "gui/widgets/tovo_dock_helper.hpp"
 
-#include "gui_spin.hpp"
+#include "main_loop.hpp"
 #include "x_pointer.hpp"
 
 #include <gdl/gdl.h>
@@ -30,17 +30,17 @@ class DockHelperTest : public ::testing::Test {
                      }),
                      &drag_ends);
     main_window.show_all();
-    spin_for(50);
+    testsupport::pump_for(50);
   }
   void TearDown() override {
     helper.reset();
-    spin_for(20);
+    testsupport::pump_for(20);
   }
 
   void make(bool floating) {
     helper = TovoDockHelper::create(item, dock, "Mission Editor", floating);
     ASSERT_NE(helper, nullptr);
-    spin_for(50);
+    testsupport::pump_for(50);
   }
 
   // Content and grip label, as the main window gives its items.
@@ -79,17 +79,17 @@ class DockHelperTest : public ::testing::Test {
     GdkDisplay* display = gtk_widget_get_display(top);
     const int sx = ox + gx, sy = oy + gy;
     xpointer::move_to(display, sx, sy);
-    spin_for(30);
+    testsupport::pump_for(30);
     xpointer::button(display, 1, true);
-    spin_for(30);
+    testsupport::pump_for(30);
     const int steps = 20;
     for (int i = 1; i <= steps; ++i) {
       xpointer::move_to(display, sx + (root_x - sx) * i / steps, sy + (root_y - sy) * i / steps);
-      spin_for(15);
+      testsupport::pump_for(15);
     }
     const int ends_before = drag_ends;
     xpointer::button(display, 1, false);
-    spin_for(100);
+    testsupport::pump_for(100);
     EXPECT_EQ(drag_ends, ends_before + 1) << "the drag did not reach the dock";
   }
   // The middle of the other item, in the main dock.
@@ -121,7 +121,7 @@ class DockHelperTest : public ::testing::Test {
     gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
     gtk_main_do_event(ev);
     gdk_event_free(ev);
-    spin_for(20);
+    testsupport::pump_for(20);
   }
 
   Gtk::Window main_window;
@@ -188,7 +188,7 @@ TEST_F(DockHelperTest, DroppedBackIntoTheMainDockIsIconified) {
 
   // Shown again, it stays in the dock: it no longer floats.
   gdl_dock_item_show_item(item);
-  spin_for(50);
+  testsupport::pump_for(50);
   EXPECT_FALSE(iconified());
   EXPECT_TRUE(in_main_dock());
   EXPECT_FALSE(float_window_shown());
@@ -198,14 +198,14 @@ TEST_F(DockHelperTest, ClosingTheWindowIconifiesAndShowingPopsOutAgain) {
   make(true);
   Gtk::Window* before = &helper->float_window();
   helper->float_window().close();
-  spin_for(50);
+  testsupport::pump_for(50);
   EXPECT_TRUE(iconified());
   EXPECT_FALSE(float_window_shown());
   EXPECT_FALSE(helper->visible());
   EXPECT_TRUE(GTK_IS_WINDOW(before->gobj()));  // kept for the next time
 
   gdl_dock_item_show_item(item);
-  spin_for(50);
+  testsupport::pump_for(50);
   EXPECT_FALSE(iconified());
   EXPECT_TRUE(float_window_shown());
   EXPECT_TRUE(in_float_window());
@@ -213,11 +213,11 @@ TEST_F(DockHelperTest, ClosingTheWindowIconifiesAndShowingPopsOutAgain) {
 
   // And again, through the item's own hide and show.
   gdl_dock_item_iconify_item(item);
-  spin_for(20);
+  testsupport::pump_for(20);
   EXPECT_FALSE(float_window_shown());
   EXPECT_FALSE(helper->visible());
   gdl_dock_item_show_item(item);
-  spin_for(50);
+  testsupport::pump_for(50);
   EXPECT_TRUE(float_window_shown());
   EXPECT_TRUE(in_float_window());
 }
@@ -225,12 +225,12 @@ TEST_F(DockHelperTest, ClosingTheWindowIconifiesAndShowingPopsOutAgain) {
 TEST_F(DockHelperTest, HideAndShow) {
   make(true);
   helper->hide();
-  spin_for(20);
+  testsupport::pump_for(20);
   EXPECT_TRUE(iconified());
   EXPECT_FALSE(float_window_shown());
   EXPECT_FALSE(helper->visible());
   helper->show();
-  spin_for(20);
+  testsupport::pump_for(20);
   EXPECT_FALSE(iconified());
   EXPECT_TRUE(float_window_shown());
   EXPECT_TRUE(helper->visible());

@@ -3,7 +3,8 @@
 #include "gui/widgets/mono_font.hpp"
 #include "gui/widgets/tovo_cursor.hpp"
 
-#include "gui_spin.hpp"
+#include "log_capture.hpp"
+#include "main_loop.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -49,16 +50,23 @@ TEST_F(MonoFontTest, FixedFiguresWinOverTheUsersStyle) {
   EXPECT_EQ(font_family(label), "monospace");
 }
 
+// Refused with the argument check's one warning; the flag stays as it was.
 TEST_F(MonoFontTest, MissingWidgetIsRefused) {
   MonoFont::set_fixed(true);
+  testsupport::LogCapture log;
   MonoFont::apply(nullptr);
+  const auto messages = log.messages();
+  ASSERT_EQ(messages.size(), 1u) << log.text;
+  EXPECT_EQ(messages[0].level & G_LOG_LEVEL_MASK, G_LOG_LEVEL_WARNING);
+  EXPECT_EQ(messages[0].text, "apply: widget != NULL");
+  EXPECT_TRUE(MonoFont::fixed());
 }
 
 TEST(CursorTest, BusyThenNormal) {
   Gtk::Window window;
   window.set_default_size(100, 100);
   window.show_all();
-  spin_for(30);
+  testsupport::pump_for(30);
   GdkWindow* gw = window.get_window()->gobj();
   ASSERT_EQ(gdk_window_get_cursor(gw), nullptr);
 

@@ -1,55 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bluez_mock.hpp"
 
-#include "discovery_wait.hpp"
-#include "test_support.hpp"
+#include "main_loop.hpp"
 
 #include <giomm/init.h>
 #include <glib.h>
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 namespace discoverytest {
 namespace {
-
-pid_t spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  GPid pid = -1;
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, args.data(), nullptr,
-                     GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                     nullptr, &pid, &error)) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error->message);
-    g_error_free(error);
-    return -1;
-  }
-  return pid;
-}
-
-void end(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-bool name_has_owner(const std::string& name) {
-  try {
-    auto reply = BluezMock::bus()->call_sync(
-        "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        Glib::VariantContainerBase::create_tuple({Glib::Variant<Glib::ustring>::create(name)}),
-        "org.freedesktop.DBus");
-    Glib::Variant<bool> owned;
-    reply.get_child(owned, 0);
-    return owned.get();
-  } catch (const Glib::Error&) {
-    return false;
-  }
-}
 
 Glib::VariantBase props_variant(const std::map<std::string, Glib::VariantBase>& props) {
   GVariantBuilder b;
@@ -63,53 +21,22 @@ Glib::VariantBase str(const std::string& s) { return Glib::Variant<Glib::ustring
 
 }  // namespace
 
-PrivateSystemBus::PrivateSystemBus() {
-  const char* tmp = g_getenv("TOVO_TEST_TMP");
-  dir_ = std::string(tmp ? tmp : g_get_tmp_dir()) + "/system-bus";
-  g_mkdir_with_parents(dir_.c_str(), 0700);
-  const std::string socket = dir_ + "/system_bus_socket";
-  const std::string config = dir_ + "/system.conf";
-  testsupport::write_file(config,
-                          "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                          "Configuration 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                          "<busconfig>\n"
-                          "  <type>system</type>\n"
-                          "  <listen>unix:path=" + socket + "</listen>\n"
-                          "  <auth>EXTERNAL</auth>\n"
-                          "  <policy context=\"default\">\n"
-                          "    <allow user=\"*\"/>\n"
-                          "    <allow own=\"*\"/>\n"
-                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                          "    <allow receive_sender=\"*\"/>\n"
-                          "  </policy>\n"
-                          "</busconfig>\n");
-  const std::string address = "unix:path=" + socket;
-  g_setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), TRUE);
-  pid_ = spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"});
-  if (pid_ <= 0) return;
-  ok_ = run_until([&] { return g_file_test(socket.c_str(), G_FILE_TEST_EXISTS); });
-}
-
-PrivateSystemBus::~PrivateSystemBus() { end(pid_); }
-
 Glib::RefPtr<Gio::DBus::Connection> BluezMock::bus() {
   Gio::init();
   return Gio::DBus::Connection::get_sync(Gio::DBus::BUS_TYPE_SYSTEM);
 }
 
-BluezMock::BluezMock() {
-  pid_ = spawn({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "bluez5"});
-  if (pid_ <= 0) return;
-  ok_ = run_until([] { return name_has_owner("org.bluez"); });
+BluezMock::BluezMock(const testsupport::PrivateBus& bus) : bus_(bus) {
+  mock_ = testsupport::start_mock(bus_, "org.bluez", "bluez5");
+  ok_ = bus_.has_owner("org.bluez");
 }
 
 BluezMock::~BluezMock() { stop(); }
 
 void BluezMock::stop() {
-  end(pid_);
-  run_until([] { return !name_has_owner("org.bluez"); });
-  drain();
+  mock_.reset();
+  testsupport::pump_until([this] { return !bus_.has_owner("org.bluez"); });
+  testsupport::drain();
 }
 
 Glib::VariantContainerBase BluezMock::call(const std::string& path, const std::string& iface,

@@ -1,41 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A private system bus and a mock BlueZ on it, for the Bluetooth discovery tests.
-//
-// PrivateSystemBus runs dbus-daemon on a unix socket in the test's temporary folder and
-// points DBUS_SYSTEM_BUS_ADDRESS at it; make it before anything in the process touches
-// the system bus, and keep it for the life of the process (GIO keeps its system bus
-// connection). BluezMock runs python3-dbusmock's bluez5 template on that bus and drives it.
+// A mock BlueZ for the Bluetooth discovery tests: python3-dbusmock's bluez5 template on
+// the test program's private system bus, driven through GIO's system bus connection.
+// The bus is made before anything in the process touches the system bus and kept for
+// the life of the process, since GIO keeps its system bus connection.
 #pragma once
 
 #include <giomm/dbusconnection.h>
 #include <glibmm/variant.h>
 
+#include <map>
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
+#include "child_process.hpp"
+#include "private_bus.hpp"
+
 namespace discoverytest {
-
-class PrivateSystemBus {
- public:
-  PrivateSystemBus();
-  ~PrivateSystemBus();
-  PrivateSystemBus(const PrivateSystemBus&) = delete;
-  PrivateSystemBus& operator=(const PrivateSystemBus&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-  bool ok_ = false;
-};
 
 class BluezMock {
  public:
   static constexpr const char* spp = "00001101-0000-1000-8000-00805f9b34fb";
   static constexpr const char* a2dp = "0000110b-0000-1000-8000-00805f9b34fb";
 
-  BluezMock();  // starts the mock and waits until it owns "org.bluez"
+  // Starts the mock on `bus` and waits until it owns "org.bluez".
+  explicit BluezMock(const testsupport::PrivateBus& bus);
   ~BluezMock();
   BluezMock(const BluezMock&) = delete;
   BluezMock& operator=(const BluezMock&) = delete;
@@ -67,7 +56,8 @@ class BluezMock {
   Glib::VariantContainerBase call(const std::string& path, const std::string& iface,
                                   const std::string& method,
                                   const Glib::VariantContainerBase& params);
-  pid_t pid_ = -1;
+  const testsupport::PrivateBus& bus_;
+  std::unique_ptr<testsupport::ChildProcess> mock_;
   bool ok_ = false;
 };
 

@@ -7,23 +7,28 @@
 #include "link/discovery/dbus_object_manager_proxy.hpp"
 #include "link/discovery/dev_manager.hpp"
 
-#include "base/tovo_log.hpp"
 #include "bluez_mock.hpp"
-#include "discovery_wait.hpp"
 #include "log_tail.hpp"
+#include "main_loop.hpp"
+#include "private_bus.hpp"
 #include "test_support.hpp"
 
 #include <giomm/init.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using discoverytest::BluezMock;
-using discoverytest::run_until;
+using testsupport::pump_until;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace {
+
+// The program's private system bus, made in main().
+const testsupport::PrivateBus* system_bus = nullptr;
 
 Glib::VariantBase boolean(bool b) { return Glib::Variant<bool>::create(b); }
 Glib::VariantBase text(const std::string& s) { return Glib::Variant<Glib::ustring>::create(s); }
@@ -34,7 +39,7 @@ Glib::VariantBase strv(const std::vector<std::string>& v) {
 class BluezTest : public testing::Test {
  protected:
   void SetUp() override {
-    mock_ = std::make_unique<BluezMock>();
+    mock_ = std::make_unique<BluezMock>(*system_bus);
     ASSERT_TRUE(mock_->ok()) << "the bluez5 mock did not come up";
     adapter_ = mock_->add_adapter("hci0", "groundstation");
   }
@@ -52,7 +57,7 @@ class BluezTest : public testing::Test {
     auto m = DevManager::create(mask);
     if (added)
       m->signal_device_added().connect([added](const std::string& s) { added->push_back(s); });
-    EXPECT_TRUE(run_until([&] { return !m->bt_enumeration_pending(); }));
+    EXPECT_TRUE(pump_until([&] { return !m->bt_enumeration_pending(); }));
     return m;
   }
 
@@ -80,7 +85,7 @@ TEST_P(SerialDevices, ListsDevicesWithTheSerialProfileAnywhereInTheirList) {
   // Nothing before the enumeration has come back.
   EXPECT_TRUE(m->bt_enumeration_pending());
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
-  ASSERT_TRUE(run_until([&] { return !m->bt_enumeration_pending(); }));
+  ASSERT_TRUE(pump_until([&] { return !m->bt_enumeration_pending(); }));
 
   const std::vector<std::string> expected{"11:22:33:44:55:01 first", "11:22:33:44:55:02 second"};
   EXPECT_EQ(m->get_bt_serial_devices(), expected);
@@ -122,7 +127,7 @@ TEST_F(BluezTest, DevicesAppearingAndGoingAreSeenByTheNextManager) {
   auto gone = enumerated(DevMask::BT);
   EXPECT_THAT(gone->get_bt_serial_devices(), ElementsAre("11:22:33:44:55:01 first"));
   // A manager learns its Bluetooth devices once: later changes leave it as it was.
-  discoverytest::drain();
+  testsupport::drain();
   EXPECT_THAT(before->get_bt_serial_devices(), ElementsAre("11:22:33:44:55:01 first"));
   EXPECT_THAT(added, ElementsAre("11:22:33:44:55:01 first"));
 }
@@ -145,8 +150,8 @@ TEST_F(BluezTest, AnnouncedDevicesGoThroughTheSameTest) {
                     {{"Address", text("AA:BB:CC:DD:EE:02")}, {"UUIDs", strv({BluezMock::spp})}});
   mock_->add_object("/org/bluez/hci0/dev_AC", "org.bluez.Device1",
                     {{"Alias", text("no address")}, {"UUIDs", strv({BluezMock::spp})}});
-  ASSERT_TRUE(run_until([&] { return added.size() >= 2; }));
-  discoverytest::drain();
+  ASSERT_TRUE(pump_until([&] { return added.size() >= 2; }));
+  testsupport::drain();
   // No alias: the address stands in, as BlueZ itself names such a device. No address:
   // nothing to connect to.
   EXPECT_THAT(added, ElementsAre("AA:BB:CC:DD:EE:01 plane", "AA:BB:CC:DD:EE:02 AA:BB:CC:DD:EE:02"));
@@ -178,7 +183,7 @@ TEST_F(BluezTest, NoBluezLeavesTheListEmptyAndReportsOnce) {
   EXPECT_EQ(adapter->get_address(), "");
   EXPECT_FALSE(adapter->get_powered());
   EXPECT_THAT(adapter->get_uuids(), IsEmpty());
-  EXPECT_THAT(testsupport::read_file(TOVOLog::path()), HasSubstr("Failed to start bluetooth\n"));
+  EXPECT_THAT(testsupport::LogTail::whole().text(), HasSubstr("Failed to start bluetooth\n"));
 }
 
 struct Counts {
@@ -209,7 +214,7 @@ TEST_F(BluezTest, AdapterNotificationsRaiseOneSignalPerRealChangeOfItsOwnInterfa
     if (!props.empty()) mock_->update(adapter_, iface, props);
     discovering = !discovering;
     mock_->update(adapter_, "org.bluez.Adapter1", {{"Discovering", boolean(discovering)}});
-    ASSERT_TRUE(run_until([&] { return n.discovering > seen; }));
+    ASSERT_TRUE(pump_until([&] { return n.discovering > seen; }));
   };
 
   step("org.bluez.Adapter1", {{"Powered", boolean(false)}});
@@ -276,8 +281,8 @@ TEST_F(BluezTest, DeviceReadsItsPropertiesAndFollowsPairing) {
   d->signal_blocked_changed().connect([&] { ++blocked; });
   d->signal_trusted_changed().connect([&] { ++trusted; });
   mock_->pair_device("hci0", "11:22:33:44:55:09");
-  ASSERT_TRUE(run_until([&] { return paired > 0; }));
-  discoverytest::drain();
+  ASSERT_TRUE(pump_until([&] { return paired > 0; }));
+  testsupport::drain();
   EXPECT_EQ(paired, 1);
   EXPECT_EQ(blocked, 0);  // announced, but unchanged
   EXPECT_TRUE(d->get_paired());
@@ -294,11 +299,12 @@ TEST_F(BluezTest, DeviceReadsItsPropertiesAndFollowsPairing) {
 
 int main(int argc, char** argv) {
   Gio::init();
-  discoverytest::PrivateSystemBus bus;
+  testing::InitGoogleTest(&argc, argv);
+  testsupport::PrivateBus bus(testsupport::BusKind::system);
   if (!bus.ok()) {
     std::fprintf(stderr, "cannot start a private system bus\n");
     return 1;
   }
-  testing::InitGoogleTest(&argc, argv);
+  system_bus = &bus;
   return RUN_ALL_TESTS();
 }

@@ -6,9 +6,8 @@
 #include "link/discovery/dev_manager.hpp"
 
 #include "base/gobj.hpp"
-#include "base/tovo_log.hpp"
-#include "discovery_wait.hpp"
 #include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 #include <giomm/init.h>
@@ -20,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-using discoverytest::run_until;
+using testsupport::pump_until;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
@@ -89,8 +88,8 @@ class UdevBed : public testing::Test {
 
   // Waits until every event sent so far has reached the clients, and dispatches them.
   void settle() {
-    ASSERT_TRUE(run_until([this] { return events_ >= sent_; }));
-    discoverytest::drain();
+    ASSERT_TRUE(pump_until([this] { return events_ >= sent_; }));
+    testsupport::drain();
   }
 
   UMockdevTestbed* bed_ = nullptr;
@@ -116,7 +115,7 @@ TEST_F(UdevBed, ListsUsbPortsOnlyAndLogsThemAtEachCall) {
   EXPECT_THAT(m->get_serial_devices(), UnorderedElementsAre("/dev/ttyUSB0", "/dev/ttyACM0"));
   EXPECT_THAT(m->get_serial_devices(), UnorderedElementsAre("/dev/ttyUSB0", "/dev/ttyACM0"));
 
-  const std::string log = testsupport::read_file(TOVOLog::path());
+  const std::string log = testsupport::LogTail::whole().text();
   EXPECT_EQ(count_of(log, "Registered serial device: /dev/ttyUSB0 [0403:6001], Vendor: FTDI, "
                           "Model: FT232R_USB_UART, Serial: A50285BI, Driver: ftdi_sio\n"),
             2);
@@ -180,7 +179,7 @@ TEST_F(UdevBed, NoSystemBusLeavesBluetoothEmptyAndUsbWorking) {
   Recorder rec;
   rec.attach(*m);
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
-  ASSERT_TRUE(run_until([&] { return !m->bt_enumeration_pending(); }));
+  ASSERT_TRUE(pump_until([&] { return !m->bt_enumeration_pending(); }));
   const std::string text = log.messages();
   EXPECT_EQ(count_of(text, "\n"), 1) << text;
   EXPECT_THAT(m->get_bt_serial_devices(), IsEmpty());
@@ -197,9 +196,9 @@ TEST_F(UdevBed, ManagerDroppedBeforeTheEnumerationEnds) {
     auto m = DevManager::create(DevMask::USB | DevMask::BT);
   }
   testsupport::LogTail log;
-  discoverytest::drain();
+  testsupport::drain();
   g_usleep(20000);
-  discoverytest::drain();
+  testsupport::drain();
   // The cancelled enumeration reports nothing and touches nothing.
   EXPECT_EQ(log.text(), "");
 }

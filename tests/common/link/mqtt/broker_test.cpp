@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/geo.hpp"
-#include "base/tovo_log.hpp"
 #include "link/protocol/ltm_records.hpp"
 #include "link/protocol/sede.hpp"
 #include "link/mqtt/tovo_mqtt.hpp"
 #include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "mqtt_broker.hpp"
 
 namespace {
@@ -60,21 +60,11 @@ struct Received {
   }
 };
 
-template <class F>
-bool spin_until(F done, int seconds = 10) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, false)) g_usleep(2000);
-  }
-  return done();
-}
+using testsupport::pump_for;
+using testsupport::pump_until;
 
 // Lets late callbacks land, to show that nothing more arrives.
-void settle() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < end)
-    if (!g_main_context_iteration(nullptr, false)) g_usleep(2000);
-}
+void settle() { pump_for(300); }
 
 class MqttBroker : public ::testing::Test {
  protected:
@@ -107,7 +97,7 @@ TEST_F(MqttBroker, IntegerThenDecimalPayloads) {
   EXPECT_TRUE(mqtt->active());
   ASSERT_TRUE(broker->publish(TOPIC, {"gla:515000000,glo:-1000000,alt:1200,gsc:11,3df:1",
                                       "gla:51.25,glo:-0.5", "bpv:11.1"}));
-  ASSERT_TRUE(spin_until([&] { return got->frames.size() == 3; })) << got->frames.size();
+  ASSERT_TRUE(pump_until([&] { return got->frames.size() == 3; })) << got->frames.size();
   auto first = sede::read<LTM_GFRAME>(got->frames[0].payload.data(), 14);
   EXPECT_EQ(first.lat, 515000000);
   EXPECT_EQ(first.lon, -1000000);
@@ -126,7 +116,7 @@ TEST_F(MqttBroker, FrameOrderWithDerivedHomeThenExplicitHome) {
       TOPIC, {"cs:Nemo,ont:3,flt:42,hea:90,ghp:120,bpv:12.6,cwn:1,gla:51.5,glo:-0.1,"
               "hds:1852.0,hdr:180.0",
               "hla:514000000,hlo:-2000000", "gla:51.6,glo:-0.1,hds:500.0,hdr:90.0,cs:Again"}));
-  ASSERT_TRUE(spin_until([&] { return got->order.size() == 10; })) << got->order.size();
+  ASSERT_TRUE(pump_until([&] { return got->order.size() == 10; })) << got->order.size();
   EXPECT_EQ(got->order,
             (std::vector<std::string>{"name:Nemo", "q", "O", "G", "N", "S", "X", "A", "O", "G"}));
   const auto& derived = got->frames[1];
@@ -149,7 +139,7 @@ TEST_F(MqttBroker, WaypointsUpToTheEndFlagMakeOneMission) {
       broker->publish(TOPIC, {"wpno:1,la:515000000,lo:-1000000,al:3000,ac:1", "wpc:3,wpv:1",
                               "wpno:2,la:515100000,lo:-1000000,al:3000,ac:1,p1:5",
                               "wpno:3,la:0,lo:0,al:0,ac:4,f:165", "wpc:3,wpv:1", "wpc:3,wpv:1"}));
-  ASSERT_TRUE(spin_until([&] { return got->missions.size() == 1; }));
+  ASSERT_TRUE(pump_until([&] { return got->missions.size() == 1; }));
   settle();
   ASSERT_EQ(got->missions.size(), 1u) << "one mission per arming";
   EXPECT_EQ(got->order, std::vector<std::string>{"mission:3"});
@@ -161,7 +151,7 @@ TEST_F(MqttBroker, WaypointsUpToTheEndFlagMakeOneMission) {
   EXPECT_EQ(wps[2].flag, 165);
 
   ASSERT_TRUE(broker->publish(TOPIC, {"arm:0", "wpv:1"}));
-  ASSERT_TRUE(spin_until([&] { return got->missions.size() == 2; }));
+  ASSERT_TRUE(pump_until([&] { return got->missions.size() == 2; }));
 }
 
 TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {
@@ -186,7 +176,7 @@ TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {
   // A failed attempt leaves the source usable.
   ASSERT_TRUE(connect(plain_uri()));
   // The log names the broker but never a password.
-  const std::string log = testsupport::read_file(TOVOLog::path());
+  const std::string log = testsupport::LogTail::whole().text();
   EXPECT_NE(log.find("craft:****@127.0.0.1"), std::string::npos) << log;
   EXPECT_EQ(log.find("wr0ngpass"), std::string::npos) << log;
   EXPECT_EQ(log.find(MosquittoBroker::PASSWORD), std::string::npos) << log;
@@ -211,10 +201,10 @@ TEST_F(MqttBroker, UnusableTopicsAndUnreachableBrokers) {
 TEST_F(MqttBroker, BrokerStoppedMidSessionEndsActiveAndTheNextSessionStartsClean) {
   ASSERT_TRUE(connect(plain_uri()));
   ASSERT_TRUE(broker->publish(TOPIC, {"gla:51.5,glo:-0.1,hla:1,hlo:2"}));
-  ASSERT_TRUE(spin_until([&] { return got->frames.size() == 2; }));
+  ASSERT_TRUE(pump_until([&] { return got->frames.size() == 2; }));
 
   broker->stop();
-  ASSERT_TRUE(spin_until([&] { return got->lost == 1; }));
+  ASSERT_TRUE(pump_until([&] { return got->lost == 1; }));
   EXPECT_FALSE(mqtt->active());
   EXPECT_FALSE(mqtt->mdisconnect());
   EXPECT_FALSE(mqtt->mdisconnect()) << "a second disconnect is harmless";
@@ -223,7 +213,7 @@ TEST_F(MqttBroker, BrokerStoppedMidSessionEndsActiveAndTheNextSessionStartsClean
   ASSERT_TRUE(connect(plain_uri()));
   // Integer form again, and no home carried over from the last session.
   ASSERT_TRUE(broker->publish(TOPIC, {"gla:5,glo:6,hds:100,hdr:90"}));
-  ASSERT_TRUE(spin_until([&] { return got->frames.size() == 4; })) << got->frames.size();
+  ASSERT_TRUE(pump_until([&] { return got->frames.size() == 4; })) << got->frames.size();
   EXPECT_EQ(got->frames[2].cmd, MSPCmds::TO_FRAME) << "home derived afresh";
   auto g = got->last<LTM_GFRAME>(MSPCmds::TG_FRAME);
   EXPECT_EQ(g.lat, 5);
@@ -244,7 +234,7 @@ TEST_F(MqttBroker, TlsWithTheCafileQuery) {
          broker->cafile(), "-u", MosquittoBroker::USER, "-P", MosquittoBroker::PASSWORD, "-t",
          TOPIC, "-q", "1", "-m", "hea:123"});
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(spin_until([&] { return got->frames.size() == 1; }));
+    ASSERT_TRUE(pump_until([&] { return got->frames.size() == 1; }));
     EXPECT_EQ(got->last<LTM_AFRAME>(MSPCmds::TA_FRAME).heading, 123);
     EXPECT_FALSE(mqtt->mdisconnect());
   }
@@ -270,7 +260,7 @@ TEST_F(MqttBroker, TlsSchemeWithoutCafileUsesTheSystemCaStore) {
   unsetenv("SSL_CERT_FILE");
   ASSERT_TRUE(ok);
   ASSERT_TRUE(broker->publish(TOPIC, {"hea:7"}));
-  ASSERT_TRUE(spin_until([&] { return got->frames.size() == 1; }));
+  ASSERT_TRUE(pump_until([&] { return got->frames.size() == 1; }));
 }
 
 }  // namespace

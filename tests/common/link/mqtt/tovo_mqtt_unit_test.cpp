@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/mqtt/tovo_mqtt.hpp"
+#include "main_loop.hpp"
 
 namespace {
 
@@ -79,14 +80,7 @@ TEST(TovoMQTTEndpoint, MqttDeviceStrings) {
   EXPECT_EQ(TovoMQTT::provider(), "mosquitto");
 }
 
-// Runs the default main context until `done` or two seconds have passed.
-template <class F>
-bool spin_until(F done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done() && std::chrono::steady_clock::now() < end)
-    g_main_context_iteration(nullptr, false);
-  return done();
-}
+using testsupport::pump_until;
 
 TEST(TovoMQTTDispatch, OutputsReachTheMainLoopInOrderFromAnotherThread) {
   auto mqtt = TovoMQTT::create();
@@ -111,7 +105,7 @@ TEST(TovoMQTTDispatch, OutputsReachTheMainLoopInOrderFromAnotherThread) {
     mqtt->handle_mqtt("wpno:1,la:43,f:165");  // after the mission was queued
   });
   producer.join();
-  ASSERT_TRUE(spin_until([&] { return seen.size() == 5; }));
+  ASSERT_TRUE(pump_until([&] { return seen.size() == 5; }, 2000));
   EXPECT_FALSE(wrong_thread);
   EXPECT_EQ(seen, (std::vector<std::string>{"frame 113 2/2", "Nemo", "mission 255 1 42",
                                             "frame 71 32/14", "frame 65 32/6"}));
@@ -125,7 +119,7 @@ TEST(TovoMQTTDispatch, OutputsOfADestroyedSourceAreDropped) {
         [&](MSPCmds, std::span<const uint8_t>, std::size_t) { ++frames; });
     mqtt->handle_mqtt("hea:90");
   }
-  for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, false);
+  testsupport::drain();
   EXPECT_EQ(frames, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "link/protocol/flysky_decoder.hpp"
+#include "output_capture.hpp"
 #include "recorder.hpp"
 
 namespace fe = frame_encoder;
@@ -122,9 +123,9 @@ TEST(Flysky, PrintoutAndEveryHundredthReset) {
             std::string::npos);
 
   auto printed = [&] {
-    testing::internal::CaptureStdout();
+    testsupport::StdoutCapture out;
     d.reset();
-    return testing::internal::GetCapturedStdout();
+    return out.text();
   };
   EXPECT_NE(printed().find("Status 12599"), std::string::npos);  // the first call
   for (int i = 2; i <= 100; i++) EXPECT_EQ(printed(), "") << i;
@@ -150,9 +151,10 @@ TEST(Flysky, ProcessWideDecoder) {
   ASSERT_TRUE(flysky::decode(fe::flysky(5, {{8, 321}})));
   flysky::get_telem(t);
   EXPECT_EQ(t.homedist, 321);
-  testing::internal::CaptureStdout();
-  flysky::reset();
-  testing::internal::GetCapturedStdout();
+  {
+    testsupport::StdoutCapture quiet;
+    flysky::reset();
+  }
   flysky::get_telem(t);
   EXPECT_EQ(t.homedist, 0);
 }

@@ -8,10 +8,11 @@
 
 #include <functional>
 
-#include "base/tovo_log.hpp"
 #include "link/protocol/mavlink_defs.hpp"
 #include "link/transport/mw_serial.hpp"
 #include "link/transport/serial_port.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "recorder.hpp"
 #include "test_support.hpp"
 
@@ -20,19 +21,9 @@ using dectest::Bytes;
 
 namespace {
 
-bool run_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-  const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() >= end) return done();
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
+using testsupport::pump_until;
 
-std::string program_log() {
-  const std::string path = TOVOLog::path();
-  return path.empty() ? std::string() : testsupport::read_file(path);
-}
+std::string program_log() { return testsupport::LogTail::whole().text(); }
 
 struct Serial {
   uint32_t cmd;
@@ -81,7 +72,7 @@ TEST_F(LinkDecoder, EveryReadingLinkDecodesIntoItsSignals) {
   send(fe::concat({fe::msp_v1('>', 101, Bytes{1, 2}), fe::msp_v2('!', 0x2038, Bytes(10, 7)),
                    fe::mavlink_v2({3, 1, 1}, 30, Bytes{1, 2}, mav::crc_lookup(30)),
                    fe::crsf(0x07, Bytes{0, 9})}));
-  ASSERT_TRUE(run_until([&] { return events() >= 4; }));
+  ASSERT_TRUE(pump_until([&] { return events() >= 4; }));
   ASSERT_EQ(serial_.size(), 3u);
   EXPECT_EQ(serial_[0].cmd, 101u);
   EXPECT_EQ(serial_[0].payload, (Bytes{1, 2}));
@@ -100,7 +91,7 @@ TEST_F(LinkDecoder, ErrorsAreTheLinksAndTheBufferIsTheLinks) {
   Bytes bad = fe::msp_v1('>', 101, Bytes{1, 2});
   bad.back() ^= 1;
   send(fe::concat({bad, fe::msp_v1('>', 102, Bytes(1025, 3))}));
-  ASSERT_TRUE(run_until([&] { return serial_.size() >= 1; }));
+  ASSERT_TRUE(pump_until([&] { return serial_.size() >= 1; }));
   EXPECT_EQ(link_->get_comms_errors(), 1);
   EXPECT_NE(program_log().find("Comms error MSP/CRC 1\n"), std::string::npos);
   EXPECT_EQ(serial_[0].cmd, 102u);
@@ -113,13 +104,13 @@ TEST_F(LinkDecoder, ErrorsAreTheLinksAndTheBufferIsTheLinks) {
 TEST_F(LinkDecoder, LinkSettingsSteerTheDecoder) {
   link_->set_mode(MWSerialMode::SIM);
   send(fe::concat({fe::msp_v1('<', 1, {}), fe::msp_v1('>', 2, {})}));
-  ASSERT_TRUE(run_until([&] { return serial_.size() >= 2; }));
+  ASSERT_TRUE(pump_until([&] { return serial_.size() >= 2; }));
   EXPECT_FALSE(serial_[0].error);
   EXPECT_TRUE(serial_[1].error);
 
   link_->set_pmask(MWSerialPMask::SPORT);
   send(fe::concat({fe::msp_v1('<', 3, {}), fe::sport(0x98, 0x0210, 1180), fe::sport_poll(0)}));
-  ASSERT_TRUE(run_until([&] { return sport_.size() >= 1; }));
+  ASSERT_TRUE(pump_until([&] { return sport_.size() >= 1; }));
   EXPECT_EQ(serial_.size(), 2u);
   EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0210, 1180}));
 }
@@ -128,7 +119,7 @@ TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {
   link_->set_auto_mpm(true);
   send(fe::concat(
       {fe::mpm(2, fe::sport_payload(0x98, 0x0410, 13)), fe::mpm(6, fe::flysky(40, {{1, 1110}}))}));
-  ASSERT_TRUE(run_until([&] { return sport_.size() + flysky_.size() >= 2; }));
+  ASSERT_TRUE(pump_until([&] { return sport_.size() + flysky_.size() >= 2; }));
   EXPECT_EQ(link_->get_pmask(), MWSerialPMask::MPM);
   EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0410, 13}));
   ASSERT_EQ(flysky_.size(), 1u);
@@ -142,7 +133,7 @@ TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {
   EXPECT_EQ(link_->sport_values().sats, 13);
   link_->set_pmask(MWSerialPMask::AUTO);
   send(fe::msp_v1('>', 5, {}));
-  ASSERT_TRUE(run_until([&] { return !serial_.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !serial_.empty(); }));
   EXPECT_EQ(serial_[0].cmd, 5u);
 }
 
@@ -164,7 +155,7 @@ TEST_F(LinkDecoder, ASettingChangedByAHandlerAppliesToTheBytesThatFollow) {
       });
   send(fe::concat({fe::msp_v1('>', 1, {}), fe::msp_v1('>', 2, {}), fe::msp_v1('>', 3, {}),
                    fe::mpm(2, fe::sport_payload(0x98, 0x0410, 13))}));
-  ASSERT_TRUE(run_until([&] { return !sport_.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !sport_.empty(); }));
   ASSERT_EQ(serial_.size(), 2u);
   EXPECT_FALSE(serial_[0].error);
   EXPECT_TRUE(serial_[1].error);  // '>' is what a simulator link sends itself
@@ -177,7 +168,7 @@ TEST_F(LinkDecoder, DebugFlagAddsTheDecodersDetailLines) {
   Bytes bad = fe::mavlink_v2({}, 0, Bytes(9, 1), 50);
   bad[12] ^= 0x01;
   send(fe::concat({Bytes{0x31}, bad, fe::crsf(0x07, Bytes{0, 1}), fe::msp_v1('>', 7, {})}));
-  ASSERT_TRUE(run_until([&] { return serial_.size() >= 1; }));
+  ASSERT_TRUE(pump_until([&] { return serial_.size() >= 1; }));
   MWSerial::debug = 0;
   const std::string log = program_log();
   EXPECT_NE(log.find("expected header0 (0x31)\n"), std::string::npos);

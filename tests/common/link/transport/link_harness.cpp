@@ -10,7 +10,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/tovo_log.hpp"
 #include "test_support.hpp"
 
 namespace linktest {
@@ -46,19 +45,6 @@ KeepingDecoder& keep_bytes(MWSerial& link) {
   auto* raw = d.get();
   link.set_decoder(std::move(d));
   return *raw;
-}
-
-bool run_until(const std::function<bool()>& done, int timeout_ms) {
-  gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() >= end) return done();
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
-void run_for(int ms) {
-  run_until([] { return false; }, ms);
 }
 
 Bytes read_bytes(int fd, std::size_t n, int timeout_ms) {
@@ -141,11 +127,6 @@ int free_udp_port() {
     if (ok) return port;
   }
   throw std::runtime_error("no free udp port");
-}
-
-std::string program_log() {
-  std::string path = TOVOLog::path();
-  return path.empty() ? std::string() : testsupport::read_file(path);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the link tests share: a decoder that keeps what it is fed, a clock the test sets,
-// main-loop helpers and small loopback sockets.
+// small loopback sockets and scoped environment changes.
 #pragma once
 
 #include <netinet/in.h>
@@ -54,11 +54,6 @@ struct ManualClock {
   }
 };
 
-// Runs the default main context until `done` or `timeout_ms` passes; the result of done().
-bool run_until(const std::function<bool()>& done, int timeout_ms = 5000);
-// Runs the default main context for `ms`.
-void run_for(int ms);
-
 // Reads up to `n` bytes from `fd`, waiting at most `timeout_ms` for each chunk.
 Bytes read_bytes(int fd, std::size_t n, int timeout_ms = 5000);
 
@@ -86,9 +81,6 @@ struct TcpListener {
 
 // A UDP port nobody holds right now (on IPv4 and IPv6).
 int free_udp_port();
-
-// The program log's text so far.
-std::string program_log();
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

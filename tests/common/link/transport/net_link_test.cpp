@@ -12,6 +12,9 @@
 
 #include "link/transport/mw_serial.hpp"
 #include "link_harness.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
+#include "output_capture.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -36,7 +39,7 @@ TEST_F(TcpLink, ConnectsAndCarriesBothWays) {
   EXPECT_EQ(link->get_baudrate(), 0u);
 
   ASSERT_EQ(::write(peer, "$M>\x00\x65\x65", 6), 6);
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 6; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 6; }));
   EXPECT_EQ(dec.got, (Bytes{'$', 'M', '>', 0, 0x65, 0x65}));
 
   link->send_command(101, {});
@@ -57,8 +60,8 @@ TEST_F(TcpLink, PeerCloseMidFrameIsOneLossThenReconnect) {
 
   ASSERT_EQ(::write(peer, "$M>\x04\x6a\x01", 6), 6);  // a frame cut short
   ::close(peer);
-  ASSERT_TRUE(linktest::run_until([&] { return lost > 0; }));
-  linktest::run_for(200);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lost > 0; }));
+  testsupport::pump_for(200);
   EXPECT_EQ(lost, 1);
   EXPECT_EQ(dec.got, (Bytes{'$', 'M', '>', 4, 0x6a, 1}));  // what came before the close
 
@@ -68,23 +71,16 @@ TEST_F(TcpLink, PeerCloseMidFrameIsOneLossThenReconnect) {
   peer = server_.accept_one();
   ASSERT_GE(peer, 0);
   ASSERT_EQ(::write(peer, "ok", 2), 2);
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 8; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 8; }));
   EXPECT_EQ(lost, 1);
   ::close(peer);
-  ASSERT_TRUE(linktest::run_until([&] { return lost == 2; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return lost == 2; }));
   link->close();
 }
 
 TEST_F(TcpLink, PrintRawDumpsReceivedBytesInHex) {
   linktest::ScopedEnv env("TOVO_PRINT_RAW", "1");
-  testsupport::TempDir dir;
-  std::string path = dir.file("stderr");
-  std::fflush(stderr);
-  int saved = dup(2);
-  int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(out, 0);
-  dup2(out, 2);
-  ::close(out);
+  testsupport::StderrCapture err;
 
   auto link = MWSerial::create();
   auto& dec = linktest::keep_bytes(*link);
@@ -93,14 +89,12 @@ TEST_F(TcpLink, PrintRawDumpsReceivedBytesInHex) {
   int peer = server_.accept_one();
   if (opened && peer >= 0) {
     (void)!::write(peer, "$X", 2);
-    linktest::run_until([&] { return dec.got.size() >= 2; });
+    testsupport::pump_until([&] { return dec.got.size() >= 2; });
   }
-  std::fflush(stderr);
-  dup2(saved, 2);
-  ::close(saved);
+  const std::string dump = err.text();
   ASSERT_TRUE(opened) << error;
   EXPECT_EQ(dec.got, bytes("$X"));
-  EXPECT_NE(testsupport::read_file(path).find("24 58 (2) "), std::string::npos);
+  EXPECT_NE(dump.find("24 58 (2) "), std::string::npos);
   ::close(peer);
   link->close();
 }
@@ -113,7 +107,8 @@ TEST_F(TcpLink, ARefusedConnectionFails) {
   EXPECT_FALSE(link.open(target, 0, error));
   EXPECT_EQ(error, target + " Connection refused (111)");
   EXPECT_FALSE(link.get_available());
-  EXPECT_NE(linktest::program_log().find("connection fails Connection refused"), std::string::npos);
+  EXPECT_NE(testsupport::LogTail::whole().text().find("connection fails Connection refused"),
+            std::string::npos);
 }
 
 TEST_F(TcpLink, SerialHostTokenTakesTheEnvironmentsHost) {
@@ -147,7 +142,7 @@ TEST_F(TcpLink, PasswordsStayOutOfLogLinesAndFileNames) {
   EXPECT_FALSE(link.open(with_pass, 0, error));
   EXPECT_EQ(error.find("s3cret"), std::string::npos);
   EXPECT_NE(error.find("pilot:****@"), std::string::npos);
-  EXPECT_EQ(linktest::program_log().find("s3cret"), std::string::npos);
+  EXPECT_EQ(testsupport::LogTail::whole().text().find("s3cret"), std::string::npos);
 }
 
 // ---- UDP ----
@@ -190,8 +185,8 @@ TEST(UdpLink, ANamedPeerIsTheOnlyOneHeard) {
 
     stray.send_to(port, bytes("stray"));
     peer.send_to(port, bytes("peer"));
-    ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 4; }));
-    linktest::run_for(50);
+    ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 4; }));
+    testsupport::pump_for(50);
     EXPECT_EQ(dec.got, bytes("peer"));
     EXPECT_EQ(link->get_stray_datagrams(), 1u);
 
@@ -213,11 +208,11 @@ TEST(UdpLink, WithoutANamedPeerTheFirstSenderBecomesIt) {
 
   link->send_error(1);  // nobody to send to yet: dropped, nothing breaks
   first.send_to(port, bytes("one"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 3; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 3; }));
   second.send_to(port, bytes("two"));
   first.send_to(port, bytes("three"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 8; }));
-  linktest::run_for(50);
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 8; }));
+  testsupport::pump_for(50);
   EXPECT_EQ(dec.got, bytes("onethree"));
   EXPECT_EQ(link->get_stray_datagrams(), 1u);
 
@@ -229,7 +224,7 @@ TEST(UdpLink, WithoutANamedPeerTheFirstSenderBecomesIt) {
   link->close();
   ASSERT_TRUE(link->open("udp://:" + std::to_string(port), 0, error)) << error;
   second.send_to(port, bytes("!"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 9; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 9; }));
   link->close();
 }
 
@@ -246,8 +241,8 @@ TEST(UdpLink, AClientSendsToItsHostAndHearsOnlyIt) {
 
   stray.send_to(from, bytes("no"));
   far.send_to(from, bytes("yes"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 3; }));
-  linktest::run_for(50);
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 3; }));
+  testsupport::pump_for(50);
   EXPECT_EQ(dec.got, bytes("yes"));
   EXPECT_EQ(link->get_stray_datagrams(), 1u);
   link->close();
@@ -279,11 +274,12 @@ TEST(UdpLink, ListenerFallsBackToIPv4WhenIPv6CantBind) {
   std::string error;
   ASSERT_TRUE(link->open("udp://:" + std::to_string(port), 0, error)) << error;
   EXPECT_EQ(family_of(link->get_fd()), AF_INET);
-  EXPECT_NE(linktest::program_log().find("binder: Address already in use"), std::string::npos);
+  EXPECT_NE(testsupport::LogTail::whole().text().find("binder: Address already in use"),
+            std::string::npos);
 
   linktest::UdpPeer peer;
   peer.send_to(port, bytes("v4"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 2; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 2; }));
   link->send_error(3);
   EXPECT_EQ(peer.receive(), (Bytes{'$', 'M', '!', 0, 3, 3}));
   link->close();
@@ -321,7 +317,7 @@ TEST(UdpLink, RandomPortReads) {
 
   linktest::UdpPeer peer;
   peer.send_to(port, bytes("hello"));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 5; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 5; }));
   link->send_error(4);  // the sender became the peer
   EXPECT_EQ(peer.receive(), (Bytes{'$', 'M', '!', 0, 4, 4}));
   link->close();

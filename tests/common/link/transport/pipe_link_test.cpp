@@ -12,6 +12,8 @@
 #include "link/transport/mw_serial.hpp"
 #include "link/transport/serial_port.hpp"
 #include "link_harness.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 
 namespace {
 
@@ -50,12 +52,13 @@ TEST_F(PipeLink, AdoptedPipeDeliversEverythingThenReportsTheLossOnce) {
     close_writer();
   });
   writer.join();
-  ASSERT_TRUE(linktest::run_until([&] { return lost > 0; }));
-  linktest::run_for(100);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lost > 0; }));
+  testsupport::pump_for(100);
   EXPECT_EQ(dec.got, sent);
   EXPECT_EQ(lost, 1);
   EXPECT_FALSE(link->get_available());
-  EXPECT_NE(linktest::program_log().find("Close fd #" + std::to_string(fds_[0]) + " :  G_IO_HUP"),
+  EXPECT_NE(testsupport::LogTail::whole().text().find("Close fd #" + std::to_string(fds_[0]) +
+                                                       " :  G_IO_HUP"),
             std::string::npos);
   link->close();
   EXPECT_EQ(fcntl(fds_[0], F_GETFD), -1);
@@ -73,7 +76,7 @@ TEST_F(PipeLink, CliModeHandsBytesOnRawAndSkipsTheDecoder) {
   link->set_pmode(MWSerialProtoMode::CLI);
   ASSERT_TRUE(link->open_fd(fds_[0], -1, true));
   ASSERT_EQ(::write(fds_[1], "# status\r\n", 10), 10);
-  ASSERT_TRUE(linktest::run_until([&] { return cli.size() >= 10; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return cli.size() >= 10; }));
   EXPECT_EQ(cli, bytes("# status\r\n"));
   EXPECT_EQ(buffer_size, 2048u);
   EXPECT_TRUE(dec.got.empty());
@@ -92,11 +95,12 @@ TEST_F(PipeLink, CountsFramesAndErrorsAndClearsOnlyTheTrafficCounters) {
   sent.insert(sent.end(), good.begin(), good.end());
   sent.insert(sent.end(), bad.begin(), bad.end());
   ASSERT_EQ(::write(fds_[1], sent.data(), sent.size()), ssize_t(sent.size()));
-  ASSERT_TRUE(linktest::run_until([&] { return link->get_comms_errors() > 0; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return link->get_comms_errors() > 0; }));
   EXPECT_EQ(link->dump_stats().msgs, 2u);
   EXPECT_EQ(link->get_comms_errors(), 1);
   EXPECT_EQ(link->get_state(), MWSerialStates::S_ERROR);
-  EXPECT_NE(linktest::program_log().find("Comms error MSP/CRC 1\n"), std::string::npos);
+  EXPECT_NE(testsupport::LogTail::whole().text().find("Comms error MSP/CRC 1\n"),
+            std::string::npos);
 
   // Counters clear, the error count stays; restarting the reader restarts the decoder.
   link->clear_counters();
@@ -117,7 +121,7 @@ TEST_F(PipeLink, AReplacedDecoderGetsTheBytesAndEveryRestart) {
   EXPECT_EQ(dec.resets, 1);
   const Bytes good = {'$', 'M', '>', 0, 101, 101};
   ASSERT_EQ(::write(fds_[1], good.data(), good.size()), ssize_t(good.size()));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= good.size(); }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= good.size(); }));
   EXPECT_EQ(dec.got, good);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(link->dump_stats().msgs, 0u);
@@ -153,9 +157,9 @@ TEST_F(PipeLink, HandlerMayCloseOrDropTheLinkWhileItReads) {
   };
   ASSERT_TRUE(link->open_fd(fds_[0], -1, true));
   ASSERT_EQ(::write(fds_[1], "x", 1), 1);
-  ASSERT_TRUE(linktest::run_until([&] { return weak.expired(); }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return weak.expired(); }));
   EXPECT_EQ(events, 1);
-  linktest::run_for(50);
+  testsupport::pump_for(50);
 }
 
 TEST(SocketPairLink, AnAdoptedDescriptorWithoutRateIsReadPlainly) {
@@ -169,12 +173,12 @@ TEST(SocketPairLink, AnAdoptedDescriptorWithoutRateIsReadPlainly) {
   EXPECT_EQ(link->get_commode(), MWSerialComMode::STREAM | MWSerialComMode::FD);
   EXPECT_EQ(link->get_baudrate(), 0u);
   ASSERT_EQ(::write(sv[1], "$T", 2), 2);
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 2; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 2; }));
   link->send_error(9);
   EXPECT_EQ(linktest::read_bytes(sv[1], 6), (Bytes{'$', 'M', '!', 0, 9, 9}));
   ::close(sv[1]);
-  ASSERT_TRUE(linktest::run_until([&] { return lost > 0; }));
-  linktest::run_for(100);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lost > 0; }));
+  testsupport::pump_for(100);
   EXPECT_EQ(lost, 1);
   link->close();
 }
@@ -194,7 +198,7 @@ TEST(ForwarderPipe, AdoptedWriteEndIsNeverWatched) {
   ASSERT_TRUE(writer->open_fd(fds[1], -1, true));
   EXPECT_TRUE(writer->get_available());
   ::close(fds[0]);  // the reader goes away early
-  linktest::run_for(200);
+  testsupport::pump_for(200);
   EXPECT_EQ(lost, 0);
   EXPECT_TRUE(writer->get_available()) << "the thread's end stays open until it closes it";
   writer->close();

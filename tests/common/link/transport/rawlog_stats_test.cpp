@@ -14,6 +14,8 @@
 #include "link/transport/mw_serial.hpp"
 #include "link/transport/raw_log.hpp"
 #include "link_harness.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -62,7 +64,7 @@ class Logged : public ::testing::Test {
   void far_end_sends(const Bytes& b) {
     std::size_t want = dec_->got.size() + b.size();
     ASSERT_EQ(::write(sv_[1], b.data(), b.size()), static_cast<ssize_t>(b.size()));
-    ASSERT_TRUE(linktest::run_until([&] { return dec_->got.size() >= want; }));
+    ASSERT_TRUE(testsupport::pump_until([&] { return dec_->got.size() >= want; }));
   }
 
   int sv_[2] = {-1, -1};
@@ -86,7 +88,7 @@ TEST_F(Logged, RecordsBothDirectionsWithTheirTimes) {
   link_->raw_logging(true);
   const std::string file = "tovo.fd #" + std::to_string(sv_[0]) + ".2024-05-01T134502.raw";
   EXPECT_EQ(link_->raw_log_path(), file);
-  EXPECT_NE(linktest::program_log().find("raw log for " + name + " " + file + "\n"),
+  EXPECT_NE(testsupport::LogTail::whole().text().find("raw log for " + name + " " + file + "\n"),
             std::string::npos);
 
   clock_.us += 500000;
@@ -140,11 +142,11 @@ TEST_F(Logged, AFileThatCantBeMadeRecordsNothing) {
   // A folder where the file would go: even root can't open that for writing.
   std::string file = "tovo.fd #" + std::to_string(sv_[0]) + ".2024-05-01T134502.raw";
   ASSERT_EQ(mkdir(dir.file(file).c_str(), 0755), 0);
-  std::string before = linktest::program_log();
+  std::string before = testsupport::LogTail::whole().text();
   link_->raw_logging(true);
   EXPECT_EQ(link_->raw_log_path(), "");
   far_end_sends(bytes("abc"));
-  EXPECT_EQ(linktest::program_log(), before);
+  EXPECT_EQ(testsupport::LogTail::whole().text(), before);
 }
 
 TEST_F(Logged, StatisticsFromTheLinksClock) {
@@ -185,7 +187,7 @@ TEST_F(Logged, CliTrafficDoesNotStartTheClock) {
 TEST(HexDump, BytesThenCountAndALogLineBeforeEachFrame) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  std::string before = linktest::program_log();
+  std::string before = testsupport::LogTail::whole().text();
   const Bytes chunk = {'$', 'M', '>', 0x00, 0x65, 0x65, '$', 'T'};
   hex_dump::dump_raw_data(chunk, out);
   std::rewind(out);
@@ -193,7 +195,7 @@ TEST(HexDump, BytesThenCountAndALogLineBeforeEachFrame) {
   std::size_t n = std::fread(buf, 1, sizeof buf - 1, out);
   std::fclose(out);
   EXPECT_EQ(std::string(buf, n), "24 4d 3e 00 65 65 24 54 (8) ");
-  std::string after = linktest::program_log();
+  std::string after = testsupport::LogTail::whole().text();
   ASSERT_GE(after.size(), before.size());
   auto added = testsupport::split_lines(after.substr(before.size()));
   EXPECT_EQ(added.size(), 2u);

@@ -12,6 +12,8 @@
 
 #include "link/transport/mw_serial.hpp"
 #include "link_harness.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "termios2_probe.hpp"
 
 namespace {
@@ -79,7 +81,7 @@ TEST_F(PtyLink, MissingDeviceFailsWithTheSystemsText) {
   EXPECT_EQ(error, "/dev/tovo-no-such-tty@57600 No such file or directory (2)");
   EXPECT_FALSE(link.get_available());
   EXPECT_EQ(link.get_fd(), -1);
-  EXPECT_NE(linktest::program_log().find(error), std::string::npos);
+  EXPECT_NE(testsupport::LogTail::whole().text().find(error), std::string::npos);
 }
 
 TEST(BluetoothLink, AddressWithAliasIsTriedAndFailsCleanly) {
@@ -105,7 +107,7 @@ TEST_F(PtyLink, ReceivedBytesReachTheDecoderInOrderAndAreCounted) {
   Bytes sent;
   for (int i = 0; i < 5000; ++i) sent.push_back(static_cast<uint8_t>(i * 7));
   ASSERT_EQ(::write(master_, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= sent.size(); }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= sent.size(); }));
   EXPECT_EQ(dec.got, sent);
   EXPECT_EQ(link->dump_stats().rxbytes, sent.size());
   link->close();
@@ -127,7 +129,7 @@ TEST_F(PtyLink, AdoptedTerminalGetsItsRate) {
   EXPECT_EQ(ospeed(fd), 57600u);
 
   ASSERT_EQ(::write(master_, "$M>", 3), 3);
-  ASSERT_TRUE(linktest::run_until([&] { return dec.got.size() >= 3; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return dec.got.size() >= 3; }));
   EXPECT_EQ(dec.got, linktest::bytes("$M>"));
   link.close();
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);  // closed with the link
@@ -139,7 +141,7 @@ TEST_F(PtyLink, ForwarderWritesAndNeverReads) {
   std::string error;
   ASSERT_TRUE(fwd->open(path_, 115200, error)) << error;
   ASSERT_EQ(::write(master_, "zz", 2), 2);
-  linktest::run_for(100);
+  testsupport::pump_for(100);
   EXPECT_EQ(fwd->dump_stats().rxbytes, 0u);  // nobody read them
   fwd->send_ltm('a', Bytes{1, 2});
   EXPECT_EQ(linktest::read_bytes(master_, 6), (Bytes{'$', 'T', 'a', 1, 2, 3}));
