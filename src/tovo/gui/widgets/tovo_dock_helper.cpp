@@ -2,21 +2,9 @@
 #include "gui/widgets/tovo_dock_helper.hpp"
 
 #include "base/check.hpp"
+#include "gui/widgets/handler_blocker.hpp"
 
 namespace {
-
-// Clears the flag on leaving the scope, whatever the exit.
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = was_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-  bool was_;
-};
 
 template <typename T>
 gobj::Ref<T> add_ref(T* p) {
@@ -51,8 +39,10 @@ TovoDockHelper::TovoDockHelper(GdlDockItem* item, GdlDock* dock, const std::stri
       false);
   g_signal_connect(item_.get(), "dock-drag-end", G_CALLBACK(&TovoDockHelper::on_item_drag_end),
                    this);
-  g_signal_connect(item_.get(), "hide", G_CALLBACK(&TovoDockHelper::on_item_hide), this);
-  g_signal_connect(item_.get(), "show", G_CALLBACK(&TovoDockHelper::on_item_show), this);
+  // Before the item's own class handlers are done, as GLib's plain connections run.
+  Gtk::Widget* item_widget = Glib::wrap(GTK_WIDGET(item_.get()));
+  item_hide_ = item_widget->signal_hide().connect([this] { hide(); }, false);
+  item_show_ = item_widget->signal_show().connect([this] { pop_out(); }, false);
 
   accel_ = Gtk::AccelGroup::create();
   gtk_accel_group_connect(accel_->gobj(), GDK_KEY_F3, static_cast<GdkModifierType>(0),
@@ -62,20 +52,22 @@ TovoDockHelper::TovoDockHelper(GdlDockItem* item, GdlDock* dock, const std::stri
 }
 
 TovoDockHelper::~TovoDockHelper() {
+  item_hide_.disconnect();
+  item_show_.disconnect();
   g_signal_handlers_disconnect_by_data(item_.get(), this);
   window_.remove_accel_group(accel_);
   accel_->disconnect_key(GDK_KEY_F3, static_cast<Gdk::ModifierType>(0));
 }
 
 void TovoDockHelper::show() {
-  BusyScope busy(busy_);
+  HandlerBlocker quiet{item_hide_, item_show_};
   gdl_dock_item_show_item(item_.get());
   window_.show_all();
   visible_ = true;
 }
 
 void TovoDockHelper::hide() {
-  BusyScope busy(busy_);
+  HandlerBlocker quiet{item_hide_, item_show_};
   gdl_dock_item_iconify_item(item_.get());
   window_.hide();
   visible_ = false;
@@ -89,7 +81,7 @@ bool TovoDockHelper::in_float_window() const {
 void TovoDockHelper::pop_out() {
   if (gdl_dock_item_is_iconified(item_.get()) || !floating_) return;
   if (!in_float_window()) {
-    BusyScope busy(busy_);
+    HandlerBlocker quiet{item_hide_, item_show_};
     gdl_dock_item_dock_to(item_.get(), nullptr, GDL_DOCK_FLOATING, -1);
     GtkWidget* holder = gtk_widget_get_parent(GTK_WIDGET(item_.get()));
     if (!holder) return;
@@ -126,16 +118,6 @@ void TovoDockHelper::on_drag_end() {
 
 void TovoDockHelper::on_item_drag_end(GdlDockItem*, gboolean, gpointer self) {
   static_cast<TovoDockHelper*>(self)->on_drag_end();
-}
-
-void TovoDockHelper::on_item_hide(GtkWidget*, gpointer data) {
-  auto* self = static_cast<TovoDockHelper*>(data);
-  if (!self->busy_) self->hide();
-}
-
-void TovoDockHelper::on_item_show(GtkWidget*, gpointer data) {
-  auto* self = static_cast<TovoDockHelper*>(data);
-  if (!self->busy_) self->pop_out();
 }
 
 gboolean TovoDockHelper::on_f3(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer data) {

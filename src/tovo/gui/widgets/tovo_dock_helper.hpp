@@ -57,8 +57,6 @@ class TovoDockHelper : public sigc::trackable {
   void on_drag_end();
 
   static void on_item_drag_end(GdlDockItem*, gboolean cancelled, gpointer self);
-  static void on_item_hide(GtkWidget*, gpointer self);
-  static void on_item_show(GtkWidget*, gpointer self);
   static gboolean on_f3(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer self);
 
   gobj::Ref<GdlDockItem> item_;
@@ -67,8 +65,9 @@ class TovoDockHelper : public sigc::trackable {
   Glib::RefPtr<Gtk::AccelGroup> accel_;
   bool floating_ = false;
   bool visible_ = false;
-  // Set while the helper itself shows or hides the item, whose own show and hide
-  // signals would otherwise call back into it.
-  bool busy_ = false;
+  // The item's own show and hide, which call back into the helper; blocked while the
+  // helper itself shows or hides the item.
+  sigc::connection item_hide_;
+  sigc::connection item_show_;
   sigc::signal<void()> menu_key_;
 };
