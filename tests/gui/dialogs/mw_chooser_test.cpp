@@ -15,7 +15,8 @@ namespace {
 using E = mw_chooser::MWVAR;
 
 // Answers the dialog once it runs: notes the preselected button, then clicks `pick`
-// (when given) and responds with `response`.
+// (when given) and answers `response`, through the answer button that gives it where
+// the dialog has one.
 struct Answer {
   Answer(std::optional<std::size_t> pick_, int response_) : pick(pick_), response(response_) {}
   std::optional<std::size_t> pick;
@@ -26,12 +27,18 @@ struct Answer {
   void arm(MWChooser& chooser) {
     Glib::signal_timeout().connect_once(
         [this, &chooser] {
-          was_visible = chooser.dialog()->get_visible();
+          was_visible = chooser.get_visible();
           const auto& b = chooser.buttons();
           for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i]->get_active() && !preselected) preselected = i;
           if (pick) b[*pick]->set_active(true);
-          chooser.dialog()->response(response);
+          Gtk::Button* answer = response == 1001                        ? chooser.ok_button()
+                                : response == MWChooser::kResponseNone ? chooser.cancel_button()
+                                                                       : nullptr;
+          if (answer)
+            answer->clicked();
+          else
+            chooser.response(response);
         },
         20);
   }
@@ -61,12 +68,14 @@ TEST(MWChooserTest, ShippedDialogPreselectsTheSuggestionAndReturnsTheChoice) {
   auto chooser = MWChooser::create(shipped_ui());
   ASSERT_TRUE(chooser);
   ASSERT_EQ(chooser->buttons().size(), 3u);
+  ASSERT_NE(chooser->ok_button(), nullptr);
+  ASSERT_NE(chooser->cancel_button(), nullptr);
   const struct {
     E suggested;
     std::optional<std::size_t> pick;
     int response;
     std::size_t preselected;
-    E want;
+    std::optional<E> want;
   } cases[] = {
       {E::MWOLD, {}, 1001, 0, E::MWOLD},
       {E::MWNEW, {}, 1001, 1, E::MWNEW},
@@ -76,8 +85,8 @@ TEST(MWChooserTest, ShippedDialogPreselectsTheSuggestionAndReturnsTheChoice) {
       {E::UNDEF, {}, 1001, 2, E::CF},  // 0 - 1 as a byte is 255, past the end too
       {E::MWOLD, 2, 1001, 0, E::CF},   // the user's click wins
       {E::CF, 1, 1001, 2, E::MWNEW},
-      {E::MWNEW, {}, 1002, 1, E::UNDEF},  // no choice
-      {E::MWNEW, 0, 1002, 1, E::UNDEF},
+      {E::MWNEW, {}, 1002, 1, std::nullopt},  // no choice
+      {E::MWNEW, 0, 1002, 1, std::nullopt},
       // Closed by the window manager: the selection stands.
       {E::MWNEW, {}, GTK_RESPONSE_DELETE_EVENT, 1, E::MWNEW},
   };
@@ -89,7 +98,7 @@ TEST(MWChooserTest, ShippedDialogPreselectsTheSuggestionAndReturnsTheChoice) {
     EXPECT_EQ(chooser->get_version(c.suggested), c.want);
     EXPECT_TRUE(answer.was_visible);
     EXPECT_EQ(answer.preselected, c.preselected);
-    EXPECT_FALSE(chooser->dialog()->get_visible());
+    EXPECT_FALSE(chooser->get_visible());
   }
 }
 
@@ -126,7 +135,7 @@ TEST(MWChooserTest, ALaterButtonOrNoButtonAtAll) {
   EXPECT_EQ(none->get_version(E::CF), E::MWOLD);
   Answer refused{{}, 1002};
   refused.arm(*none);
-  EXPECT_EQ(none->get_version(E::CF), E::UNDEF);
+  EXPECT_EQ(none->get_version(E::CF), std::nullopt);
 }
 
 TEST(MWChooserTest, ABuilderWithoutTheDialogGivesNoChooser) {
@@ -135,6 +144,11 @@ TEST(MWChooserTest, ABuilderWithoutTheDialogGivesNoChooser) {
   EXPECT_FALSE(MWChooser::create(builder));
   EXPECT_FALSE(MWChooser::create(Gtk::Builder::create()));
   EXPECT_FALSE(MWChooser::create({}));
+  // One chooser per dialog: a second would delete the dialog again.
+  auto shipped = shipped_ui();
+  auto first = MWChooser::create(shipped);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(MWChooser::create(shipped));
 }
 
 }  // namespace
