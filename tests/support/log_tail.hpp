@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // LogTail: the program log as the code under test writes it, from the moment the tail
-// was made (or from the log's start), for tests of code that reports through TOVOLog.
+// was made (or from the log's start), for tests of code that reports through TovoLog.
 //
 // It reads "tovo_stderr_<date>.txt" in TOVO_LOG_DIR, which the test runner gives every
-// test program, by the file name rather than through TOVOLog, so it also reads what the
+// test program, by the file name rather than through TovoLog, so it also reads what the
 // programs a test starts write there and serves test programs without tovo-common. A log
 // carried over midnight into the next day's file reads as one.
 #pragma once

@@ -114,7 +114,7 @@ void write_line(const char* body, bool to_stderr) {
 
 }  // namespace
 
-void TOVOLog::message(const char* format, ...) {
+void TovoLog::message(const char* format, ...) {
   TOVO_RETURN_IF_FAIL(format != nullptr);
   va_list args;
   va_start(args, format);
@@ -122,13 +122,13 @@ void TOVOLog::message(const char* format, ...) {
   va_end(args);
 }
 
-void TOVOLog::vmessage(const char* format, va_list args) {
+void TovoLog::vmessage(const char* format, va_list args) {
   TOVO_RETURN_IF_FAIL(format != nullptr);
   gobj::Str body{g_strdup_vprintf(format, args)};
   write_line(body.get(), false);
 }
 
-void TOVOLog::message_and_stderr(const char* format, ...) {
+void TovoLog::message_and_stderr(const char* format, ...) {
   TOVO_RETURN_IF_FAIL(format != nullptr);
   va_list args;
   va_start(args, format);
@@ -137,7 +137,7 @@ void TOVOLog::message_and_stderr(const char* format, ...) {
   write_line(body.get(), true);
 }
 
-void TOVOLog::puts(std::string_view text) {
+void TovoLog::puts(std::string_view text) {
   LogState& s = state();
   std::lock_guard guard(s.lock);
   open_log(s);
@@ -145,27 +145,27 @@ void TOVOLog::puts(std::string_view text) {
   if (s.echo) write_all(STDERR_FILENO, text);
 }
 
-void TOVOLog::fputs(std::string_view text) {
+void TovoLog::fputs(std::string_view text) {
   LogState& s = state();
   std::lock_guard guard(s.lock);
   open_log(s);
   write_all(s.fd, text);
 }
 
-void TOVOLog::sputs(std::string_view text) {
+void TovoLog::sputs(std::string_view text) {
   LogState& s = state();
   std::lock_guard guard(s.lock);
   open_log(s);
   if (s.echo) write_all(STDERR_FILENO, text);
 }
 
-void TOVOLog::set_time_format(std::string format) {
+void TovoLog::set_time_format(std::string format) {
   LogState& s = state();
   std::lock_guard guard(s.lock);
   s.time_format = std::move(format);
 }
 
-std::string TOVOLog::path() {
+std::string TovoLog::path() {
   LogState& s = state();
   std::lock_guard guard(s.lock);
   return s.path;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TOVOLog: the program log of the GUI programs.
+// TovoLog: the program log of the GUI programs.
 //
 // One process-wide, time-stamped text log, appended to "tovo_stderr_<date>.txt" in
 // TOVO_LOG_DIR (else the home folder, else the current folder) and echoed to standard
@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-class TOVOLog {
+class TovoLog {
  public:
-  TOVOLog() = delete;
+  TovoLog() = delete;
 
   // Writes the time stamp, one blank and the formatted message. Callers end their
   // formats with a newline; none is added. Opens the log on first use.

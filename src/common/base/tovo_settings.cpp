@@ -16,23 +16,23 @@
 #define TOVO_SCHEMA_INSTALL_DIR "the system's glib-2.0/schemas folder"
 #endif
 
-std::shared_ptr<TOVOSettings> tovo_conf;
+std::shared_ptr<TovoSettings> tovo_conf;
 
 using settings::Correction;
 using settings::Kind;
 using settings::Value;
 
-struct TOVOSettings::Row {
+struct TovoSettings::Row {
   settings::PropertyInfo info;
-  Value (*get)(const TOVOSettings&);
-  void (*set)(TOVOSettings&, Value&&);
+  Value (*get)(const TovoSettings&);
+  void (*set)(TovoSettings&, Value&&);
 };
 
-std::span<const TOVOSettings::Row> TOVOSettings::rows() {
+std::span<const TovoSettings::Row> TovoSettings::rows() {
 #define TOVO_SETTINGS_ROW(kind, id, prop, key, init, access, corr)                              \
   Row{{prop, key, Kind::kind, Correction::corr, std::string_view(#access) == "RW"},            \
-      [](const TOVOSettings& s) -> Value { return s.get_##id(); },                             \
-      [](TOVOSettings& s, Value&& v) {                                                          \
+      [](const TovoSettings& s) -> Value { return s.get_##id(); },                             \
+      [](TovoSettings& s, Value&& v) {                                                          \
         s.set_##id(std::get<settings::value_t<Kind::kind>>(v));                                 \
       }},
   static const Row table[] = {TOVO_SETTINGS_PROPERTIES(TOVO_SETTINGS_ROW)};
@@ -40,7 +40,7 @@ std::span<const TOVOSettings::Row> TOVOSettings::rows() {
   return table;
 }
 
-std::span<const settings::PropertyInfo> TOVOSettings::properties() {
+std::span<const settings::PropertyInfo> TovoSettings::properties() {
   static const std::vector<settings::PropertyInfo> infos = [] {
     std::vector<settings::PropertyInfo> v;
     v.push_back({"settings", nullptr, Kind::Object, Correction::None, false});
@@ -120,24 +120,24 @@ void apply(Correction c, Value& v) {
 
 }  // namespace
 
-TOVOSettings::TOVOSettings() {
+TovoSettings::TovoSettings() {
   Gio::init();
   schema_ = find_schema();
   if (schema_) {
     settings_ = Glib::wrap(g_settings_new_full(schema_->gobj(), nullptr, nullptr));
-    settings_->signal_changed().connect(sigc::mem_fun(*this, &TOVOSettings::on_changed));
+    settings_->signal_changed().connect(sigc::mem_fun(*this, &TovoSettings::on_changed));
   } else {
-    TOVOLog::message("Settings schema %s is not installed; using built-in values\n", schema_id);
+    TovoLog::message("Settings schema %s is not installed; using built-in values\n", schema_id);
   }
   for (const auto& r : rows())
     readable_.push_back(r.info.key && key_fits(schema_, r.info.key, r.info.kind));
 }
 
-TOVOSettings::~TOVOSettings() = default;
+TovoSettings::~TovoSettings() = default;
 
-std::shared_ptr<TOVOSettings> TOVOSettings::create() { return std::make_shared<TOVOSettings>(); }
+std::shared_ptr<TovoSettings> TovoSettings::create() { return std::make_shared<TovoSettings>(); }
 
-Glib::RefPtr<Gio::SettingsSchema> TOVOSettings::find_schema() {
+Glib::RefPtr<Gio::SettingsSchema> TovoSettings::find_schema() {
   Gio::init();
   // The user's own folder first, on its own: a schema the user compiled there wins over
   // an installed one. A folder without readable compiled schemas is no error.
@@ -152,7 +152,7 @@ Glib::RefPtr<Gio::SettingsSchema> TOVOSettings::find_schema() {
   return platform->lookup(schema_id, true);
 }
 
-std::optional<std::string> TOVOSettings::schema_problem() {
+std::optional<std::string> TovoSettings::schema_problem() {
   const std::string how = std::string("install it with \"cmake --install <build folder>\" (into ") +
                           TOVO_SCHEMA_INSTALL_DIR +
                           ") or point GSETTINGS_SCHEMA_DIR at a folder holding it compiled";
@@ -167,14 +167,14 @@ std::optional<std::string> TOVOSettings::schema_problem() {
   return std::nullopt;
 }
 
-void TOVOSettings::require_schema() {
+void TovoSettings::require_schema() {
   if (auto problem = schema_problem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     std::exit(1);
   }
 }
 
-void TOVOSettings::read_row(const Row& row) {
+void TovoSettings::read_row(const Row& row) {
   const auto i = static_cast<size_t>(&row - rows().data());
   if (!settings_ || !readable_[i]) return;
   const Glib::ustring key = row.info.key;
@@ -214,36 +214,36 @@ void TOVOSettings::read_row(const Row& row) {
   row.set(*this, std::move(v));
 }
 
-void TOVOSettings::read_settings() {
+void TovoSettings::read_settings() {
   for (const auto& r : rows())
     if (r.info.key) read_row(r);
 }
 
-void TOVOSettings::read_settings(std::string_view key) {
+void TovoSettings::read_settings(std::string_view key) {
   for (const auto& r : rows())
     if (r.info.key && key == r.info.key) read_row(r);
 }
 
-void TOVOSettings::on_changed(const Glib::ustring& key) {
+void TovoSettings::on_changed(const Glib::ustring& key) {
   if (key.empty()) {
-    TOVOLog::message("TOVOSettings: change notification without a key name\n");
+    TovoLog::message("TovoSettings: change notification without a key name\n");
     return;
   }
   read_settings(key.raw());
   settings_update_.emit(key.raw());
 }
 
-bool TOVOSettings::write(const char* key, const Glib::VariantBase& value) {
+bool TovoSettings::write(const char* key, const Glib::VariantBase& value) {
   if (!settings_->set_value(key, value)) {
-    TOVOLog::message("Settings: key %s is not writable\n", key);
+    TovoLog::message("Settings: key %s is not writable\n", key);
     return false;
   }
   return true;
 }
 
-void TOVOSettings::save_settings() {
+void TovoSettings::save_settings() {
   if (!settings_) {
-    TOVOLog::message("no local settings\n");
+    TovoLog::message("no local settings\n");
     return;
   }
   std::vector<Glib::ustring> devices;
@@ -263,22 +263,22 @@ void TOVOSettings::save_settings() {
   write("display-speed", Variant<guint32>::create(get_p_speed()));
 }
 
-void TOVOSettings::save_pane() {
+void TovoSettings::save_pane() {
   if (settings_) write("pwdw-p", Glib::Variant<double>::create(get_window_p()));
 }
 
-void TOVOSettings::save_floating(bool floating) {
+void TovoSettings::save_floating(bool floating) {
   if (settings_) write("tote-float-p", Glib::Variant<bool>::create(floating));
 }
 
-void TOVOSettings::update(std::optional<std::string>& s, const std::optional<std::string>& v,
+void TovoSettings::update(std::optional<std::string>& s, const std::optional<std::string>& v,
                           const char* prop) {
   if (s == v) return;
   s = v;
   notify_.emit(prop);
 }
 
-void TOVOSettings::update(std::optional<std::vector<std::string>>& l,
+void TovoSettings::update(std::optional<std::vector<std::string>>& l,
                           const std::optional<std::vector<std::string>>& v,
                           const char* prop) {
   // Every list handed in is a new list: it is always taken and announced.
@@ -286,32 +286,32 @@ void TOVOSettings::update(std::optional<std::vector<std::string>>& l,
   notify_.emit(prop);
 }
 
-std::optional<Value> TOVOSettings::get_property_value(std::string_view name) const {
+std::optional<Value> TovoSettings::get_property_value(std::string_view name) const {
   if (name == "settings") return Value(settings_);
   for (const auto& r : rows())
     if (r.info.name == name) return r.get(*this);
-  TOVOLog::message("TOVOSettings: no property named \"%.*s\"\n", static_cast<int>(name.size()),
+  TovoLog::message("TovoSettings: no property named \"%.*s\"\n", static_cast<int>(name.size()),
                    name.data());
   return std::nullopt;
 }
 
-bool TOVOSettings::set_property_value(std::string_view name, Value value) {
+bool TovoSettings::set_property_value(std::string_view name, Value value) {
   for (const auto& r : rows()) {
     if (r.info.name != name) continue;
     if (!r.info.writable) {
-      TOVOLog::message("TOVOSettings: property \"%.*s\" is read-only\n",
+      TovoLog::message("TovoSettings: property \"%.*s\" is read-only\n",
                        static_cast<int>(name.size()), name.data());
       return false;
     }
     if (value.index() != r.get(*this).index()) {
-      TOVOLog::message("TOVOSettings: value of another type for property \"%.*s\"\n",
+      TovoLog::message("TovoSettings: value of another type for property \"%.*s\"\n",
                        static_cast<int>(name.size()), name.data());
       return false;
     }
     r.set(*this, std::move(value));
     return true;
   }
-  TOVOLog::message("TOVOSettings: %s property \"%.*s\"\n",
+  TovoLog::message("TovoSettings: %s property \"%.*s\"\n",
                    name == "settings" ? "read-only" : "no", static_cast<int>(name.size()),
                    name.data());
   return false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TOVOSettings: the user's preferences, held in memory.
+// TovoSettings: the user's preferences, held in memory.
 //
 // Every key of the GSettings schema "org.tovokit.planner" is mirrored in one property, so
 // that hot paths read plain values and never ask the settings backend. The store reads
@@ -199,17 +199,17 @@ struct PropertyInfo {
 
 }  // namespace settings
 
-class TOVOSettings : public sigc::trackable {
+class TovoSettings : public sigc::trackable {
  public:
   static constexpr const char* schema_id = "org.tovokit.planner";
 
   // A store with the initial values, its settings object made and watched; reads no key.
   // Without an installed schema there is no settings object: nothing is read or saved.
-  TOVOSettings();
-  ~TOVOSettings();
-  TOVOSettings(const TOVOSettings&) = delete;
-  TOVOSettings& operator=(const TOVOSettings&) = delete;
-  static std::shared_ptr<TOVOSettings> create();
+  TovoSettings();
+  ~TovoSettings();
+  TovoSettings(const TovoSettings&) = delete;
+  TovoSettings& operator=(const TovoSettings&) = delete;
+  static std::shared_ptr<TovoSettings> create();
 
   // The schema the store uses: the user's own schema folder first, then the platform's
   // schema sources; empty when it is installed nowhere.
@@ -302,4 +302,4 @@ class TOVOSettings : public sigc::trackable {
 #undef TOVO_SETTINGS_ACCESS_RO
 
 // The store of the process; see the header's opening note.
-extern std::shared_ptr<TOVOSettings> tovo_conf;
+extern std::shared_ptr<TovoSettings> tovo_conf;

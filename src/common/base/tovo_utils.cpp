@@ -28,12 +28,12 @@ bool exists(const std::string& path) { return g_file_test(path.c_str(), G_FILE_T
 
 }  // namespace
 
-void TOVOUtils::set_app_name(std::string name) {
+void TovoUtils::set_app_name(std::string name) {
   std::lock_guard guard(name_lock);
   app_dir_name = std::move(name);
 }
 
-std::string TOVOUtils::app_name() {
+std::string TovoUtils::app_name() {
   {
     std::lock_guard guard(name_lock);
     if (app_dir_name) return *app_dir_name;
@@ -43,13 +43,13 @@ std::string TOVOUtils::app_name() {
   return {};
 }
 
-std::optional<std::string> TOVOUtils::find_conf_file(std::string_view fn, std::string_view subdir) {
+std::optional<std::string> TovoUtils::find_conf_file(std::string_view fn, std::string_view subdir) {
   TOVO_RETURN_VAL_IF_FAIL(!fn.empty(), std::nullopt);
   if (auto found = locate_conf_file(fn, subdir)) return std::move(found->path);
   return std::nullopt;
 }
 
-std::optional<TOVOUtils::ConfFile> TOVOUtils::locate_conf_file(std::string_view fn,
+std::optional<TovoUtils::ConfFile> TovoUtils::locate_conf_file(std::string_view fn,
                                                                std::string_view subdir) {
   TOVO_RETURN_VAL_IF_FAIL(!fn.empty(), std::nullopt);
   const std::string rel = subdir.empty() ? std::string(fn) : join({subdir, fn});
@@ -70,7 +70,7 @@ std::optional<TOVOUtils::ConfFile> TOVOUtils::locate_conf_file(std::string_view 
   return std::nullopt;
 }
 
-std::optional<std::string> TOVOUtils::have_conf_file(std::string_view path) {
+std::optional<std::string> TovoUtils::have_conf_file(std::string_view path) {
   std::string p(path);
   if (!p.empty() && exists(p)) return p;
   return std::nullopt;

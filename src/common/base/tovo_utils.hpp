@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TOVOUtils: the one way configuration and data files are found.
+// TovoUtils: the one way configuration and data files are found.
 //
 // A file is looked for in the application's folder under the user configuration
 // folder, then under the user data folder, then under each system data folder, then
@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-class TOVOUtils {
+class TovoUtils {
  public:
-  TOVOUtils() = delete;
+  TovoUtils() = delete;
 
   // Sets the application folder name of the lookup ("tovo" in tovo).
   static void set_app_name(std::string name);

@@ -193,7 +193,7 @@ Result get_source() {
   if (!reply.empty()) {
     std::string error;
     r.parsed = parse_json(reply, r.source, image_url, &error);
-    if (!r.parsed) TOVOLog::message("bing parser %s\n", error.c_str());
+    if (!r.parsed) TovoLog::message("bing parser %s\n", error.c_str());
   }
   // An image URL too short to hold a tile name is treated like no URL.
   std::string t = image_url.empty() ? "" : template_from_image_url(image_url);

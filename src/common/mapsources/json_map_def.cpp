@@ -77,7 +77,7 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
   gchar** argv = nullptr;
   gobj::Error err;
   if (!g_shell_parse_argv(cmdline.c_str(), nullptr, &argv, err.out())) {
-    TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
+    TovoLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
   GPid pid = 0;
@@ -89,7 +89,7 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
       nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, err.out());
   g_strfreev(argv);
   if (!ok) {
-    TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
+    TovoLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
   // Once reaped its id may be reused, so it leaves the list and no later SIGTERM can hit
@@ -121,14 +121,14 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
       },
       nullptr);
   if (!read_ok) {
-    TOVOLog::message("Failed to start external proxy %s\n", cmdline.c_str());
+    TovoLog::message("Failed to start external proxy %s\n", cmdline.c_str());
     return -1;
   }
   int port = 0;
   if (!line.empty() && !eof) {
     if (std::sscanf(line.c_str(), "Port: %d", &port) != 1) port = 0;
   }
-  TOVOLog::message("External proxy \"%s\" listening on :%d\n", cmdline.c_str(), port);
+  TovoLog::message("External proxy \"%s\" listening on :%d\n", cmdline.c_str(), port);
   return port;
 }
 
@@ -183,10 +183,10 @@ std::vector<MapSource> JsonMapDef::read_json_sources(const std::optional<std::st
   std::vector<MapSource> out;
   bing_map::Result bm = bing_map::get_source();
   if (bm.tmpl) {
-    TOVOLog::message("Starting Bing proxy %s\n", offline ? "(offline)" : "");
+    TovoLog::message("Starting Bing proxy %s\n", offline ? "(offline)" : "");
     std::string error;
     auto proxy = SoupProxy::create(*bm.tmpl, &error);
-    if (!proxy) TOVOLog::message("%s\n", error.c_str());
+    if (!proxy) TovoLog::message("%s\n", error.c_str());
     if (proxy) {
       proxy->set_offline(offline);
       proxy->set_cache_id(bm.source.id);
@@ -207,7 +207,7 @@ std::vector<MapSource> JsonMapDef::read_json_sources(const std::optional<std::st
     if (auto more = read_file_sources(*filename, &error))
       out.insert(out.end(), more->begin(), more->end());
     else
-      TOVOLog::message("mapsources : %s\n", error.c_str());
+      TovoLog::message("mapsources : %s\n", error.c_str());
   }
   return out;
 }

@@ -41,9 +41,9 @@ struct FileCloser {
 }  // namespace
 
 void ModelMap::init() {
-  const auto path = TOVOUtils::find_conf_file("modelmap.txt");
+  const auto path = TovoUtils::find_conf_file("modelmap.txt");
   std::string error;
-  if (path && !load(*path, &error)) TOVOLog::message("%s\n", error.c_str());
+  if (path && !load(*path, &error)) TovoLog::message("%s\n", error.c_str());
 }
 
 bool ModelMap::load(const std::string& path, std::string* error) {

@@ -18,31 +18,31 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string mode = argv[1];
   if (mode == "log") {
-    for (int i = 2; i < argc; ++i) TOVOLog::message("%s", argv[i]);
+    for (int i = 2; i < argc; ++i) TovoLog::message("%s", argv[i]);
     return 0;
   }
   if (mode == "alert" && argc == 3) {
-    TOVOLog::message_and_stderr("%s", argv[2]);
+    TovoLog::message_and_stderr("%s", argv[2]);
     return 0;
   }
   if (mode == "threads" && argc == 4) {
     const int n = std::atoi(argv[2]);
     const int lines = std::atoi(argv[3]);
     const std::string filler(200, 'x');
-    TOVOLog::message("start\n");
+    TovoLog::message("start\n");
     std::vector<std::thread> workers;
     for (int t = 0; t < n; ++t) {
       workers.emplace_back([t, lines, &filler] {
         for (int l = 0; l < lines; ++l)
-          TOVOLog::message("thread %d line %d %s\n", t, l, filler.c_str());
+          TovoLog::message("thread %d line %d %s\n", t, l, filler.c_str());
       });
     }
     for (auto& w : workers) w.join();
     return 0;
   }
   if (mode == "find" && argc >= 3) {
-    TOVOUtils::set_app_name("tovo");
-    auto found = TOVOUtils::find_conf_file(argv[2], argc > 3 ? argv[3] : "");
+    TovoUtils::set_app_name("tovo");
+    auto found = TovoUtils::find_conf_file(argv[2], argc > 3 ? argv[3] : "");
     std::printf("%s\n", found ? found->c_str() : "none");
     return 0;
   }

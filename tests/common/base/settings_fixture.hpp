@@ -8,7 +8,7 @@
 
 class WithSettings : public testing::Test {
  protected:
-  void SetUp() override { tovo_conf = TOVOSettings::create(); }
+  void SetUp() override { tovo_conf = TovoSettings::create(); }
   void TearDown() override { tovo_conf.reset(); }
   static void units(uint32_t distance, uint32_t speed) {
     tovo_conf->set_p_distance(distance);

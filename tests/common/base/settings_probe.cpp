@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
   Gio::init();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "require") {
-    TOVOSettings::require_schema();
+    TovoSettings::require_schema();
     std::puts("ok");
     return 0;
   }
-  auto store = TOVOSettings::create();
+  auto store = TovoSettings::create();
   store->read_settings();
   if (mode == "save") {
     store->save_settings();

@@ -27,7 +27,7 @@ GVariant* expected_default(const Expected& e) {
 }  // namespace
 
 TEST(SettingsSchema, HasExactlyTheCatalogueKeys) {
-  auto schema = TOVOSettings::find_schema();
+  auto schema = TovoSettings::find_schema();
   ASSERT_TRUE(schema);
   std::set<std::string> in_schema;
   for (const auto& k : schema->list_keys()) in_schema.insert(k.raw());
@@ -39,7 +39,7 @@ TEST(SettingsSchema, HasExactlyTheCatalogueKeys) {
 }
 
 TEST(SettingsSchema, KeysHaveTheirTypesAndDefaults) {
-  auto schema = TOVOSettings::find_schema();
+  auto schema = TovoSettings::find_schema();
   ASSERT_TRUE(schema);
   for (const auto& e : catalogue()) {
     if (!e.key || !schema->has_key(e.key)) continue;
@@ -75,7 +75,7 @@ TEST(SettingsSchema, KeysHaveTheirTypesAndDefaults) {
 // An enumeration key's default is its member numbered 0, and the members carry the
 // numbers the program acts on.
 TEST(SettingsSchema, EnumerationsHoldTheNumbersThatMatter) {
-  auto s = Gio::Settings::create(TOVOSettings::schema_id);
+  auto s = Gio::Settings::create(TovoSettings::schema_id);
   struct Case {
     const char* key;
     std::vector<int> numbers;

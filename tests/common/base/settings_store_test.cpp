@@ -21,15 +21,15 @@ namespace {
 class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    outside = Gio::Settings::create(TOVOSettings::schema_id);
-    for (const auto& k : TOVOSettings::find_schema()->list_keys()) outside->reset(k);
+    outside = Gio::Settings::create(TovoSettings::schema_id);
+    for (const auto& k : TovoSettings::find_schema()->list_keys()) outside->reset(k);
     drain();
-    store = TOVOSettings::create();
+    store = TovoSettings::create();
     watch(*store);
     outside->signal_changed().connect([this](const Glib::ustring& k) { written.push_back(k); });
   }
 
-  void watch(TOVOSettings& s) {
+  void watch(TovoSettings& s) {
     s.signal_notify().connect([this](const std::string& p) { notified.push_back(p); });
     s.signal_settings_update().connect([this](const std::string& k) { updates.push_back(k); });
   }
@@ -42,7 +42,7 @@ class SettingsStore : public ::testing::Test {
   }
 
   Glib::RefPtr<Gio::Settings> outside;
-  std::shared_ptr<TOVOSettings> store;
+  std::shared_ptr<TovoSettings> store;
   std::vector<std::string> notified, updates, written;
 };
 
@@ -55,7 +55,7 @@ const std::set<std::string> empty_is_none = {
 TEST_F(SettingsStore, ListsEveryPropertyWithItsAccess) {
   std::vector<std::string> names;
   std::set<std::string> read_only;
-  for (const auto& p : TOVOSettings::properties()) {
+  for (const auto& p : TovoSettings::properties()) {
     names.push_back(std::string(p.name));
     if (!p.writable) read_only.insert(std::string(p.name));
   }
@@ -138,7 +138,7 @@ TEST_F(SettingsStore, ReadingCorrectsValues) {
     SCOPED_TRACE(std::string(c.key) + " " + c.written.print());
     ASSERT_TRUE(outside->set_value(c.key, c.written));
     drain();
-    TOVOSettings fresh;
+    TovoSettings fresh;
     fresh.read_settings();
     EXPECT_EQ(*fresh.get_property_value(c.property), c.held);
     outside->reset(c.key);
@@ -340,7 +340,7 @@ TEST_F(SettingsStore, SaveFloatingWritesItsArgument) {
 
 // Two stores (tovo and the area planner in one backend) see each other's writes.
 TEST_F(SettingsStore, StoresShareTheBackend) {
-  TOVOSettings planner;
+  TovoSettings planner;
   planner.read_settings();
   store->read_settings();
   store->set_latitude(-33.9);

@@ -20,7 +20,7 @@ namespace {
 class ModelMapFile : public testing::Test {
  protected:
   void SetUp() override {
-    TOVOUtils::set_app_name("tovo");
+    TovoUtils::set_app_name("tovo");
     dir_ = std::string(g_get_user_config_dir()) + "/tovo";
     g_mkdir_with_parents(dir_.c_str(), 0700);
     path_ = dir_ + "/modelmap.txt";

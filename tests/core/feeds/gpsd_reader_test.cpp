@@ -23,7 +23,7 @@ const std::string fixture = std::string(MAP_FEEDS_FIXTURES) + "/gpsd-ground-stat
 
 class GpsdReaderTest : public testing::Test {
  protected:
-  void SetUp() override { tovo_conf = TOVOSettings::create(); }
+  void SetUp() override { tovo_conf = TovoSettings::create(); }
   void TearDown() override { tovo_conf.reset(); }
 
   void watch(GpsdReader& reader) {

@@ -27,7 +27,7 @@ namespace {
 class Sentences : public ::testing::Test {
  protected:
   void SetUp() override {
-    tovo_conf = TOVOSettings::create();
+    tovo_conf = TovoSettings::create();
     tovo_conf->set_p_distance(0);
     tovo_conf->set_say_bearing(false);
   }
@@ -223,7 +223,7 @@ TEST(AudioThreadQueue, MoreThanTenWaitingAreThrownAway) {
 // The worker against a real external program: order, urgent codes, dot decimal, the "\n\n"
 // after each sentence and the program's argument vector.
 TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
-  tovo_conf = TOVOSettings::create();
+  tovo_conf = TovoSettings::create();
   tovo_conf->set_say_bearing(true);
   auto state = std::make_shared<AnnounceState>();
   state->cg_range = 500;

@@ -30,7 +30,7 @@ std::string logged() { return testsupport::LogTail::whole().text(); }
 class ExtraOptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    TOVOUtils::set_app_name("tovo");
+    TovoUtils::set_app_name("tovo");
     run_process({"mkdir", "-p", std::string(g_get_user_config_dir()) + "/tovo"});
     g_unsetenv("TOVO_ARGS");
     g_unsetenv("GDK_BACKEND");

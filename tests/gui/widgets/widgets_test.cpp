@@ -70,21 +70,21 @@ TEST(CursorTest, BusyThenNormal) {
   GdkWindow* gw = window.get_window()->gobj();
   ASSERT_EQ(gdk_window_get_cursor(gw), nullptr);
 
-  TOVOCursor::set_busy_cursor(&window);
+  TovoCursor::set_busy_cursor(&window);
   GdkCursor* c = gdk_window_get_cursor(gw);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(gdk_cursor_get_cursor_type(c), GDK_WATCH);
   EXPECT_EQ(static_cast<int>(GDK_WATCH), 150);
 
-  TOVOCursor::set_normal_cursor(&window);
+  TovoCursor::set_normal_cursor(&window);
   EXPECT_EQ(gdk_window_get_cursor(gw), nullptr);
 }
 
 TEST(CursorTest, WidgetWithoutWindowIsLeftAlone) {
   Gtk::Label label("not shown");
-  TOVOCursor::set_busy_cursor(&label);
-  TOVOCursor::set_normal_cursor(&label);
-  TOVOCursor::set_busy_cursor(nullptr);
+  TovoCursor::set_busy_cursor(&label);
+  TovoCursor::set_normal_cursor(&label);
+  TovoCursor::set_busy_cursor(nullptr);
   EXPECT_FALSE(label.get_window());
 }
 

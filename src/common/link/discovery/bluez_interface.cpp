@@ -10,12 +10,12 @@ BluezInterface::BluezInterface(std::string iface, std::string path,
     : iface_(std::move(iface)), path_(std::move(path)) {
   props_proxy_ = DBusPropertiesProxy::create_sync(bluez::bus_name, path_);
   if (!props_proxy_) {
-    TOVOLog::message("Failed to start bluetooth\n");
+    TovoLog::message("Failed to start bluetooth\n");
     return;
   }
   if (!props) props = props_proxy_->get_all(iface_);
   if (!props) {
-    TOVOLog::message("Failed to start bluetooth\n");
+    TovoLog::message("Failed to start bluetooth\n");
     return;
   }
   cache_ = std::move(props);
@@ -87,6 +87,6 @@ std::vector<std::string> BluezInterface::cached_strv(const std::string& key) con
 void BluezInterface::write(const std::string& key, const Glib::VariantBase& val) {
   std::string error;
   if (!set_bus(key, val, &error))
-    TOVOLog::message("Failed to set %s=%s: %s\n", key.c_str(), bluez::print(val).c_str(),
+    TovoLog::message("Failed to set %s=%s: %s\n", key.c_str(), bluez::print(val).c_str(),
                      error.c_str());
 }

@@ -73,7 +73,7 @@ std::vector<std::string> DevManager::get_serial_devices() {
 void DevManager::print_device(GUdevDevice* device) {
   if (!is_usb(device)) return;
   const char* node = g_udev_device_get_device_file(device);
-  TOVOLog::message("Registered serial device: %s [%s:%s], Vendor: %s, Model: %s, Serial: %s, "
+  TovoLog::message("Registered serial device: %s [%s:%s], Vendor: %s, Model: %s, Serial: %s, "
                    "Driver: %s\n",
                    node ? node : "", prop_or_empty(device, "ID_VENDOR_ID"),
                    prop_or_empty(device, "ID_MODEL_ID"), prop_or_empty(device, "ID_VENDOR"),
@@ -99,7 +99,7 @@ void DevManager::evince_bt_devices() {
 }
 
 void DevManager::bt_failed(const std::string& error) {
-  TOVOLog::message("%s\n", error.c_str());
+  TovoLog::message("%s\n", error.c_str());
   bt_pending_ = false;
 }
 

@@ -97,8 +97,8 @@ std::optional<TovoMQTT::Endpoint> TovoMQTT::endpoint(std::string_view uri, std::
 }
 
 bool TovoMQTT::fail(std::string* error, const std::string& reason, bool unable_to_connect) {
-  if (unable_to_connect) TOVOLog::message("Unable to connect.\n");
-  TOVOLog::message("MQTT %s: %s\n", target_.c_str(), reason.c_str());
+  if (unable_to_connect) TovoLog::message("Unable to connect.\n");
+  TovoLog::message("MQTT %s: %s\n", target_.c_str(), reason.c_str());
   if (error) *error = reason;
   teardown();
   return false;
@@ -192,7 +192,7 @@ bool TovoMQTT::setup(const std::string& uri, std::string* error) {
   // Before the thread starts, so that a connection lost at once is not masked.
   active_ = true;
   thread_ = std::thread(&TovoMQTT::run_loop, this);
-  TOVOLog::message("MQTT %s: subscribed to \"%s\"%s\n", target_.c_str(), ep->topic.c_str(),
+  TovoLog::message("MQTT %s: subscribed to \"%s\"%s\n", target_.c_str(), ep->topic.c_str(),
                    ep->tls ? " over TLS" : "");
   return true;
 }
@@ -231,7 +231,7 @@ void TovoMQTT::run_loop() {
   // for active.
   active_ = false;
   const char* reason = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mosquitto_strerror(rc);
-  TOVOLog::message("MQTT %s: connection lost: %s\n", target_.c_str(), reason);
+  TovoLog::message("MQTT %s: connection lost: %s\n", target_.c_str(), reason);
   auto* pending = new Pending;
   pending->kind = Pending::Kind::lost;
   post(pending);

@@ -128,7 +128,7 @@ std::string sensors_to_string(MSPSensors sensor) {
   std::string line = "ERROR:mspcmd:" + std::string(__func__) +
                      ": code should not be reached (sensor " +
                      std::to_string(static_cast<unsigned>(sensor)) + ")\n";
-  TOVOLog::fputs(line);
+  TovoLog::fputs(line);
   std::fputs(line.c_str(), stderr);
   std::abort();
 }

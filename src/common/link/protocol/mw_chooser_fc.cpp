@@ -44,7 +44,7 @@ MWVAR fc_from_arg0() {
   if (current == g_get_prgname()) {
     g_set_application_name(named.name.c_str());
   } else {
-    TOVOLog::message("Application name %s kept (already set)\n", current);
+    TovoLog::message("Application name %s kept (already set)\n", current);
   }
   return named.fc;
 }

@@ -135,7 +135,7 @@ void MWDecoder::crsf_byte(uint8_t b) {
     sink_.crsf_event(crsf_.frame());
     return;
   }
-  if (r > 0 && sink_.verbose()) TOVOLog::message("CRSF: CRC Fails\n");
+  if (r > 0 && sink_.verbose()) TovoLog::message("CRSF: CRC Fails\n");
   error("CRSF/CRC");
   // A byte that cannot start a CRSF frame may well start a frame of another protocol:
   // hunt with it rather than lose that frame too.
@@ -195,7 +195,7 @@ void MWDecoder::hunt(uint8_t b) {
       break;
     case CrsfAssembler::kStart:
       if (has(mask, MWSerialPMask::CRSF)) {
-        if (sink_.verbose()) TOVOLog::message("CRSF detect 0x%02x\n", b);
+        if (sink_.verbose()) TovoLog::message("CRSF detect 0x%02x\n", b);
         crsf_.reset();
         crsf_byte(b);
         state_ = S::S_CRSF_OK;
@@ -212,7 +212,7 @@ void MWDecoder::hunt(uint8_t b) {
       break;
     default:
       if (state_ == S::S_HEADER) {
-        if (sink_.verbose()) TOVOLog::message("expected header0 (0x%x)\n", b);
+        if (sink_.verbose()) TovoLog::message("expected header0 (0x%x)\n", b);
         error("Detect");
       }
       return;
@@ -372,7 +372,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         } else if (b == 'X') {
           state_ = S::S_X_HEADER2;
         } else {
-          if (sink_.verbose()) TOVOLog::message("fail on header1 %x\n", b);
+          if (sink_.verbose()) TovoLog::message("fail on header1 %x\n", b);
           error("MSP/Proto");
         }
         break;
@@ -380,7 +380,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         if (direction(b)) {
           state_ = S::S_SIZE;
         } else {
-          if (sink_.verbose()) TOVOLog::message("fail on header2 %x\n", b);
+          if (sink_.verbose()) TovoLog::message("fail on header2 %x\n", b);
           error("MSP/Proto");
         }
         break;
@@ -426,7 +426,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
       case S::S_T_HEADER2: {
         const uint8_t n = kLtmLength[b];
         if (n == 0) {
-          if (sink_.verbose()) TOVOLog::message("fail on T_header2 %x\n", b);
+          if (sink_.verbose()) TovoLog::message("fail on T_header2 %x\n", b);
           error("LTM/Proto");
           break;
         }
@@ -445,7 +445,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           state_ = S::S_HEADER;
         } else {
           if (sink_.verbose())
-            TOVOLog::message("CRC Fail, got %d != %d (cmd=%d)\n", b, xor_, static_cast<int>(cmd_));
+            TovoLog::message("CRC Fail, got %d != %d (cmd=%d)\n", b, xor_, static_cast<int>(cmd_));
           error("MSP/CRC");
         }
         break;
@@ -455,7 +455,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         if (direction(b)) {
           state_ = S::S_X_FLAGS;
         } else {
-          if (sink_.verbose()) TOVOLog::message("fail on header2 %x\n", b);
+          if (sink_.verbose()) TovoLog::message("fail on header2 %x\n", b);
           error("MSP2/Proto");
         }
         break;
@@ -521,7 +521,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           state_ = v2in1_ ? S::S_CHECKSUM : S::S_HEADER;
         } else {
           if (sink_.verbose())
-            TOVOLog::message("X-CRC Fail, got %d != %d (cmd=%d)\n", b, crc8_,
+            TovoLog::message("X-CRC Fail, got %d != %d (cmd=%d)\n", b, crc8_,
                              static_cast<int>(fn_));
           error("MSP2/CRC");
         }
@@ -585,7 +585,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           state_ = S::S_HEADER;
         } else {
           if (sink_.verbose())
-            TOVOLog::message("MAVCRC Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
+            TovoLog::message("MAVCRC Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
                              static_cast<unsigned>(cmd_), static_cast<unsigned>(len_));
           error("Mav/CRC");
         }
@@ -661,7 +661,7 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
           state_ = sig_ ? S::S_M2_SIG : S::S_HEADER;
         } else {
           if (sink_.verbose())
-            TOVOLog::message("MAVCRC2 Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
+            TovoLog::message("MAVCRC2 Fail, got %x != %x (cmd=%u, len=%u)\n", mrx_, mcrc_,
                              static_cast<unsigned>(cmd_), static_cast<unsigned>(len_));
           error("Mav2/CRC");
         }

@@ -18,7 +18,7 @@ std::string lookup(std::span<const std::string> commands) {
                             nullptr, nullptr, &out, nullptr, &status, error.out());
     gobj::Str holder{out};
     if (!ran) {
-      TOVOLog::message("%s\n", error.message().c_str());
+      TovoLog::message("%s\n", error.message().c_str());
       continue;
     }
     if (!g_spawn_check_wait_status(status, nullptr) || out == nullptr) continue;

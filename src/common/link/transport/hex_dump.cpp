@@ -9,7 +9,7 @@ void dump_raw_data(std::span<const uint8_t> bytes, std::FILE* out) {
   for (uint8_t b : bytes) {
     if (b == '$') {
       std::fflush(out);
-      TOVOLog::message("\n");
+      TovoLog::message("\n");
     }
     std::fprintf(out, "%02x ", b);
   }

@@ -136,7 +136,7 @@ void MWSerial::fail_open(int err, std::string& error) {
   gobj::Str text{
       g_strdup_printf("%s %s (%d)", logname_.c_str(), serial::get_error_text(err).c_str(), err)};
   error = text.get();
-  TOVOLog::message("%s\n", text.get());
+  TovoLog::message("%s\n", text.get());
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   available_ = false;
@@ -153,7 +153,7 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
     std::string message;
     auto addresses = net_socket::resolve(host, port, message);
     if (!addresses) {
-      TOVOLog::message("resolver: %s\n", message.c_str());
+      TovoLog::message("resolver: %s\n", message.c_str());
       err = EHOSTUNREACH;
       return false;
     }
@@ -161,17 +161,17 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
     for (const auto& a : *addresses) {
       remote_ = a;
       if (debug)
-        TOVOLog::message("sockaddr try %s (%s)\n", net_socket::host_text(a).c_str(),
+        TovoLog::message("sockaddr try %s (%s)\n", net_socket::host_text(a).c_str(),
                          net_socket::family_name(a.family()));
       if (ipv4_only && a.family() != AF_INET) continue;
       // Only the first usable address is tried.
       if (tcp) {
         fd_ = net_socket::connect_tcp(a, kConnectTimeoutMs, err);
-        if (fd_ < 0) TOVOLog::message("connection fails %s\n", serial::get_error_text(err).c_str());
+        if (fd_ < 0) TovoLog::message("connection fails %s\n", serial::get_error_text(err).c_str());
       } else {
         fd_ = net_socket::udp_socket(a.family(), err);
         if (fd_ < 0)
-          TOVOLog::message("client socket: %s %d: %s\n", host.c_str(), port,
+          TovoLog::message("client socket: %s %d: %s\n", host.c_str(), port,
                            serial::get_error_text(err).c_str());
         // Datagrams go to the named far end, and only its answers are taken.
         peer_fixed_ = true;
@@ -188,17 +188,17 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
     fd_ = net_socket::bind_udp(f, port, err);
     if (fd_ >= 0) {
       family = f;
-      if (debug) TOVOLog::message("bound: %s %d %d\n", net_socket::family_name(f), fd_, port);
+      if (debug) TovoLog::message("bound: %s %d %d\n", net_socket::family_name(f), fd_, port);
       break;
     }
-    TOVOLog::message("binder: %s\n", serial::get_error_text(err).c_str());
+    TovoLog::message("binder: %s\n", serial::get_error_text(err).c_str());
   }
   if (fd_ < 0) return false;
   if (!peer_host.empty() && peer_port != 0) {
     std::string message;
     auto addresses = net_socket::resolve(peer_host, peer_port, message);
     if (!addresses) {
-      TOVOLog::message("binder: %s\n", message.c_str());
+      TovoLog::message("binder: %s\n", message.c_str());
     } else {
       for (const auto& a : *addresses) {
         if (family == AF_INET && a.family() != AF_INET) continue;
@@ -310,7 +310,7 @@ void MWSerial::close() {
       ::close(fd_);
     } else {
       if (::close(fd_) < 0)
-        TOVOLog::message("sock close %s\n", serial::get_error_text(errno).c_str());
+        TovoLog::message("sock close %s\n", serial::get_error_text(errno).c_str());
       remote_ = {};
     }
     fd_ = -1;
@@ -361,7 +361,7 @@ bool MWSerial::on_io(GIOCondition condition) {
       if (peer_fixed_ && !net_socket::same_peer(sender, remote_)) {
         ++stray_datagrams_;
         if (debug)
-          TOVOLog::message("udp: dropped %d bytes from %s\n", static_cast<int>(n),
+          TovoLog::message("udp: dropped %d bytes from %s\n", static_cast<int>(n),
                            net_socket::host_text(sender).c_str());
         return true;
       }
@@ -406,7 +406,7 @@ bool MWSerial::on_io(GIOCondition condition) {
 }
 
 void MWSerial::hang_up(GIOCondition condition) {
-  TOVOLog::message("Close %s :  %s (%x)\n", logname_.c_str(), condition_names(condition).c_str(),
+  TovoLog::message("Close %s :  %s (%x)\n", logname_.c_str(), condition_names(condition).c_str(),
                    static_cast<unsigned>(condition));
   available_ = false;
   if (fd_ >= 0) report_lost();
@@ -617,7 +617,7 @@ void MWSerial::good_message() { counters_.note_message(); }
 
 void MWSerial::comms_error(std::string_view label) {
   ++comms_errors_;
-  TOVOLog::message("Comms error %.*s %d\n", static_cast<int>(label.size()), label.data(),
+  TovoLog::message("Comms error %.*s %d\n", static_cast<int>(label.size()), label.data(),
                    comms_errors_);
   if (fd_ >= 0) serial::flush_serial(fd_);
 }

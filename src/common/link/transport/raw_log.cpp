@@ -35,7 +35,7 @@ bool RawLog::start(std::string_view device, const LinkClock& clock, std::string*
   }
   fd_ = fd;
   path_ = name;
-  TOVOLog::message("raw log for %.*s %s\n", static_cast<int>(device.size()), device.data(),
+  TovoLog::message("raw log for %.*s %s\n", static_cast<int>(device.size()), device.data(),
                    name.c_str());
   monotonic_us_ = clock.monotonic_us;
   start_us_ = monotonic_us_();

@@ -281,17 +281,17 @@ bool TovoServer::caller_allowed(Registration& reg, const gchar* sender) {
         if (reg.sender_uids.size() >= kUidCacheLimit) reg.sender_uids.clear();
         reg.sender_uids.emplace(sender, u);
       } else {
-        TOVOLog::message("D-Bus: cannot tell the user of %s: %s\n", sender,
+        TovoLog::message("D-Bus: cannot tell the user of %s: %s\n", sender,
                          err.message("no answer").c_str());
       }
     }
   }
   if (uid && *uid == allowed_uid_) return true;
   if (uid)
-    TOVOLog::message("D-Bus: refused a call from %s (user %u)\n", sender ? sender : "peer",
+    TovoLog::message("D-Bus: refused a call from %s (user %u)\n", sender ? sender : "peer",
                      static_cast<unsigned>(*uid));
   else
-    TOVOLog::message("D-Bus: refused a call from %s (user unknown)\n", sender ? sender : "peer");
+    TovoLog::message("D-Bus: refused a call from %s (user unknown)\n", sender ? sender : "peer");
   return false;
 }
 
@@ -330,7 +330,7 @@ void TovoServer::on_method_call(GDBusConnection* connection, const gchar* sender
   try {
     self->dispatch(method_name, parameters, invocation);
   } catch (const std::exception& e) {
-    TOVOLog::message("D-Bus: %s failed: %s\n", method_name, e.what());
+    TovoLog::message("D-Bus: %s failed: %s\n", method_name, e.what());
     g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED,
                                                   e.what());
   }
@@ -483,7 +483,7 @@ std::optional<uint32_t> TovoServer::set_mission(const char* mission, std::string
   TOVO_RETURN_VAL_IF_FAIL(mission != NULL, std::optional<uint32_t>(0));
   const std::string_view text(mission);
   if (!mission_text::read(text, error)) {
-    TOVOLog::message("D-Bus: mission text of %zu bytes refused: %s\n", text.size(),
+    TovoLog::message("D-Bus: mission text of %zu bytes refused: %s\n", text.size(),
                      error ? error->c_str() : "not a mission");
     return std::nullopt;
   }
@@ -533,7 +533,7 @@ void TovoServer::upload_mission(bool to_eeprom, std::function<void(int32_t)> don
     i_upload_mission_.emit(to_eeprom);
   } catch (const std::exception& e) {
     // The hook holds the call: answer it here, as nothing else will.
-    TOVOLog::message("D-Bus: upload request failed: %s\n", e.what());
+    TovoLog::message("D-Bus: upload request failed: %s\n", e.what());
     auto hook = std::move(resume_hook_);
     resume_hook_ = nullptr;
     if (hook) hook(UPLOAD_REFUSED);

@@ -31,7 +31,7 @@ void TovoServerOwner::register_on(GDBusConnection* connection) {
   auto server = std::make_unique<TovoServer>();
   std::string error;
   if (server->register_object(connection, TovoServer::OBJECT_PATH, &error) == 0) {
-    TOVOLog::message("Could not register service\n");
+    TovoLog::message("Could not register service\n");
     return;
   }
   server_ = std::move(server);
@@ -48,5 +48,5 @@ void TovoServerOwner::on_name_acquired(GDBusConnection*, const gchar*, gpointer 
 
 void TovoServerOwner::on_name_lost(GDBusConnection*, const gchar*, gpointer self) {
   static_cast<TovoServerOwner*>(self)->name_owned_ = false;
-  TOVOLog::message("Could not aquire name\n");
+  TovoLog::message("Could not aquire name\n");
 }

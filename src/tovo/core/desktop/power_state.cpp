@@ -21,7 +21,7 @@ struct VariantUnref {
 };
 using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
-void log_error(const char* what) { TOVOLog::message("UPower: %s\n", what); }
+void log_error(const char* what) { TovoLog::message("UPower: %s\n", what); }
 
 void log_error(const gobj::Error& err) { log_error(err.message("unknown error").c_str()); }
 

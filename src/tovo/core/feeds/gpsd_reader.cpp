@@ -47,7 +47,7 @@ GpsdReader::GpsdReader(uint16_t port) : port_(port) {
   feed_.signal_line().connect(
       [this](const std::string& line) { feed_signals::emit(result_, line); });
   feed_.signal_end().connect([this](const std::string& error) {
-    if (!error.empty()) TOVOLog::message("IOChannelError: %s\n", error.c_str());
+    if (!error.empty()) TovoLog::message("IOChannelError: %s\n", error.c_str());
     feed_signals::emit(result_, std::nullopt);
   });
 }
@@ -81,11 +81,11 @@ void GpsdReader::on_done(LineFeed::Outcome outcome, const std::string& error,
                          const sigc::slot<void(bool)>& done) {
   const sigc::slot<void(bool)> callback = done;
   if (outcome == LineFeed::Outcome::CONNECTED) {
-    if (debug_) TOVOLog::message("GCSLOC: Connected to gpsd\n");
+    if (debug_) TovoLog::message("GCSLOC: Connected to gpsd\n");
     if (callback) callback(true);
     return;
   }
-  if (debug_) TOVOLog::message("GPSLOC: gpsd connection %s\n", error.c_str());
+  if (debug_) TovoLog::message("GPSLOC: gpsd connection %s\n", error.c_str());
   // A handler of the result may destroy the reader: nothing of it is touched afterwards.
   feed_signals::emit(result_, std::nullopt);
   if (callback) callback(false);
@@ -144,11 +144,11 @@ GpsdReader::GpsdData GpsdReader::gpsd_parse(std::string_view line) {
 
   if (debug_) {
     if (!fix.has(Mask::TIME))
-      TOVOLog::message("GCSLOC: %s\n", without_line_end(line).c_str());
+      TovoLog::message("GCSLOC: %s\n", without_line_end(line).c_str());
     else if (fix.mode == 3)
-      TOVOLog::message("GCSLOC: %s %.6f %.6f\n", fix.time.c_str(), fix.lat, fix.lon);
+      TovoLog::message("GCSLOC: %s %.6f %.6f\n", fix.time.c_str(), fix.lat, fix.lon);
     else
-      TOVOLog::message("GCSLOC: %s %d\n", fix.time.c_str(), int{fix.mode});
+      TovoLog::message("GCSLOC: %s %d\n", fix.time.c_str(), int{fix.mode});
   }
   return fix;
 }

@@ -24,7 +24,7 @@ std::optional<uint16_t> read_port(std::string_view text) {
 SbsReader::SbsReader(std::string_view uri) {
   const std::string shown(uri);
   if (uri.size() < sbs_scheme.size()) {
-    TOVOLog::message("SBS: invalid device \"%s\", using %s:%u\n", shown.c_str(), host_.c_str(),
+    TovoLog::message("SBS: invalid device \"%s\", using %s:%u\n", shown.c_str(), host_.c_str(),
                      unsigned{port_});
   } else {
     std::string_view rest = uri.substr(sbs_scheme.size());
@@ -54,7 +54,7 @@ SbsReader::SbsReader(std::string_view uri) {
         port_ = *p;
       } else {
         const std::string bad(port);
-        TOVOLog::message("SBS: invalid port \"%s\" in \"%s\", using %u\n", bad.c_str(),
+        TovoLog::message("SBS: invalid port \"%s\" in \"%s\", using %u\n", bad.c_str(),
                          shown.c_str(), unsigned{port_});
       }
     }

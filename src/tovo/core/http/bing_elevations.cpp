@@ -44,7 +44,7 @@ std::string masked(std::string text, const std::string& key) {
 }
 
 void report_transport(Task* t, const gobj::Error& err) {
-  TOVOLog::message("Get elevs : %s\n", masked(err.message("unknown error"), t->key).c_str());
+  TovoLog::message("Get elevs : %s\n", masked(err.message("unknown error"), t->key).c_str());
 }
 
 void on_read(GObject* src, GAsyncResult* res, gpointer data) {
@@ -62,7 +62,7 @@ void on_read(GObject* src, GAsyncResult* res, gpointer data) {
   t->buf.resize(got);
   std::string perr;
   auto elevs = parse_reply(t->buf, &perr);
-  if (!elevs) TOVOLog::message("JSON parse: %s\n", perr.c_str());
+  if (!elevs) TovoLog::message("JSON parse: %s\n", perr.c_str());
   finish(t, elevs ? std::move(*elevs) : std::vector<int>{});
 }
 
@@ -179,7 +179,7 @@ void get_elevations(const std::vector<Point>& pts, int n, Callback done) {
   std::string why;
   auto service = service_from_environment(&why);
   if (!service) {
-    TOVOLog::message("Get elevs : %s\n", why.c_str());
+    TovoLog::message("Get elevs : %s\n", why.c_str());
     answer_later_empty(std::move(done));
     return;
   }
@@ -197,7 +197,7 @@ void get_elevations(const Service& service, const std::vector<Point>& pts, int n
   std::string url = service.base + "/REST/V1/Elevation/List/?key=" + esc.get();
   gobj::Ref<SoupMessage> msg{soup_message_new("POST", url.c_str())};
   if (!msg) {
-    TOVOLog::message("Get elevs : invalid service address %s\n", service.base.c_str());
+    TovoLog::message("Get elevs : invalid service address %s\n", service.base.c_str());
     answer_later_empty(std::move(done));
     return;
   }

@@ -38,7 +38,7 @@ void TileUtil::set_zooms(int minzoom, int maxzoom) {
 bool TileUtil::set_misc(const std::string& source_id, const std::string& uri) {
   if (source_id.empty() || source_id == "." || source_id == ".." ||
       source_id.find('/') != std::string::npos) {
-    TOVOLog::message("Tile seeder: unusable map source id\n");
+    TovoLog::message("Tile seeder: unusable map source id\n");
     return false;
   }
   uri_ = uri;
@@ -201,7 +201,7 @@ void TileUtil::fetch_tile() {
     SoupMessage* msg = soup_message_new("GET", url.c_str());
     if (!msg) {
       // Not a usable address; the URL may hold a key, so it is not logged.
-      TOVOLog::message("Tile failure: invalid tile address\n");
+      TovoLog::message("Tile failure: invalid tile address\n");
       ++stats_.err;
       emit_stats();
       continue;
@@ -229,7 +229,7 @@ void TileUtil::on_answer(SoupMessage* msg) {
     g_file_replace_contents(f.get(), data, len, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr,
                             nullptr, nullptr);
   } else {
-    TOVOLog::message("Tile failure status %u\n", msg->status_code);
+    TovoLog::message("Tile failure status %u\n", msg->status_code);
     ++stats_.err;
   }
   emit_stats();

@@ -95,7 +95,7 @@ bool Places::save_file(std::string* error) const {
   else
     ok = mission_files::write_atomically(path, format_text(places_), &reason);
   if (!ok) {
-    TOVOLog::message("Places: not saved to %s: %s\n", path.c_str(), reason.c_str());
+    TovoLog::message("Places: not saved to %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;
   }
   return ok;
@@ -105,7 +105,7 @@ bool Places::parse_delim(const std::string& path, std::string* error) {
   std::string text, reason;
   const bool complete = text_file::read_regular(path, text, &reason);
   if (!complete) {
-    TOVOLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    TovoLog::message("Places: cannot read %s: %s\n", path.c_str(), reason.c_str());
     if (error) *error = reason;
     // Keep only whole lines: the last one may have been cut by the failure.
     const size_t nl = text.rfind('\n');

@@ -190,12 +190,12 @@ void Logger::start(const std::optional<std::string>& directory) {
   std::string path;
   FILE* f = open_new(base, path);
   if (!f) {
-    TOVOLog::message("Logger can't open %s\n", path.c_str());
+    TovoLog::message("Logger can't open %s\n", path.c_str());
     return;
   }
   st.file.reset(f);
   st.path = path;
-  TOVOLog::message("Logging to %s\n", path.c_str());
+  TovoLog::message("Logging to %s\n", path.c_str());
   st.is_logging = true;
   log_time();
   st.fresh_generator();

@@ -57,7 +57,7 @@ int64_t ReplayFramer::pace(const SessionLogRecord& rec, bool delay) {
   if (!delay || prev_was_init_) return kStepUs;
   const double gap = utime - prev_utime_;
   if (gap > kMaxGapS) {
-    TOVOLog::message("No data: replay sleeping for %.1f s\n", gap);
+    TovoLog::message("No data: replay sleeping for %.1f s\n", gap);
     return kStepUs;
   }
   // A stamp that went backwards must not turn into an endless wait.

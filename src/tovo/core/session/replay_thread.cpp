@@ -120,10 +120,10 @@ void ReplayThread::main(std::shared_ptr<MWSerial> link, std::string path, bool d
       [&link](MSPCmds code, std::span<const uint8_t> payload) { send_rec(*link, code, payload); });
 
   if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-    TOVOLog::message("File '%s' doesn't exist.\n", path.c_str());
+    TovoLog::message("File '%s' doesn't exist.\n", path.c_str());
   } else if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
     // A fifo or device would block the open, or never end.
-    TOVOLog::message("File '%s' is not a regular file.\n", path.c_str());
+    TovoLog::message("File '%s' is not a regular file.\n", path.c_str());
   } else if (sleep_us(kOpenDelayUs, true)) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -132,14 +132,14 @@ void ReplayThread::main(std::shared_ptr<MWSerial> link, std::string path, bool d
       std::string error;
       auto rec = SessionLogRecord::parse(line, error);
       if (!rec) {
-        TOVOLog::message("line: %s  %s \n", line.c_str(), error.c_str());
+        TovoLog::message("line: %s  %s \n", line.c_str(), error.c_str());
         playing_ = false;
         break;
       }
       const int64_t wait = framer.pace(*rec, delay);
       if (wait_observer_) wait_observer_(wait);
       if (wait > 0 && !sleep_us(wait, true)) {
-        TOVOLog::message("scenario cancelled\n");
+        TovoLog::message("scenario cancelled\n");
         playing_ = false;
         break;
       }
@@ -148,7 +148,7 @@ void ReplayThread::main(std::shared_ptr<MWSerial> link, std::string path, bool d
     }
   }
 
-  TOVOLog::message("end of scenario\n");
+  TovoLog::message("end of scenario\n");
   framer.end_sequence();
   sleep_us(kGraceUs, false);
   link->close();

@@ -25,7 +25,7 @@ std::optional<std::string> mission_file(const std::string& log_path) {
     auto mission = rec->get_string("mission");
     if (!mission || mission->empty()) return std::nullopt;
     if (!g_file_test(mission->c_str(), G_FILE_TEST_IS_REGULAR)) {
-      TOVOLog::message("Replay: mission %s is not a regular file\n", mission->c_str());
+      TovoLog::message("Replay: mission %s is not a regular file\n", mission->c_str());
       return std::nullopt;
     }
     return mission;

@@ -113,7 +113,7 @@ void AudioThread::message(Vox code, bool urgent) {
       queue_.push_back(code);
     qcond_.notify_one();
   }
-  if (cleared) TOVOLog::message("cleared voice queue\n");
+  if (cleared) TovoLog::message("cleared voice queue\n");
 }
 
 void AudioThread::clear() {
@@ -169,7 +169,7 @@ void AudioThread::deliver(std::string text) {
   }
   if (fd_ != 0 && !fd_failed_) {
     if (write_all(fd_, text.data(), text.size()) && write_all(fd_, "\n\n", 2)) return;
-    TOVOLog::message("speech program input failed (%s), using the speech engine\n",
+    TovoLog::message("speech program input failed (%s), using the speech engine\n",
                      std::strerror(errno));
     fd_failed_ = true;
   }

@@ -79,7 +79,7 @@ State& st() {
 }
 
 int null_init(const std::string&) { return 0; }
-void null_say(const std::string& text) { TOVOLog::message("null speech say %s\n", text.c_str()); }
+void null_say(const std::string& text) { TovoLog::message("null speech say %s\n", text.c_str()); }
 
 int espeak_callback(short* wav, int numsamples, espeak_EVENT*) {
   if (wav && numsamples > 0) st().es_had_samples = true;
@@ -183,7 +183,7 @@ int flite_init_engine(const std::string& voice) {
             set_float(v->features, "duration_stretch", static_cast<float>(fv.stretch));
           }
           const char* name = fstring(v->features, "name");
-          TOVOLog::message("flite voice = %s\n", name ? name : "");
+          TovoLog::message("flite voice = %s\n", name ? name : "");
         }
         s.fl_tts = tts;
       }

@@ -81,11 +81,11 @@ std::string kernel_release() {
 
 namespace {
 
-void read_cmdopts(const TOVOUtils::ConfFile& file, ExtraOptions& extra) {
+void read_cmdopts(const TovoUtils::ConfFile& file, ExtraOptions& extra) {
   std::string contents, why;
   if (!text_file::read_regular(file.path, contents, &why)) {
     // An unreadable options file must not stop the program.
-    TOVOLog::message("cmdopts %s: %s (ignored)\n", file.path.c_str(), why.c_str());
+    TovoLog::message("cmdopts %s: %s (ignored)\n", file.path.c_str(), why.c_str());
     return;
   }
   extra.cmdopts_path = file.path;
@@ -113,7 +113,7 @@ void read_cmdopts(const TOVOUtils::ConfFile& file, ExtraOptions& extra) {
   }
   if (!refused.empty()) {
     gobj::Str where{g_canonicalize_filename(file.path.c_str(), nullptr)};
-    TOVOLog::message("cmdopts %s: environment lines ignored (%s): only a cmdopts in the "
+    TovoLog::message("cmdopts %s: environment lines ignored (%s): only a cmdopts in the "
                      "configuration folders may set the environment\n",
                      where.get(), refused.c_str());
   }
@@ -128,7 +128,7 @@ std::optional<ExtraOptions> read_extra_options(std::string_view release) {
     g_setenv("GDK_BACKEND", "x11", TRUE);
   }
   ExtraOptions extra;
-  if (auto file = TOVOUtils::locate_conf_file("cmdopts")) read_cmdopts(*file, extra);
+  if (auto file = TovoUtils::locate_conf_file("cmdopts")) read_cmdopts(*file, extra);
   if (const char* args = g_getenv("TOVO_ARGS")) extra.from_env = args;
   if (extra.text().empty()) return std::nullopt;
   return extra;
@@ -210,7 +210,7 @@ OptionDict parse_extra_options(const ExtraOptions& extra) {
     sources = file + " and TOVO_ARGS";
     why = error;
   }
-  TOVOLog::message("options from %s ignored: %s\n", sources.c_str(), why.c_str());
+  TovoLog::message("options from %s ignored: %s\n", sources.c_str(), why.c_str());
   return dict;
 }
 

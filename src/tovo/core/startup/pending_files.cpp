@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kSampleSize = 1024;
 
 void not_found(const std::string& path) {
-  TOVOLog::message("CLI provided file \"%s\" not found\n", path.c_str());
+  TovoLog::message("CLI provided file \"%s\" not found\n", path.c_str());
 }
 
 }  // namespace

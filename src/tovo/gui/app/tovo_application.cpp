@@ -75,7 +75,7 @@ class UnsupportedFileHandler : public cli::PendingFileHandler {
 
  private:
   static void refuse(const char* kind, const std::string& path) {
-    TOVOLog::message("%s %s: this build cannot open it\n", kind, path.c_str());
+    TovoLog::message("%s %s: this build cannot open it\n", kind, path.c_str());
   }
 };
 
@@ -87,9 +87,9 @@ bool start_toolkit(int* argc, char*** argv) {
       // The display named as GTK names it: the --display argument, else DISPLAY.
       const char* name = gdk_get_display_arg_name();
       if (!name) name = g_getenv("DISPLAY");
-      TOVOLog::message_and_stderr("cannot open display: %s\n", name ? name : "");
+      TovoLog::message_and_stderr("cannot open display: %s\n", name ? name : "");
     } else {
-      TOVOLog::message_and_stderr("cannot initialise Clutter on display %s\n",
+      TovoLog::message_and_stderr("cannot initialise Clutter on display %s\n",
                                   gdk_display_get_name(gdk_display_get_default()));
     }
     return false;
@@ -192,18 +192,18 @@ int TOVO::on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& cmdli
 
 void TOVO::on_activate() {
   if ((geteuid() == 0 || getuid() == 0) && !opts_.really_really_run_as_root) {
-    TOVOLog::message("Cowardly refusing to run as root ... for your own safety\n");
+    TovoLog::message("Cowardly refusing to run as root ... for your own safety\n");
     std::exit(127);
   }
   if (get_active_window()) {
     parse_cli_options();
     return;
   }
-  TOVOLog::message("%s\n", tovo_user_args.c_str());
+  TovoLog::message("%s\n", tovo_user_args.c_str());
   tovo_user_args.clear();
   // Without the settings schema the program cannot run; say so plainly instead of aborting.
-  TOVOSettings::require_schema();
-  tovo_conf = TOVOSettings::create();
+  TovoSettings::require_schema();
+  tovo_conf = TovoSettings::create();
   tovo_conf->read_settings();
   main_window_ = true;
   create_main_window();
@@ -230,7 +230,7 @@ void TOVO::parse_cli_options() {
 }
 
 int tovo_main(int argc, char** argv) {
-  TOVOUtils::set_app_name("tovo");
+  TovoUtils::set_app_name("tovo");
   g_set_prgname(kAppId);
 
   auto extra = cli::read_extra_options(cli::kernel_release());

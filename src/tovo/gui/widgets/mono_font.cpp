@@ -19,7 +19,7 @@ void MonoFont::apply(Gtk::Widget* widget) {
   try {
     provider->load_from_data(kStyleText);
   } catch (const Glib::Error& e) {
-    TOVOLog::message("label context %s\n", e.what().c_str());
+    TovoLog::message("label context %s\n", e.what().c_str());
     return;
   }
   auto context = widget->get_style_context();

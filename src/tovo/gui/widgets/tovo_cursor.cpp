@@ -3,14 +3,14 @@
 
 #include "base/check.hpp"
 
-void TOVOCursor::set_busy_cursor(Gtk::Widget* widget) {
+void TovoCursor::set_busy_cursor(Gtk::Widget* widget) {
   TOVO_RETURN_IF_FAIL(widget != NULL);
   auto window = widget->get_window();
   if (!window) return;
   window->set_cursor(Gdk::Cursor::create(window->get_display(), Gdk::WATCH));
 }
 
-void TOVOCursor::set_normal_cursor(Gtk::Widget* widget) {
+void TovoCursor::set_normal_cursor(Gtk::Widget* widget) {
   TOVO_RETURN_IF_FAIL(widget != NULL);
   auto window = widget->get_window();
   if (!window) return;

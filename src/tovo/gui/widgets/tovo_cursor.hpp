@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TOVOCursor: the busy and normal pointer shapes over a widget.
+// TovoCursor: the busy and normal pointer shapes over a widget.
 #pragma once
 
 #include <gtkmm.h>
 
-class TOVOCursor {
+class TovoCursor {
  public:
-  TOVOCursor() = delete;
+  TovoCursor() = delete;
 
   // The watch pointer over the widget's window. A widget without a window yet is left
   // alone.
