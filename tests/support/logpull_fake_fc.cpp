@@ -12,28 +12,11 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "frame_encoder.hpp"
+
 namespace testsupport {
 
 namespace {
-
-// CRC-8/DVB-S2 by table.
-struct Crc8Table {
-  uint8_t t[256];
-  Crc8Table() {
-    for (int i = 0; i < 256; ++i) {
-      unsigned c = static_cast<unsigned>(i);
-      for (int k = 0; k < 8; ++k) c = (c & 0x80) ? ((c << 1) ^ 0xD5) & 0xff : (c << 1) & 0xff;
-      t[i] = static_cast<uint8_t>(c);
-    }
-  }
-};
-const Crc8Table kCrc;
-
-uint8_t crc8(const uint8_t* p, size_t n) {
-  uint8_t c = 0;
-  while (n--) c = kCrc.t[c ^ *p++];
-  return c;
-}
 
 void put_le(std::vector<uint8_t>& v, uint32_t x, int bytes) {
   for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
@@ -48,23 +31,12 @@ uint32_t get_le(const std::vector<uint8_t>& v, size_t off, int bytes) {
 }  // namespace
 
 std::vector<uint8_t> LogpullFakeFc::frame_v1(char dir, uint8_t cmd, const std::vector<uint8_t>& p) {
-  std::vector<uint8_t> f = {'$', 'M', static_cast<uint8_t>(dir), static_cast<uint8_t>(p.size()),
-                            cmd};
-  f.insert(f.end(), p.begin(), p.end());
-  uint8_t x = 0;
-  for (size_t i = 3; i < f.size(); ++i) x ^= f[i];
-  f.push_back(x);
-  return f;
+  return frame_encoder::msp_v1(static_cast<uint8_t>(dir), cmd, p);
 }
 
 std::vector<uint8_t> LogpullFakeFc::frame_v2(char dir, uint16_t cmd,
                                              const std::vector<uint8_t>& p) {
-  std::vector<uint8_t> f = {'$', 'X', static_cast<uint8_t>(dir), 0};
-  put_le(f, cmd, 2);
-  put_le(f, static_cast<uint32_t>(p.size()), 2);
-  f.insert(f.end(), p.begin(), p.end());
-  f.push_back(crc8(f.data() + 3, f.size() - 3));
-  return f;
+  return frame_encoder::msp_v2(static_cast<uint8_t>(dir), cmd, p);
 }
 
 LogpullFakeFc::LogpullFakeFc(Config config) : cfg_(std::move(config)) {
@@ -153,57 +125,33 @@ void LogpullFakeFc::serve() {
       continue;
     }
     auto now = Clock::now();
-    in_.insert(in_.end(), buf, buf + n);
     // On a real line the last byte arrives after the whole frame was clocked through.
     request_end_ =
         cfg_.baud
             ? now + std::chrono::microseconds(static_cast<int64_t>(n) * 10'000'000 / cfg_.baud)
             : now;
-    parse_input();
+    parse_input(std::span<const uint8_t>(buf, static_cast<size_t>(n)));
   }
 }
 
-// Takes whole request frames off the front of the input; skips noise and bad frames.
-void LogpullFakeFc::parse_input() {
-  for (;;) {
-    auto d = std::find(in_.begin(), in_.end(), '$');
-    in_.erase(in_.begin(), d);
-    if (in_.size() < 3) return;
-    if ((in_[1] != 'M' && in_[1] != 'X') || in_[2] != '<') {
-      in_.erase(in_.begin());
-      continue;
-    }
-    Request r;
-    size_t whole;
-    bool good;
-    if (in_[1] == 'M') {
-      if (in_.size() < 5) return;
-      size_t len = in_[3];
-      whole = 6 + len;
-      if (in_.size() < whole) return;
-      uint8_t x = 0;
-      for (size_t i = 3; i < whole - 1; ++i) x ^= in_[i];
-      good = x == in_[whole - 1];
-      r = {1, in_[4], std::vector<uint8_t>(in_.begin() + 5, in_.begin() + 5 + len)};
-    } else {
-      if (in_.size() < 8) return;
-      size_t len = get_le(in_, 6, 2);
-      whole = 9 + len;
-      if (in_.size() < whole) return;
-      good = crc8(in_.data() + 3, whole - 4) == in_[whole - 1];
-      r = {2, static_cast<uint16_t>(get_le(in_, 4, 2)),
-           std::vector<uint8_t>(in_.begin() + 8, in_.begin() + 8 + len)};
-    }
-    in_.erase(in_.begin(), in_.begin() + whole);
+// Answers the whole request frames the new bytes complete; noise, replies and bad
+// frames are skipped by the shared parser, which counts the bad ones.
+void LogpullFakeFc::parse_input(std::span<const uint8_t> bytes) {
+  auto frames = parser_.feed(bytes);
+  {
+    std::lock_guard lk(mu_);
+    bad_ = static_cast<int>(parser_.bad_frames());
+  }
+  for (auto& f : frames) {
+    if (!f.is_request()) continue;
+    Request r{f.proto == frame_parser::Proto::msp_v1 ? 1 : 2, static_cast<uint16_t>(f.cmd),
+              std::move(f.payload)};
     {
       std::lock_guard lk(mu_);
-      if (good)
-        log_.push_back(r);
-      else
-        ++bad_;
+      log_.push_back(r);
     }
     cv_.notify_all();
-    if (good) answer(r);
+    answer(r);
     if (master_ < 0) return;
   }
 }

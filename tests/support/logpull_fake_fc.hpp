@@ -6,8 +6,8 @@
 // version, blackbox configuration, flash summary, flash read and erase), holds a flash
 // image, and can pace its bytes like a UART. Fault switches make it drop, repeat,
 // refuse, garble, cut or delay replies, lose requests, or hang up. Its frame coding is
-// its own, written from the protocol description, so it checks the tool rather than
-// mirroring it.
+// the test support's (frame_parser and frame_encoder), written from the protocol
+// descriptions, so it checks the tool rather than mirroring it.
 #pragma once
 
 #include <sys/types.h>
@@ -17,9 +17,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frame_parser.hpp"
 
 namespace testsupport {
 
@@ -99,7 +102,7 @@ class LogpullFakeFc {
   using Clock = std::chrono::steady_clock;
 
   void serve();
-  void parse_input();
+  void parse_input(std::span<const uint8_t> bytes);
   void answer(const Request& r);
   void reply(const Request& r, char dir, std::vector<uint8_t> payload);
   bool put(const std::vector<uint8_t>& bytes);
@@ -112,7 +115,7 @@ class LogpullFakeFc {
   std::string slave_name_;
   std::thread thread_;
 
-  std::vector<uint8_t> in_;
+  frame_parser::Parser parser_;
   int busy_polls_ = 0;
   int read_replies_ = 0;
   int read_requests_ = 0;
