@@ -72,11 +72,13 @@ MSPLTM MqttPayloadParser::flight_mode(std::string_view text, NumberForm form) {
       {"WP", MSPLTM::waypoints}, {"RTH", MSPLTM::rth},     {"CRS", MSPLTM::cruise},
       {"3CRS", MSPLTM::cruise},  {"LNCH", MSPLTM::launch},
   };
+  // The telemetry modem's 3 is altitude hold with position hold, the usual multirotor
+  // hold; read as "any other" it would show, log and announce a holding craft as acro.
   static constexpr Entry kInteger[] = {
-      {"1", MSPLTM::manual},    {"11", MSPLTM::acro},   {"9", MSPLTM::angle},
-      {"10", MSPLTM::horizon},  {"8", MSPLTM::althold}, {"4", MSPLTM::poshold},
-      {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},     {"5", MSPLTM::cruise},
-      {"6", MSPLTM::cruise},
+      {"1", MSPLTM::manual},   {"11", MSPLTM::acro},     {"9", MSPLTM::angle},
+      {"10", MSPLTM::horizon}, {"8", MSPLTM::althold},   {"4", MSPLTM::poshold},
+      {"3", MSPLTM::poshold},  {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},
+      {"5", MSPLTM::cruise},   {"6", MSPLTM::cruise},
   };
   auto find = [&](const auto& table) {
     for (const auto& e : table)

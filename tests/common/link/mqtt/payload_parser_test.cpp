@@ -185,6 +185,8 @@ TEST(MqttPayloadParser, StatusFlagsArmFailsafeAndFlightModes) {
       {"3CRS", F::decimal, MSPLTM::cruise},  {"6", F::integer, MSPLTM::cruise},
       {"LNCH", F::decimal, MSPLTM::launch},  {"HOR", F::decimal, MSPLTM::horizon},
       {"10", F::integer, MSPLTM::horizon},   {"rth", F::decimal, MSPLTM::acro},
+      {"3", F::integer, MSPLTM::poshold},    {"3", F::decimal, MSPLTM::acro},
+      {"4", F::integer, MSPLTM::poshold},    {"12", F::integer, MSPLTM::acro},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MqttPayloadParser::flight_mode(c.text, c.form), c.mode) << c.text;
@@ -197,6 +199,8 @@ TEST(MqttPayloadParser, NavigationGpsModeFollowsTheFlightModeHeldAtTheItem) {
   outs = p.parse("ftm:2,cwn:3");
   EXPECT_EQ(frame(outs, G::TN_FRAME), (std::vector<uint8_t>{2, 0, 0, 3, 0, 0}));
   outs = p.parse("ftm:4,cwn:3");
+  EXPECT_EQ(frame(outs, G::TN_FRAME)[0], 1);
+  outs = p.parse("ftm:3,cwn:3");
   EXPECT_EQ(frame(outs, G::TN_FRAME)[0], 1);
 }
 
