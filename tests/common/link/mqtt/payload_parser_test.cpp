@@ -10,6 +10,7 @@
 #include "base/geo.hpp"
 #include "link/mqtt/mqtt_payload_parser.hpp"
 #include "link/protocol/sede.hpp"
+#include "log_capture.hpp"
 
 namespace {
 
@@ -394,6 +395,53 @@ TEST(MqttPayloadParser, HostileValuesStayInsideTheirFields) {
     p.parse(payload);
   }
   EXPECT_EQ(p.waypoints()[0].lat, 0);
+}
+
+TEST(MqttPayloadParser, CoordinatesWithoutANumberMakeNoPositionOrHome) {
+  struct Case {
+    const char* payload;
+    bool position;
+  };
+  // Integer form: a value that strtol reads nothing from is no coordinate.
+  const Case integer[] = {
+      {"gla:5,glo:", false},       {"gla:,glo:6", false},
+      {"gla:x,glo:6", false},      {"gla:-,glo:6", false},
+      {"gla:5,gla:,glo:6", false}, {"gla:5,glo:6,hds:100,hdr:90,glo:", false},
+      {"gla: -5,glo:+6x", true},   {"gla:,gla:5,glo:6", true},
+  };
+  for (const auto& c : integer) {
+    SCOPED_TRACE(c.payload);
+    MqttPayloadParser p;
+    auto outs = p.parse(c.payload);
+    EXPECT_EQ(cmds(outs), c.position ? std::vector<MSPCmds>{G::TG_FRAME} : std::vector<MSPCmds>{});
+    EXPECT_FALSE(p.home_known()) << "no home derived from a position that is not there";
+  }
+  // Decimal form: the same, and "nan" or "inf" are no coordinates either.
+  const Case decimal[] = {
+      {"gla,glo:2.5", false},      {"gla:,glo:2.5", false},    {"gla:nan,glo:2.5", false},
+      {"gla:1.5,glo:-inf", false}, {"gla:.5,glo:-0.25", true}, {"gla:51,glo:0", true},
+  };
+  testsupport::LogCapture warnings;  // the valueless "gla" warns
+  for (const auto& c : decimal) {
+    SCOPED_TRACE(c.payload);
+    MqttPayloadParser p;
+    p.parse("x.y");
+    auto outs = p.parse(c.payload);
+    EXPECT_EQ(cmds(outs), c.position ? std::vector<MSPCmds>{G::TG_FRAME} : std::vector<MSPCmds>{});
+  }
+  // Home coordinates likewise; the value itself is still stored as read.
+  MqttPayloadParser p;
+  EXPECT_TRUE(p.parse("hla:,hlo:-1100000").empty());
+  EXPECT_TRUE(p.parse("hla:514000000,hlo:abc").empty());
+  EXPECT_FALSE(p.home_known());
+  EXPECT_EQ(p.home().lat, 514000000);
+  EXPECT_EQ(p.home().lon, 0);
+  // The coordinate left out waits for the next message that gives both.
+  EXPECT_TRUE(p.parse("gla:515000000,glo:").empty());
+  auto outs = p.parse("glo:-1000000,gla:515000001");
+  auto g = record<LTM_GFRAME>(outs, G::TG_FRAME);
+  EXPECT_EQ(g.lat, 515000001);
+  EXPECT_EQ(g.lon, -1000000);
 }
 
 }  // namespace
