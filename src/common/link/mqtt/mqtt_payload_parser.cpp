@@ -30,6 +30,15 @@ int64_t truncate(double value) {
   return static_cast<int64_t>(value);
 }
 
+// True when strtol reads at least one digit from the text, that is when the text holds a
+// number rather than reading 0 for want of one.
+bool holds_integer(std::string_view str) {
+  std::size_t i = 0;
+  while (i < str.size() && text::is_blank(str[i])) ++i;
+  if (i < str.size() && (str[i] == '+' || str[i] == '-')) ++i;
+  return i < str.size() && text::is_digit(str[i]);
+}
+
 template <class T>
 T low_bits(long value) {
   return static_cast<T>(static_cast<unsigned long>(value));
@@ -72,11 +81,13 @@ MSPLTM MqttPayloadParser::flight_mode(std::string_view text, NumberForm form) {
       {"WP", MSPLTM::waypoints}, {"RTH", MSPLTM::rth},     {"CRS", MSPLTM::cruise},
       {"3CRS", MSPLTM::cruise},  {"LNCH", MSPLTM::launch},
   };
+  // The telemetry modem's 3 is altitude hold with position hold, the usual multirotor
+  // hold; read as "any other" it would show, log and announce a holding craft as acro.
   static constexpr Entry kInteger[] = {
-      {"1", MSPLTM::manual},    {"11", MSPLTM::acro},   {"9", MSPLTM::angle},
-      {"10", MSPLTM::horizon},  {"8", MSPLTM::althold}, {"4", MSPLTM::poshold},
-      {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},     {"5", MSPLTM::cruise},
-      {"6", MSPLTM::cruise},
+      {"1", MSPLTM::manual},   {"11", MSPLTM::acro},     {"9", MSPLTM::angle},
+      {"10", MSPLTM::horizon}, {"8", MSPLTM::althold},   {"4", MSPLTM::poshold},
+      {"3", MSPLTM::poshold},  {"7", MSPLTM::waypoints}, {"2", MSPLTM::rth},
+      {"5", MSPLTM::cruise},   {"6", MSPLTM::cruise},
   };
   auto find = [&](const auto& table) {
     for (const auto& e : table)
@@ -134,6 +145,13 @@ void MqttPayloadParser::push_oframe(std::vector<MqttOutput>& out) {
   push_frame(out, MSPCmds::TO_FRAME, sede::write(oframe_));
 }
 
+bool MqttPayloadParser::gives_coordinate(const Item& item) const {
+  if (!item.has_value) return false;
+  if (form_ == NumberForm::integer) return holds_integer(item.value);
+  bool found = false;
+  return std::isfinite(text::leading_double(item.value, &found)) && found;
+}
+
 int32_t MqttPayloadParser::read_position(const Item& item) const {
   if (form_ == NumberForm::integer)
     return low_bits<int32_t>(text::leading_int<long>(item.value));
@@ -182,7 +200,10 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
     }
     if ((k == "gla" || k == "glo") && (form_ == NumberForm::decimal || item.has_value)) {
       (k == "gla" ? gframe_.lat : gframe_.lon) = read_position(item);
-      (k == "gla" ? gla : glo) = true;
+      // The value is stored as read, but only a coordinate the message really gives counts
+      // towards a position: one that reads 0 for want of a number would put the craft on
+      // the equator or the prime meridian.
+      (k == "gla" ? gla : glo) = gives_coordinate(item);
       continue;
     }
     if (k == "ftm") {
@@ -247,10 +268,11 @@ void MqttPayloadParser::parse_telemetry(const std::vector<Item>& items,
       oframe_.alt = 0;
       oframe_.osd = 1;
       oframe_.fix = 1;
-      hla = true;
+      // As for the craft's position: a home coordinate without a number is no home.
+      hla = holds_integer(item.value);
     } else if (k == "hlo") {
       oframe_.lon = low_bits<int32_t>(v);
-      hlo = true;
+      hlo = holds_integer(item.value);
     } else if (k == "ghp") {
       xframe_.hdop = low_bits<uint16_t>(v);
       xframe_.disarm_reason = 0;

@@ -96,6 +96,7 @@ class MqttPayloadParser {
   void parse_waypoint(const std::vector<Item>& items);
   void derive_home(double hds, double hdr, std::vector<MqttOutput>& out);
   int32_t read_position(const Item& item) const;
+  bool gives_coordinate(const Item& item) const;
 
   static std::vector<Item> split_items(std::string_view payload);
   static void push_frame(std::vector<MqttOutput>& out, MSPCmds cmd,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TovoMQTT against a real mosquitto broker on loopback: telemetry in both number forms,
-// the derived home and the frame order, a mission, refused logins and subscriptions, a
-// broker that goes away, and TLS with a CA file or the system's CAs.
+// the derived home and the frame order, a mission, a session as the telemetry modem sends
+// it, refused logins and subscriptions, a broker that goes away, and TLS with a CA file or
+// the system's CAs.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "link/mqtt/tovo_mqtt.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
+#include "modem_session.hpp"
 #include "mqtt_broker.hpp"
 
 namespace {
@@ -152,6 +154,43 @@ TEST_F(MqttBroker, WaypointsUpToTheEndFlagMakeOneMission) {
 
   ASSERT_TRUE(broker->publish(TOPIC, {"arm:0", "wpv:1"}));
   ASSERT_TRUE(pump_until([&] { return got->missions.size() == 2; }));
+}
+
+TEST_F(MqttBroker, ModemSessionReachesTheMainLoopAsTheParserYieldsIt) {
+  ASSERT_TRUE(connect(plain_uri()));
+  std::vector<std::string> payloads, order;
+  std::vector<Received::Frame> frames;
+  MqttPayloadParser reference;
+  for (const auto& m : modem::SESSION) {
+    payloads.emplace_back(m.payload);
+    order.insert(order.end(), m.outputs.begin(), m.outputs.end());
+    for (const auto& o : reference.parse(m.payload)) {
+      if (const auto* f = std::get_if<MqttFrame>(&o)) {
+        const auto end = f->raw.begin() + static_cast<long>(f->len);
+        frames.push_back({f->cmd, std::vector<uint8_t>(f->raw.begin(), end)});
+      }
+    }
+  }
+  ASSERT_TRUE(broker->publish(TOPIC, payloads));
+  ASSERT_TRUE(pump_until([&] { return got->order.size() >= order.size(); }))
+      << got->order.size() << " of " << order.size();
+  settle();
+  EXPECT_EQ(got->order, order);
+  ASSERT_EQ(got->frames.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(got->frames[i].cmd, frames[i].cmd);
+    EXPECT_EQ(got->frames[i].payload, frames[i].payload);
+  }
+  auto s = got->last<LTM_SFRAME>(MSPCmds::TS_FRAME);
+  EXPECT_EQ(s.mode(), MSPLTM::poshold);
+  auto o = got->last<LTM_OFRAME>(MSPCmds::TO_FRAME);
+  EXPECT_EQ(o.lat, modem::HOME_LAT);
+  EXPECT_EQ(o.lon, modem::HOME_LON);
+  ASSERT_EQ(got->missions.size(), 1u);
+  EXPECT_EQ(got->missions[0][0].lat, 515020000);
+  EXPECT_EQ(got->missions[0][2].flag, 165);
+  EXPECT_EQ(got->missions[0][3].wp_no, 0);
 }
 
 TEST_F(MqttBroker, RefusedLoginsAreClearFailures) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/geo.hpp"
+#include "base/text.hpp"
 #include "link/mqtt/mqtt_payload_parser.hpp"
 #include "link/protocol/sede.hpp"
+#include "log_capture.hpp"
+#include "modem_session.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -185,6 +190,8 @@ TEST(MqttPayloadParser, StatusFlagsArmFailsafeAndFlightModes) {
       {"3CRS", F::decimal, MSPLTM::cruise},  {"6", F::integer, MSPLTM::cruise},
       {"LNCH", F::decimal, MSPLTM::launch},  {"HOR", F::decimal, MSPLTM::horizon},
       {"10", F::integer, MSPLTM::horizon},   {"rth", F::decimal, MSPLTM::acro},
+      {"3", F::integer, MSPLTM::poshold},    {"3", F::decimal, MSPLTM::acro},
+      {"4", F::integer, MSPLTM::poshold},    {"12", F::integer, MSPLTM::acro},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MqttPayloadParser::flight_mode(c.text, c.form), c.mode) << c.text;
@@ -197,6 +204,8 @@ TEST(MqttPayloadParser, NavigationGpsModeFollowsTheFlightModeHeldAtTheItem) {
   outs = p.parse("ftm:2,cwn:3");
   EXPECT_EQ(frame(outs, G::TN_FRAME), (std::vector<uint8_t>{2, 0, 0, 3, 0, 0}));
   outs = p.parse("ftm:4,cwn:3");
+  EXPECT_EQ(frame(outs, G::TN_FRAME)[0], 1);
+  outs = p.parse("ftm:3,cwn:3");
   EXPECT_EQ(frame(outs, G::TN_FRAME)[0], 1);
 }
 
@@ -390,6 +399,182 @@ TEST(MqttPayloadParser, HostileValuesStayInsideTheirFields) {
     p.parse(payload);
   }
   EXPECT_EQ(p.waypoints()[0].lat, 0);
+}
+
+TEST(MqttPayloadParser, CoordinatesWithoutANumberMakeNoPositionOrHome) {
+  struct Case {
+    const char* payload;
+    bool position;
+  };
+  // Integer form: a value that strtol reads nothing from is no coordinate.
+  const Case integer[] = {
+      {"gla:5,glo:", false},       {"gla:,glo:6", false},
+      {"gla:x,glo:6", false},      {"gla:-,glo:6", false},
+      {"gla:5,gla:,glo:6", false}, {"gla:5,glo:6,hds:100,hdr:90,glo:", false},
+      {"gla: -5,glo:+6x", true},   {"gla:,gla:5,glo:6", true},
+  };
+  for (const auto& c : integer) {
+    SCOPED_TRACE(c.payload);
+    MqttPayloadParser p;
+    auto outs = p.parse(c.payload);
+    EXPECT_EQ(cmds(outs), c.position ? std::vector<MSPCmds>{G::TG_FRAME} : std::vector<MSPCmds>{});
+    EXPECT_FALSE(p.home_known()) << "no home derived from a position that is not there";
+  }
+  // Decimal form: the same, and "nan" or "inf" are no coordinates either.
+  const Case decimal[] = {
+      {"gla,glo:2.5", false},      {"gla:,glo:2.5", false},    {"gla:nan,glo:2.5", false},
+      {"gla:1.5,glo:-inf", false}, {"gla:.5,glo:-0.25", true}, {"gla:51,glo:0", true},
+  };
+  testsupport::LogCapture warnings;  // the valueless "gla" warns
+  for (const auto& c : decimal) {
+    SCOPED_TRACE(c.payload);
+    MqttPayloadParser p;
+    p.parse("x.y");
+    auto outs = p.parse(c.payload);
+    EXPECT_EQ(cmds(outs), c.position ? std::vector<MSPCmds>{G::TG_FRAME} : std::vector<MSPCmds>{});
+  }
+  // Home coordinates likewise; the value itself is still stored as read.
+  MqttPayloadParser p;
+  EXPECT_TRUE(p.parse("hla:,hlo:-1100000").empty());
+  EXPECT_TRUE(p.parse("hla:514000000,hlo:abc").empty());
+  EXPECT_FALSE(p.home_known());
+  EXPECT_EQ(p.home().lat, 514000000);
+  EXPECT_EQ(p.home().lon, 0);
+  // The coordinate left out waits for the next message that gives both.
+  EXPECT_TRUE(p.parse("gla:515000000,glo:").empty());
+  auto outs = p.parse("glo:-1000000,gla:515000001");
+  auto g = record<LTM_GFRAME>(outs, G::TG_FRAME);
+  EXPECT_EQ(g.lat, 515000001);
+  EXPECT_EQ(g.lon, -1000000);
+}
+
+// Everything the parser holds, to tell whether a message changed any of it.
+std::vector<uint8_t> snapshot(const MqttPayloadParser& p) {
+  std::vector<uint8_t> out;
+  auto add = [&](const std::vector<uint8_t>& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  };
+  add(sede::write(p.position()));
+  add(sede::write(p.home()));
+  add(sede::write(p.attitude()));
+  add(sede::write(p.extra()));
+  add(sede::write(p.status()));
+  for (const auto& wp : p.waypoints()) add(sede::write(wp));
+  out.push_back(static_cast<uint8_t>(p.flight_time()));
+  out.push_back(static_cast<uint8_t>(p.flight_time() >> 8));
+  out.push_back(p.waypoint_count());
+  out.push_back(p.waypoint_valid());
+  out.push_back(p.home_known());
+  out.push_back(static_cast<uint8_t>(p.number_form()));
+  return out;
+}
+
+// The integer value of the item `key` in a message, when there is one.
+std::optional<long> item(std::string_view payload, std::string_view key) {
+  for (const std::string_view piece : text::split(payload, ',')) {
+    const auto colon = piece.find(':');
+    if (colon != std::string_view::npos && piece.substr(0, colon) == key)
+      return text::leading_int<long>(piece.substr(colon + 1));
+  }
+  return std::nullopt;
+}
+
+TEST(MqttPayloadParser, ModemSessionYieldsItsFramesNameAndMission) {
+  testsupport::LogCapture warnings;
+  MqttPayloadParser p;
+  std::vector<std::vector<MqttOutput>> yielded;
+  std::optional<long> latest_alt;
+  for (const auto& m : modem::SESSION) {
+    SCOPED_TRACE(m.payload);
+    const auto before = snapshot(p);
+    auto outs = p.parse(m.payload);
+    std::vector<std::string> labels;
+    for (const auto& o : outs) labels.push_back(modem::label(o));
+    EXPECT_EQ(labels, m.outputs);
+    // No message of the modem holds a '.', so its integers stay integers.
+    EXPECT_EQ(p.number_form(), MqttPayloadParser::NumberForm::integer);
+    if (std::string_view(m.payload).starts_with("cmd:")) {
+      EXPECT_EQ(snapshot(p), before) << "an acknowledgement changes nothing";
+    }
+
+    // A position only where a message gives both coordinates, and then exactly those,
+    // with the latest altitude of any message.
+    if (const auto a = item(m.payload, "alt")) latest_alt = a;
+    const auto lat = item(m.payload, "gla"), lon = item(m.payload, "glo");
+    if (lat && lon && !std::string_view(m.payload).starts_with("wpno:")) {
+      auto g = record<LTM_GFRAME>(outs, G::TG_FRAME);
+      EXPECT_EQ(g.lat, *lat);
+      EXPECT_EQ(g.lon, *lon);
+      EXPECT_EQ(g.alt, latest_alt.value_or(0));
+    }
+    yielded.push_back(std::move(outs));
+  }
+  EXPECT_EQ(warnings.text, "") << "keys nothing reads pass without a word";
+
+  auto at = [&](std::string_view start) -> const std::vector<MqttOutput>& {
+    for (std::size_t i = 0; i < modem::SESSION.size(); ++i)
+      if (std::string_view(modem::SESSION[i].payload).starts_with(start)) return yielded[i];
+    ADD_FAILURE() << "no message " << start;
+    return yielded.front();
+  };
+
+  // Armed in the modem's mode 3: position hold, not acro.
+  auto s = record<LTM_SFRAME>(at("gla:515012345,arm:1"), G::TS_FRAME);
+  EXPECT_EQ(s.mode(), MSPLTM::poshold);
+  EXPECT_TRUE(s.armed());
+  EXPECT_EQ(s.vbat, 15980);
+  EXPECT_EQ(p.status().mode(), MSPLTM::poshold) << "and still after the later \"ftm:3\" items";
+
+  // The home estimated from distance and bearing lies within a few metres of the one the
+  // low-priority message then gives exactly.
+  auto derived = record<LTM_OFRAME>(at("gla:515013456"), G::TO_FRAME);
+  EXPECT_NEAR(derived.lat, modem::HOME_LAT, 200);
+  EXPECT_NEAR(derived.lon, modem::HOME_LON, 300);
+  for (const char* low : {"pv:2,bcc:4,cs:HEXA7,hla:515012345,hlo:-1234567,hal:3520,ont:180",
+                          "pv:2,bcc:4,cs:HEXA7,hla:515012345,hlo:-1234567,hal:3520,ont:240"}) {
+    auto o = record<LTM_OFRAME>(at(low), G::TO_FRAME);
+    EXPECT_EQ(o.lat, modem::HOME_LAT);
+    EXPECT_EQ(o.lon, modem::HOME_LON);
+    EXPECT_EQ(o.alt, 0);
+    EXPECT_EQ(o.fix, 1);
+  }
+  EXPECT_EQ(
+      frame(at("pv:2,bcc:4,cs:HEXA7,hla:515012345,hlo:-1234567,hal:3520,ont:180"), G::Tq_FRAME),
+      (std::vector<uint8_t>{95, 0}));
+
+  // After the one-coordinate messages, the next position has both and the stored fields.
+  auto g = record<LTM_GFRAME>(at("gla:515014500"), G::TG_FRAME);
+  EXPECT_EQ(g.speed, 2);
+  EXPECT_EQ(g.alt, 1550);
+  EXPECT_EQ(g.sats, 14 << 2 | 3);
+
+  // One name and one mission of three points; the home point 0 went nowhere.
+  std::vector<std::string> names;
+  std::vector<MqttMission> missions;
+  for (const auto& outs : yielded)
+    for (const auto& o : outs) {
+      if (auto* n = std::get_if<MqttCraftName>(&o)) names.push_back(n->name);
+      if (auto* m = std::get_if<MqttMission>(&o)) missions.push_back(*m);
+    }
+  EXPECT_EQ(names, std::vector<std::string>{"HEXA7"});
+  ASSERT_EQ(missions.size(), 1u);
+  const auto& wps = missions[0].items;
+  EXPECT_EQ(missions[0].count, 3);
+  ASSERT_EQ(wps.size(), MqttPayloadParser::WP_TABLE_SIZE);
+  EXPECT_EQ(sede::write(wps[0]), sede::write(MSP_WP{1, 1, 515020000, -1230000, 3000, 5, 0, 0, 0}));
+  EXPECT_EQ(sede::write(wps[1]), sede::write(MSP_WP{2, 1, 515030000, -1240000, 3500, 0, 0, 0, 0}));
+  EXPECT_EQ(sede::write(wps[2]),
+            sede::write(MSP_WP{3, 4, modem::HOME_LAT, modem::HOME_LON, 2000, 0, 0, 0, 165}));
+  for (std::size_t i = 3; i < wps.size(); ++i)
+    ASSERT_EQ(sede::write(wps[i]), sede::write(MSP_WP{})) << "entry " << i;
+}
+
+TEST(MqttPayloadParser, ModemSessionIsTheFuzzerSeed) {
+  const std::string seed = testsupport::read_file(
+      testsupport::source_path("fuzz/seeds/fuzz-mqtt-payload/modem-session"));
+  std::vector<std::string> payloads;
+  for (const auto& m : modem::SESSION) payloads.emplace_back(m.payload);
+  EXPECT_EQ(testsupport::split_lines(seed), payloads);
 }
 
 }  // namespace
