@@ -82,6 +82,16 @@ enum class TOVOHomeType : uint32_t {
   PLAN = 2,
 };
 
+// The kind of a notice, in the toolkit's numbering of message types (the window passes
+// the value on as it is).
+enum class MessageType : int {
+  INFO = 0,
+  WARNING = 1,
+  QUESTION = 2,
+  ERROR = 3,
+  OTHER = 4,
+};
+
 template <>
 struct EnumTraits<TOVOFCVERS> {
   using E = TOVOFCVERS;
@@ -176,5 +186,17 @@ struct EnumTraits<TOVOHomeType> {
       {E::NONE, "TOVO_HOME_TYPE_NONE", "none"},
       {E::ORIGIN, "TOVO_HOME_TYPE_ORIGIN", "origin"},
       {E::PLAN, "TOVO_HOME_TYPE_PLAN", "plan"},
+  };
+};
+
+template <>
+struct EnumTraits<MessageType> {
+  using E = MessageType;
+  static constexpr EnumEntry<E> entries[] = {
+      {E::INFO, "MESSAGE_TYPE_INFO", "info"},
+      {E::WARNING, "MESSAGE_TYPE_WARNING", "warning"},
+      {E::QUESTION, "MESSAGE_TYPE_QUESTION", "question"},
+      {E::ERROR, "MESSAGE_TYPE_ERROR", "error"},
+      {E::OTHER, "MESSAGE_TYPE_OTHER", "other"},
   };
 };

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// AppState: everything the application knows about its link, the flight controller and the
+// flight, as one plain record of values (no widgets, links or neighbours).
+//
+// The fields sit in sub-records by the part that writes them; every part reads them all.
+// A new object holds the start values of a freshly made application; what is not given a
+// value below starts at zero, false or empty. Times are counted in ticks of the 100 ms
+// supervision tick unless a name says otherwise. The command-line options are read-only
+// here: they are applied before the state is made. One AppState exists per process, so
+// the home of `flight` is the process-wide home the panels and the D-Bus service see.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "base/geo.hpp"
+#include "core/app/tovo_enums.hpp"
+#include "core/app/tovo_records.hpp"
+#include "core/startup/cli_options.hpp"
+#include "link/protocol/msp_cmds.hpp"
+#include "link/protocol/mw_chooser_fc.hpp"
+#include "telemetry/telem_records.hpp"
+#include "telemetry/vers_info.hpp"
+
+struct AppState {
+  // The main link and what has been seen on it.
+  struct Link {
+    // Replay flags: which kind of log is replayed (0: none), plus FAST without delays.
+    static constexpr uint32_t REPLAY_TOVO = 1;  // a session log of this program
+    static constexpr uint32_t REPLAY_BBOX = 2;  // a blackbox log (6 through the converter)
+    static constexpr uint32_t REPLAY_OTX = 4;   // a transmitter log
+    static constexpr uint32_t REPLAY_FAST = 0x80;
+
+    TOVOSERSTATE serstate = TOVOSERSTATE::NONE;
+    bool no_poll = false;        // the source is not polled with MSP
+    bool no_poll_saved = false;  // no_poll before a protocol choice forced it
+    // Each is set by the first message of its kind and stays set for the program's life.
+    bool msp_seen = false;        // any MSP message, error replies included
+    bool telem_seen = false;      // any LTM or MAVLink message
+    bool radio_seen = false;      // an MSP RADIO reply was accepted
+    uint32_t replay = 0;          // REPLAY_* flags of the running replay
+    bool replay_delay = true;     // the next replay runs in real time
+    uint32_t inhibit_cookie = 0;  // the screen, idle and suspend inhibit held (0: none)
+    bool error_shown = false;     // a link error is shown in the status bar
+    bool quitting = false;        // the quit sequence has begun
+  };
+
+  // The tick counter and the marks taken from it.
+  struct Ticks {
+    uint32_t counter = 0;
+    uint32_t last_rx = 0;      // last receive
+    uint32_t last_req = 0;     // last request
+    uint32_t last_telem = 0;   // latest LTM or MAVLink message, or GPS reply
+    uint32_t telem_start = 0;  // 0 until the connection's first LTM or MAVLink message
+    uint32_t last_poll = 0;    // the poller asked for its latest entry
+    uint32_t last_analog = 0;  // the poller asked for the analog values
+    uint8_t heartbeat = 0;     // MAVLink messages counted 0..7 for the keep-alive
+  };
+
+  // The MSP send queue, the request in flight and the poll cycle.
+  struct Msp {
+    std::deque<TovoMQI> queue;
+    // The request most recently sent; INVALID while none was.
+    TovoMQI last_req{static_cast<uint32_t>(MSPCmds::INVALID), {}};
+    std::vector<MSPCmds> poll_list;
+    size_t poll_index = 0;  // the entry asked for next
+    // The status request this controller answers: STATUS, STATUS_EX or INAV_STATUS.
+    MSPCmds status_cmd = MSPCmds::STATUS;
+    int64_t cycle_start_us = 0;  // monotonic clock at the start of the poll cycle
+    uint64_t cycle_sum_ms = 0;   // whole poll cycles, summed
+    uint64_t cycle_count = 0;
+    uint8_t complaints = 0;  // "No %s detected" shown since the list last had all sensors
+    bool compass = false;    // a magnetometer is reported or forced
+    uint8_t spk = 0;         // NavStatusSPK bits the periodic announcement speaks of
+  };
+
+  // Who the flight controller is.
+  struct Ident {
+    // 42 (AUTO) until the controller is known to be of the Cleanflight family, then CF (3);
+    // vers.fc_family follows it.
+    mw_chooser::MWVAR fc_kind = mw_chooser::MWVAR::AUTO;
+    VersInfo vers;                  // vers.mrtype, the vehicle type, is 0 while unknown
+    bool api_capable = false;       // the controller speaks the newer MSP identification
+    uint32_t navcaps = 0;           // TOVONAVCAPS bits
+    uint32_t wp_safe_dist = 10000;  // metres
+  };
+
+  // The controller's status reports.
+  struct Status {
+    uint32_t arm_flags = 0xffff;  // last arming flags; 0xffff has the next report logged
+    uint16_t sensors = 0;         // MSPSensors bits of the last status
+    uint32_t max_eph_epv = 1000;
+  };
+
+  // The flight.
+  struct Flight {
+    bool armed = false;
+    uint16_t hdop = 10000;  // HDOP x 100; 10000: unknown
+    int32_t rth_state = -1;
+    geo::Position home;  // the process-wide home
+    bool home_known = false;
+  };
+
+  struct Battery {
+    int level = -1;  // index of the current battery level (-1: none yet)
+  };
+
+  // What the window shows of itself and the map.
+  struct Window {
+    int paned_width = -1;  // last pane size seen (-1: none yet)
+    int paned_height = -1;
+    bool pos_is_centre = true;  // the position label shows the map centre, not the pointer
+  };
+
+  struct Radar {
+    int reader_state = -1;
+  };
+
+  Link link;
+  Ticks ticks;
+  Msp msp;
+  Ident ident;
+  Status status;
+  Flight flight;
+  Battery battery;
+  TelemStats stats;
+  Window window;
+  Radar radar;
+  const cli::Options opts;
+
+  explicit AppState(cli::Options options = {}) : opts(std::move(options)) {}
+};

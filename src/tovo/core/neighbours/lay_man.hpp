@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// LayMan: the dock layout manager; the core saves the layout when the program quits.
+//
+// Signals the core handles: none.
+#pragma once
+
+class LayMan {
+ public:
+  virtual ~LayMan() = default;
+
+  // Saves the current layout under the manager's name.
+  virtual void save_config() = 0;
+};
+
+class NullLayMan : public LayMan {
+ public:
+  void save_config() override {}
+};

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// NavConfig: the navigation configuration windows (MultiWii navigation, INAV multirotor
+// position hold, INAV fixed wing).
+//
+// The core prepares it for the controller's navigation capabilities and shows the values
+// read from the controller; the user's changes come back as records that the core writes
+// to the controller.
+//
+// Signals the core handles (the window connects them to these core members):
+//   "mr-nav-poshold-event" (MSP_NAV_POSHOLD)  -> on_mr_nav_poshold_event
+//   "fw-config-event" (MSP_FW_CONFIG)         -> on_fw_config_event
+//   "mw-navconf-event" (MSP_NAV_CONFIG)       -> on_mw_navconf_event
+#pragma once
+
+#include <cstdint>
+
+#include "link/protocol/msp_records.hpp"
+
+class NavConfig {
+ public:
+  virtual ~NavConfig() = default;
+
+  virtual void mr_update(const MSP_NAV_POSHOLD& poshold) = 0;
+  virtual void fw_update(const MSP_FW_CONFIG& fw) = 0;
+  virtual void mw_update(const MSP_NAV_CONFIG& nc) = 0;
+  // The TOVONAVCAPS bits NAVCONFIG (MultiWii), INAV_MR or INAV_FW of the controller.
+  virtual void setup(uint32_t navcaps) = 0;
+};
+
+class NullNavConfig : public NavConfig {
+ public:
+  void mr_update(const MSP_NAV_POSHOLD&) override {}
+  void fw_update(const MSP_FW_CONFIG&) override {}
+  void mw_update(const MSP_NAV_CONFIG&) override {}
+  void setup(uint32_t) override {}
+};
