@@ -161,9 +161,20 @@ int32_t MqttPayloadParser::read_position(const Item& item) const {
 
 std::vector<MqttOutput> MqttPayloadParser::parse(std::string_view payload) {
   std::vector<MqttOutput> out;
-  if (form_ == NumberForm::integer && payload.find('.') != std::string_view::npos)
-    form_ = NumberForm::decimal;
   const auto items = split_items(payload);
+  // A point in a number means the sender writes degrees and fractions. Free text (the craft
+  // name, a command acknowledgement) says nothing about that: a craft called "My.Quad" must
+  // not make every later integer position be read as degrees.
+  if (form_ == NumberForm::integer) {
+    for (const Item& item : items) {
+      const bool free_text = item.key == "cs" || item.key == "cmd" || item.key == "cid";
+      if (item.key.find('.') != std::string_view::npos ||
+          (!free_text && item.value.find('.') != std::string_view::npos)) {
+        form_ = NumberForm::decimal;
+        break;
+      }
+    }
+  }
   if (payload.starts_with("wpno:"))
     parse_waypoint(items);
   else

@@ -70,8 +70,16 @@ TEST(MqttPayloadParser, IntegerFormPassesPositionsAndDecimalFormScalesThemForGoo
   EXPECT_EQ(g.sats, 12 << 2 | 3);
   EXPECT_EQ(p.number_form(), MqttPayloadParser::NumberForm::integer);
 
-  // Any '.' anywhere switches to decimal degrees, for every later message too.
-  p.parse("cs:x.y");
+  // A point in free text (the craft name, an acknowledgement) changes nothing: a craft
+  // called "My.Quad" keeps its integer positions.
+  p.parse("cs:My.Quad,");
+  p.parse("cmd:ack,cid:A.1,");
+  EXPECT_EQ(p.number_form(), MqttPayloadParser::NumberForm::integer);
+  outs = p.parse("gla:515000000,glo:-1234567,");
+  EXPECT_EQ(record<LTM_GFRAME>(outs, G::TG_FRAME).lat, 515000000);
+
+  // A point in any other value switches to decimal degrees, for every later message too.
+  p.parse("bpv:12.6,");
   EXPECT_EQ(p.number_form(), MqttPayloadParser::NumberForm::decimal);
   outs = p.parse("gla:51,glo:-0");
   EXPECT_EQ(record<LTM_GFRAME>(outs, G::TG_FRAME).lat, 510000000);
