@@ -23,6 +23,9 @@ class MpmAssembler {
   // The data of the frame just completed (its type's length).
   std::span<const uint8_t> frame() const { return {buf_.data(), mpm::tlen(type_)}; }
   std::span<const uint8_t, kBufferSize> buffer() const { return buf_; }
+  // A copy of the whole buffer: the data stored so far of the frame in progress (or of
+  // the last one kept), then what earlier frames left behind.
+  std::array<uint8_t, kBufferSize> get_buffer() const { return buf_; }
   MPMState state() const { return state_; }
   void reset();
 

@@ -122,9 +122,10 @@ bool MWDecoder::direction(uint8_t b) {
   return true;
 }
 
-void MWDecoder::publish_sport(std::span<const uint8_t> frame) {
-  if (!SportAssembler::checksum(frame)) return;  // a bad sum is dropped, not counted
+bool MWDecoder::publish_sport(std::span<const uint8_t> frame) {
+  if (!SportAssembler::checksum(frame)) return false;  // a bad sum is dropped, not counted
   sink_.sport_event(SportAssembler::sensor_id(frame), SportAssembler::value(frame));
+  return true;
 }
 
 void MWDecoder::crsf_byte(uint8_t b) {

@@ -13,6 +13,7 @@
 // (in 1024-byte steps).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,6 +67,18 @@ class MWDecoder {
   };
   MavHeader mav_header() const { return {mseq_, msys_, mcomp_}; }
 
+  // Copies of this stream's SmartPort and MPM assembler buffers (64 bytes each), e.g. to
+  // see the bytes of a frame still being assembled.
+  std::array<uint8_t, SportAssembler::kBufferSize> sport_buffer() const {
+    return sport_.get_buffer();
+  }
+  std::array<uint8_t, MpmAssembler::kBufferSize> mpm_buffer() const { return mpm_.get_buffer(); }
+
+  // Publishes one SmartPort frame given from the physical id on (SportAssembler::kFrameSize
+  // bytes): with a good sum its sensor id and value go to the sink. False, and nothing
+  // reported, for a bad sum or a short frame.
+  bool publish_sport(std::span<const uint8_t> frame);
+
  private:
   const uint8_t* run(const uint8_t* p, const uint8_t* end);
   void hunt(uint8_t b);
@@ -77,7 +90,6 @@ class MWDecoder {
   void good();
   void emit(uint32_t cmd, unsigned len, uint8_t dir, bool err);
   void emit_mav(unsigned len);
-  void publish_sport(std::span<const uint8_t> frame);
   void crsf_byte(uint8_t b);
   void sport_byte(uint8_t b, bool hunting);
 

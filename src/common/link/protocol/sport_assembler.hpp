@@ -22,6 +22,9 @@ class SportAssembler {
   SportDevFrStatus extract(uint8_t byte);
   // The frame just found whole, from the physical id on (kFrameSize bytes).
   std::span<const uint8_t> frame() const { return {buf_.data() + 1, kFrameSize}; }
+  // A copy of the whole buffer: the start byte and what has been stored of the frame in
+  // progress (or of the last one), then what earlier frames left behind.
+  std::array<uint8_t, kBufferSize> get_buffer() const { return buf_; }
   void reset();
 
   // The SmartPort sum over a frame from the physical id on: the carry-folded sum of the

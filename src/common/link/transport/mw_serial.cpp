@@ -147,6 +147,7 @@ bool MWSerial::network_setup(bool tcp, const std::string& host, int port,
   fd_ = -1;
   baudrate_ = 0;
   is_socket_ = true;
+  if (serial::is_cygwin()) ipv4_only = true;
   commode_ = tcp ? MWSerialComMode::STREAM : MWSerialComMode::NONE;
 
   if (!host.empty() || tcp) {

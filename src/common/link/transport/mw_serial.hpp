@@ -181,6 +181,17 @@ class MWSerial : public std::enable_shared_from_this<MWSerial>, private FrameSin
   // reader clears `active`.
   SportDevValues& sport_values() { return sport_values_; }
   const SportDevValues& sport_values() const { return sport_values_; }
+  // Copies of the link's SmartPort and MPM assembler buffers (64 bytes each): the bytes of
+  // the frame being assembled, then what earlier frames left.
+  std::array<uint8_t, SportAssembler::kBufferSize> sport_buffer() const {
+    return decoder_.sport_buffer();
+  }
+  std::array<uint8_t, MpmAssembler::kBufferSize> mpm_buffer() const {
+    return decoder_.mpm_buffer();
+  }
+  // Publishes one SmartPort frame given from the physical id on, as one received would be:
+  // with a good sum, "sport-event" with its sensor id and value. False for a bad sum.
+  bool fr_publish(std::span<const uint8_t> frame) { return decoder_.publish_sport(frame); }
   // Hands every received chunk to `decoder` instead of the link's own decoder (nullptr
   // goes back to it); tests use this to see what a transport delivered.
   void set_decoder(std::unique_ptr<FrameDecoder> decoder);

@@ -52,6 +52,9 @@ int cf_pipe_close(int fd);
 
 // The serial device offered when none is chosen.
 constexpr const char* default_name() { return "/dev/ttyUSB0"; }
+// Whether the program runs on Cygwin, whose network links resolve and bind IPv4 only.
+// This build is for Linux.
+constexpr bool is_cygwin() { return false; }
 // A path in the platform's native form: unchanged on Linux.
 inline std::string get_native_path(std::string_view path) { return std::string(path); }
 

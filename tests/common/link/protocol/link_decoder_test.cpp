@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "link/protocol/mavlink_defs.hpp"
@@ -113,6 +114,41 @@ TEST_F(LinkDecoder, LinkSettingsSteerTheDecoder) {
   ASSERT_TRUE(pump_until([&] { return sport_.size() >= 1; }));
   EXPECT_EQ(serial_.size(), 2u);
   EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0210, 1180}));
+}
+
+TEST_F(LinkDecoder, TheLinksBufferCopiesShowAFrameStillBeingAssembled) {
+  link_->set_pmask(MWSerialPMask::SPORT);
+  const Bytes payload = fe::sport_payload(0x98, 0x0210, 1180);
+  // The frame is whole only once the next start byte comes, so it stays in the buffer.
+  send(fe::sport(0x98, 0x0210, 1180));
+  ASSERT_TRUE(pump_until([&] {
+    const auto b = link_->sport_buffer();
+    return Bytes(b.begin() + 1, b.begin() + 10) == payload;
+  }));
+  EXPECT_EQ(link_->sport_buffer()[0], 0x7E);
+  EXPECT_TRUE(sport_.empty());
+
+  // A frame handed over by hand is checked and published as a received one would be.
+  EXPECT_TRUE(link_->fr_publish(fe::sport_payload(0x98, 0x0410, 13)));
+  Bytes bad = fe::sport_payload(0x98, 0x0410, 14);
+  bad[4] ^= 0x40;
+  EXPECT_FALSE(link_->fr_publish(bad));
+  ASSERT_EQ(sport_.size(), 1u);
+  EXPECT_EQ(sport_[0], (std::pair<unsigned, uint32_t>{0x0410, 13}));
+
+  // The MPM buffer is the link's own as well.
+  link_->set_pmask(MWSerialPMask::MPM);
+  const Bytes fly = fe::flysky(40, {{1, 1110}});
+  const Bytes frame = fe::mpm(6, fly);
+  send(Bytes(frame.begin(), frame.begin() + 4 + 12));
+  ASSERT_TRUE(pump_until([&] {
+    const auto b = link_->mpm_buffer();
+    return Bytes(b.begin(), b.begin() + 12) == Bytes(fly.begin(), fly.begin() + 12);
+  }));
+  auto other = MWSerial::create();
+  const auto untouched = other->mpm_buffer();
+  EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(flysky_.empty());
 }
 
 TEST_F(LinkDecoder, AnMpmStreamSwitchesTheLinksMaskAndSmartPortValuesAreThere) {

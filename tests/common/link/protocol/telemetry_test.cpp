@@ -258,3 +258,63 @@ TEST(PerLink, ResetForgetsAPartialFrame) {
   ASSERT_EQ(r.rec.of(Kind::SERIAL).size(), 1u);
   EXPECT_TRUE(r.rec.errors().empty());
 }
+
+TEST(Buffers, CopiesHoldTheBytesOfTheFrameBeingAssembled) {
+  static_assert(std::tuple_size_v<decltype(MWDecoder(std::declval<FrameSink&>()).sport_buffer())> ==
+                64);
+  static_assert(std::tuple_size_v<decltype(MWDecoder(std::declval<FrameSink&>()).mpm_buffer())> ==
+                64);
+  // SmartPort: a frame whose value travels stuffed, whole but not yet ended by the next
+  // start byte; the buffer holds the start byte and the unstuffed frame.
+  Rig r;
+  const Bytes payload = fe::sport_payload(kPhys, 0x0210, 0x7E017D02);
+  const Bytes wire = fe::sport(kPhys, 0x0210, 0x7E017D02);
+  r.dec.feed(std::span(wire).first(5));
+  auto part = r.dec.sport_buffer();
+  EXPECT_EQ(Bytes(part.begin(), part.begin() + 5), fe::concat({Bytes{0x7E}, {payload.begin(),
+                                                                              payload.begin() + 4}}));
+  r.dec.feed(std::span(wire).subspan(5));
+  const auto whole = r.dec.sport_buffer();
+  EXPECT_EQ(whole[0], 0x7E);
+  EXPECT_EQ(Bytes(whole.begin() + 1, whole.begin() + 10), payload);
+  EXPECT_TRUE(r.rec.events.empty());
+  // The next start byte publishes the frame and opens the next one; the copy taken
+  // before stays as it was.
+  r.feed(fe::sport_poll(0x1B));
+  ASSERT_EQ(r.rec.of(Kind::SPORT).size(), 1u);
+  EXPECT_EQ(r.dec.sport_buffer()[1], 0x1B);
+  EXPECT_EQ(whole[1], kPhys);
+
+  // MPM: the data of a FlySky frame as far as it has come.
+  Rig m;
+  m.dec.settings().pmask = MWSerialPMask::MPM;
+  const Bytes fly = fe::flysky(50, {{1, 1000}, {3, 8245}});
+  const Bytes frame = fe::mpm(6, fly);
+  m.dec.feed(std::span(frame).first(4 + 10));
+  const auto ten = m.dec.mpm_buffer();
+  EXPECT_EQ(Bytes(ten.begin(), ten.begin() + 10), Bytes(fly.begin(), fly.begin() + 10));
+  EXPECT_TRUE(std::all_of(ten.begin() + 10, ten.end(), [](uint8_t b) { return b == 0; }));
+  m.dec.feed(std::span(frame).subspan(4 + 10));
+  ASSERT_EQ(m.rec.of(Kind::FLYSKY).size(), 1u);
+  const auto done = m.dec.mpm_buffer();
+  EXPECT_EQ(Bytes(done.begin(), done.begin() + fly.size()), fly);
+  // A SmartPort frame inside MPM overwrites the start of the buffer only.
+  m.feed(mpm_sport(0x0410, 13));
+  const auto after = m.dec.mpm_buffer();
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + 9), fe::sport_payload(kPhys, 0x0410, 13));
+  EXPECT_EQ(Bytes(after.begin() + 9, after.begin() + fly.size()),
+            Bytes(fly.begin() + 9, fly.end()));
+}
+
+TEST(Buffers, PublishingAFrameByHandChecksItsSum) {
+  Rig r;
+  EXPECT_TRUE(r.dec.publish_sport(fe::sport_payload(kPhys, 0x0410, 13)));
+  Bytes bad = fe::sport_payload(kPhys, 0x0410, 14);
+  bad.back() ^= 0x01;
+  EXPECT_FALSE(r.dec.publish_sport(bad));
+  EXPECT_FALSE(r.dec.publish_sport(std::span(bad).first(8)));
+  ASSERT_EQ(r.rec.events.size(), 1u);
+  EXPECT_EQ(r.rec.events[0].cmd, 0x0410u);
+  EXPECT_EQ(r.rec.events[0].value, 13u);
+  EXPECT_TRUE(r.rec.errors().empty());
+}
