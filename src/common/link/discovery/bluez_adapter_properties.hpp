@@ -2,9 +2,12 @@
 // BluezAdapterProperties: one BlueZ Bluetooth adapter (org.bluez.Adapter1).
 //
 // Reads come from the property cache; the setters of the writable properties write
-// through the bus. A change notification of a watched property raises its signal.
+// through the bus. A change notification of a watched property raises its signal, and so
+// does each setter, so that a watcher sees the wrapper's own writes as it sees BlueZ's.
+// The adapter's methods go through its own org.bluez.Adapter1 proxy.
 #pragma once
 
+#include "link/discovery/bluez_adapter_bus_proxy.hpp"
 #include "link/discovery/bluez_interface.hpp"
 
 #include <memory>
@@ -34,6 +37,14 @@ class BluezAdapterProperties : public BluezInterface {
   void set_pairable_timeout(std::uint32_t v);
   void set_discoverable_timeout(std::uint32_t v);
 
+  // RemoveDevice with the device's object path, StartDiscovery and StopDiscovery. A
+  // refusal changes nothing and is not reported: BlueZ's own change notifications tell
+  // what happened. Without the adapter proxy each only warns.
+  void remove_device(const std::string& path);
+  void start_discovery();
+  void stop_discovery();
+  bool has_bus() const { return bus_ != nullptr; }
+
   sigc::signal<void()>& signal_alias_changed() { return alias_changed_; }
   sigc::signal<void()>& signal_powered_changed() { return powered_changed_; }
   sigc::signal<void()>& signal_discoverable_changed() { return discoverable_changed_; }
@@ -44,11 +55,13 @@ class BluezAdapterProperties : public BluezInterface {
   }
   sigc::signal<void()>& signal_discovering_changed() { return discovering_changed_; }
 
- protected:
-  BluezAdapterProperties(const std::string& path, std::optional<bluez::PropMap> props);
   void property_changed(const std::string& prop, const Glib::VariantBase& val) override;
 
+ protected:
+  BluezAdapterProperties(const std::string& path, std::optional<bluez::PropMap> props);
+
  private:
+  BluezAdapterBusProxy::Ptr bus_;
   sigc::signal<void()> alias_changed_, powered_changed_, discoverable_changed_, pairable_changed_,
       pairable_timeout_changed_, discoverable_timeout_changed_, discovering_changed_;
 };

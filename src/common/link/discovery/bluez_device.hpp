@@ -2,9 +2,11 @@
 // BluezDevice: one remote Bluetooth device known to BlueZ (org.bluez.Device1).
 //
 // Reads come from the property cache; the setters of the writable properties write
-// through the bus. A change notification of a watched property raises its signal.
+// through the bus. A change notification of a watched property raises its signal, and so
+// does each setter, so that a watcher sees the wrapper's own writes as it sees BlueZ's.
 #pragma once
 
+#include "link/discovery/bluez_device_bus_proxy.hpp"
 #include "link/discovery/bluez_interface.hpp"
 
 #include <memory>
@@ -40,11 +42,14 @@ class BluezDevice : public BluezInterface {
   sigc::signal<void()>& signal_trusted_changed() { return trusted_changed_; }
   sigc::signal<void()>& signal_blocked_changed() { return blocked_changed_; }
 
+  void property_changed(const std::string& prop, const Glib::VariantBase& val) override;
+  bool has_bus() const { return bus_ != nullptr; }
+
  protected:
   BluezDevice(const std::string& path, std::optional<bluez::PropMap> props);
-  void property_changed(const std::string& prop, const Glib::VariantBase& val) override;
 
  private:
+  BluezDeviceBusProxy::Ptr bus_;
   sigc::signal<void()> alias_changed_, paired_changed_, connected_changed_, trusted_changed_,
       blocked_changed_;
 };

@@ -35,13 +35,13 @@ class BluezInterface {
                std::string* error = nullptr);
   // Applies a PropertiesChanged notification; one of another interface is ignored.
   void on_properties_changed(const std::string& iface, const bluez::PropMap& changed);
+  // Called for each property whose value changed through a notification: the subclass
+  // raises the property's change signal, where it has one.
+  virtual void property_changed(const std::string& prop, const Glib::VariantBase& val) = 0;
 
  protected:
   // `props`: the interface's properties when the caller has them, else they are read.
   BluezInterface(std::string iface, std::string path, std::optional<bluez::PropMap> props);
-
-  // Called for each property whose value changed through a notification.
-  virtual void property_changed(const std::string& prop, const Glib::VariantBase& val) = 0;
 
   // Typed reads of the cache: the empty result when missing or of another type.
   std::string cached_string(const std::string& key) const;
@@ -49,7 +49,8 @@ class BluezInterface {
   std::uint32_t cached_uint(const std::string& key) const;
   std::vector<std::string> cached_strv(const std::string& key) const;
 
-  // The setters of read-write properties: set_bus, with a failure in the program log.
+  // The setters of read-write properties: set_bus, with a failure in the program log. The
+  // setter then raises the property's change signal, whether or not anything was sent.
   void write(const std::string& key, const Glib::VariantBase& val);
 
  private:

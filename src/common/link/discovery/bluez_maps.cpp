@@ -55,6 +55,33 @@ std::optional<ObjectMap> decode_objects(const Glib::VariantBase& a_oa_sa_sv) {
   return out;
 }
 
+Glib::VariantBase encode_properties(const PropMap& props) {
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
+  for (const auto& [name, value] : props)
+    if (value.gobj()) g_variant_builder_add(&b, "{sv}", name.c_str(), raw(value));
+  return Glib::VariantBase(g_variant_builder_end(&b));
+}
+
+Glib::VariantBase encode_interfaces(const InterfaceMap& interfaces) {
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE("a{sa{sv}}"));
+  for (const auto& [name, props] : interfaces)
+    g_variant_builder_add(&b, "{s@a{sv}}", name.c_str(), raw(encode_properties(props)));
+  return Glib::VariantBase(g_variant_builder_end(&b));
+}
+
+Glib::VariantBase encode_objects(const ObjectMap& objects) {
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE("a{oa{sa{sv}}}"));
+  for (const auto& [path, interfaces] : objects) {
+    // A path that is no object path cannot go on the wire; the object is left out.
+    if (!g_variant_is_object_path(path.c_str())) continue;
+    g_variant_builder_add(&b, "{o@a{sa{sv}}}", path.c_str(), raw(encode_interfaces(interfaces)));
+  }
+  return Glib::VariantBase(g_variant_builder_end(&b));
+}
+
 std::optional<std::string> as_string(const Glib::VariantBase& v) {
   if (!is_type(v, "s") && !is_type(v, "o")) return std::nullopt;
   return std::string(g_variant_get_string(raw(v), nullptr));

@@ -3,7 +3,8 @@
 //
 // a{sv} becomes a property map (each value taken out of its variant), a{sa{sv}} an
 // interface map and a{oa{sa{sv}}} an object map. The decoders check the type first, so a
-// reply of the wrong shape gives nothing rather than a crash.
+// reply of the wrong shape gives nothing rather than a crash; the encoders make the same
+// forms for an object exported on a bus.
 #pragma once
 
 #include <glibmm/variant.h>
@@ -27,6 +28,11 @@ using ObjectMap = std::map<std::string, InterfaceMap>;         // object path ->
 std::optional<PropMap> decode_properties(const Glib::VariantBase& a_sv);
 std::optional<InterfaceMap> decode_interfaces(const Glib::VariantBase& a_sa_sv);
 std::optional<ObjectMap> decode_objects(const Glib::VariantBase& a_oa_sa_sv);
+
+// The wire forms of the maps, for the exported side: each value wrapped in a variant.
+Glib::VariantBase encode_properties(const PropMap& props);           // a{sv}
+Glib::VariantBase encode_interfaces(const InterfaceMap& interfaces);  // a{sa{sv}}
+Glib::VariantBase encode_objects(const ObjectMap& objects);           // a{oa{sa{sv}}}
 
 // Typed reads of one value; nullopt when the value is of another type.
 std::optional<std::string> as_string(const Glib::VariantBase& v);  // s or o

@@ -6,7 +6,6 @@
 #include "link/discovery/system_bus_proxy.hpp"
 
 namespace {
-constexpr const char* interface_name = "org.freedesktop.DBus.ObjectManager";
 
 std::optional<bluez::ObjectMap> decode_reply(const Glib::VariantContainerBase& reply,
                                              std::string* error) {
@@ -94,5 +93,5 @@ void DBusObjectManagerProxy::on_signal(const Glib::ustring&, const Glib::ustring
   params.get_child(path, 0);
   params.get_child(ifaces, 1);
   auto decoded = bluez::decode_interfaces(ifaces);
-  interfaces_added_.emit(bluez::as_string(path).value_or(std::string()), *decoded);
+  signal_interfaces_added().emit(bluez::as_string(path).value_or(std::string()), *decoded);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "link/discovery/bluez_maps.hpp"
+#include "link/discovery/dbus_object_manager.hpp"
 
 #include <giomm/cancellable.h>
 #include <giomm/dbusproxy.h>
@@ -17,7 +18,7 @@
 #include <optional>
 #include <string>
 
-class DBusObjectManagerProxy {
+class DBusObjectManagerProxy : public DBusObjectManager {
  public:
   using Ptr = std::shared_ptr<DBusObjectManagerProxy>;
   // Receives the proxy, or null and the error's message.
@@ -34,19 +35,14 @@ class DBusObjectManagerProxy {
   static Ptr create_sync(const std::string& bus_name, const std::string& path,
                          std::string* error = nullptr);
 
-  ~DBusObjectManagerProxy();
-  DBusObjectManagerProxy(const DBusObjectManagerProxy&) = delete;
-  DBusObjectManagerProxy& operator=(const DBusObjectManagerProxy&) = delete;
+  ~DBusObjectManagerProxy() override;
 
   // GetManagedObjects, waiting for the answer.
-  std::optional<bluez::ObjectMap> get_managed_objects(std::string* error = nullptr);
+  std::optional<bluez::ObjectMap> get_managed_objects(std::string* error = nullptr) override;
   // GetManagedObjects without waiting; same cancellation rule as create().
   void get_managed_objects(const Glib::RefPtr<Gio::Cancellable>& cancellable, ObjectsSlot slot);
 
-  // InterfacesAdded(path, interfaces) of the remote object.
-  sigc::signal<void(const std::string&, const bluez::InterfaceMap&)>& signal_interfaces_added() {
-    return interfaces_added_;
-  }
+  // signal_interfaces_added() carries the remote object's InterfacesAdded.
 
  private:
   explicit DBusObjectManagerProxy(Glib::RefPtr<Gio::DBus::Proxy> proxy);
@@ -55,5 +51,4 @@ class DBusObjectManagerProxy {
 
   Glib::RefPtr<Gio::DBus::Proxy> proxy_;
   sigc::connection signal_conn_;
-  sigc::signal<void(const std::string&, const bluez::InterfaceMap&)> interfaces_added_;
 };

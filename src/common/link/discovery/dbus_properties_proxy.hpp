@@ -7,6 +7,7 @@
 #pragma once
 
 #include "link/discovery/bluez_maps.hpp"
+#include "link/discovery/dbus_properties.hpp"
 
 #include <giomm/dbusproxy.h>
 #include <sigc++/sigc++.h>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class DBusPropertiesProxy {
+class DBusPropertiesProxy : public DBusProperties {
  public:
   using Ptr = std::shared_ptr<DBusPropertiesProxy>;
 
@@ -24,18 +25,14 @@ class DBusPropertiesProxy {
   static Ptr create_sync(const std::string& bus_name, const std::string& path,
                          std::string* error = nullptr);
 
-  ~DBusPropertiesProxy();
-  DBusPropertiesProxy(const DBusPropertiesProxy&) = delete;
-  DBusPropertiesProxy& operator=(const DBusPropertiesProxy&) = delete;
+  ~DBusPropertiesProxy() override;
 
   bool set(const std::string& iface, const std::string& name, const Glib::VariantBase& val,
-           std::string* error = nullptr);
-  std::optional<bluez::PropMap> get_all(const std::string& iface, std::string* error = nullptr);
+           std::string* error = nullptr) override;
+  std::optional<bluez::PropMap> get_all(const std::string& iface,
+                                        std::string* error = nullptr) override;
 
-  // PropertiesChanged(iface, changed, invalidated) of the remote object.
-  using ChangedSignal = sigc::signal<void(const std::string&, const bluez::PropMap&,
-                                          const std::vector<std::string>&)>;
-  ChangedSignal& signal_properties_changed() { return properties_changed_; }
+  // signal_properties_changed() carries the remote object's PropertiesChanged.
 
  private:
   explicit DBusPropertiesProxy(Glib::RefPtr<Gio::DBus::Proxy> proxy);
@@ -44,5 +41,4 @@ class DBusPropertiesProxy {
 
   Glib::RefPtr<Gio::DBus::Proxy> proxy_;
   sigc::connection signal_conn_;
-  ChangedSignal properties_changed_;
 };

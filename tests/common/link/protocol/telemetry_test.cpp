@@ -260,10 +260,8 @@ TEST(PerLink, ResetForgetsAPartialFrame) {
 }
 
 TEST(Buffers, CopiesHoldTheBytesOfTheFrameBeingAssembled) {
-  static_assert(std::tuple_size_v<decltype(MWDecoder(std::declval<FrameSink&>()).sport_buffer())> ==
-                64);
-  static_assert(std::tuple_size_v<decltype(MWDecoder(std::declval<FrameSink&>()).mpm_buffer())> ==
-                64);
+  static_assert(std::tuple_size_v<decltype(std::declval<MWDecoder&>().sport_buffer())> == 64);
+  static_assert(std::tuple_size_v<decltype(std::declval<MWDecoder&>().mpm_buffer())> == 64);
   // SmartPort: a frame whose value travels stuffed, whole but not yet ended by the next
   // start byte; the buffer holds the start byte and the unstuffed frame.
   Rig r;
@@ -271,8 +269,8 @@ TEST(Buffers, CopiesHoldTheBytesOfTheFrameBeingAssembled) {
   const Bytes wire = fe::sport(kPhys, 0x0210, 0x7E017D02);
   r.dec.feed(std::span(wire).first(5));
   auto part = r.dec.sport_buffer();
-  EXPECT_EQ(Bytes(part.begin(), part.begin() + 5), fe::concat({Bytes{0x7E}, {payload.begin(),
-                                                                              payload.begin() + 4}}));
+  const Bytes start = fe::concat({Bytes{0x7E}, Bytes(payload.begin(), payload.begin() + 4)});
+  EXPECT_EQ(Bytes(part.begin(), part.begin() + 5), start);
   r.dec.feed(std::span(wire).subspan(5));
   const auto whole = r.dec.sport_buffer();
   EXPECT_EQ(whole[0], 0x7E);
