@@ -58,6 +58,15 @@ int terminals_in(const std::string& listing) {
   return caps;
 }
 
+std::optional<int> gnuplot_caps(std::string& why) {
+  ChildResult probe = run_child({"gnuplot", "-e", "set terminal"}, true);
+  if (!probe.started || probe.status != 0) {
+    why = probe.error.empty() ? "gnuplot failed" : probe.error;
+    return std::nullopt;
+  }
+  return terminals_in(probe.output);
+}
+
 std::string pick_terminal(int caps) {
   if (caps & kTermQt) return "qt";
   if (caps & kTermWxt) return "wxt";
@@ -163,10 +172,9 @@ MaybeStop plot_mission(const std::vector<Point>& pts, const std::vector<int>& sa
   std::string dir = name.data();
   FolderGuard guard(dir, s.keep);
 
-  ChildResult probe = run_child({"gnuplot", "-e", "set terminal"}, true);
-  if (!probe.started || probe.status != 0)
-    return Stop::check(probe.error.empty() ? "gnuplot failed" : probe.error);
-  std::string terminal = pick_terminal(terminals_in(probe.output));
+  std::optional<int> caps = gnuplot_caps(why);
+  if (!caps) return Stop::check(why);
+  std::string terminal = pick_terminal(*caps);
   // Only a window needs an interactive terminal; an SVG is drawn without one.
   if (s.window && terminal.empty()) return Stop::check("No gnuplot / terminal");
 

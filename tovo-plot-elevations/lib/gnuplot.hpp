@@ -3,6 +3,7 @@
 // temporary folder, drawn in an interactive window, into an SVG file, or both.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct PlotSettings {
 
 // The interactive terminals named in the text of "gnuplot -e 'set terminal'".
 int terminals_in(const std::string& listing);
+// The interactive terminals that the gnuplot on the PATH offers (kTerm* bits); nullopt, with
+// the reason, when gnuplot cannot be run or fails.
+std::optional<int> gnuplot_caps(std::string& why);
 // The terminal used for a window: qt, else wxt, else x11; empty when none.
 std::string pick_terminal(int caps);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct PendingFiles {
   std::string replay_tovo;
   std::string replay_bbox;
   std::string replay_otx;
+
+  // Appends one overlay to the KML list; they are loaded in the order added.
+  void add_kml(std::string path) { kml.push_back(std::move(path)); }
 };
 
 // Applies a dictionary: the file options always, the rest only while no main window exists.

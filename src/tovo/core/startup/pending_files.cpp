@@ -54,9 +54,9 @@ void guess_content_type(std::string_view arg, PendingFiles& pending, bool have_u
   } else if (ct == "application/vnd.tovo.log") {
     pending.replay_tovo = path;
   } else if (ct == "application/vnd.google-earth.kmz") {
-    if (have_unzip) pending.kml.push_back(path);
+    if (have_unzip) pending.add_kml(path);
   } else if (ct == "application/vnd.google-earth.kml+xml") {
-    pending.kml.push_back(path);
+    pending.add_kml(path);
   }
 }
 
