@@ -86,6 +86,7 @@ struct AppState {
     bool api_capable = false;       // the controller speaks the newer MSP identification
     uint32_t navcaps = 0;           // TOVONAVCAPS bits
     uint32_t wp_safe_dist = 10000;  // metres
+    int64_t rtc_secs = 0;           // the controller's clock as reported (0: to be set)
   };
 
   // The controller's status reports.
@@ -113,6 +114,7 @@ struct AppState {
     int paned_width = -1;  // last pane size seen (-1: none yet)
     int paned_height = -1;
     bool pos_is_centre = true;  // the position label shows the map centre, not the pointer
+    bool beeps = true;          // alarm sounds play (off without a media player)
   };
 
   struct Radar {

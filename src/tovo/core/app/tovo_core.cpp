@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/app/tovo_core.hpp"
+
+#include <string>
+
+#include "base/tovo_log.hpp"
+#include "base/tovo_utils.hpp"
+#include "core/dbus/tovo_server.hpp"
+#include "core/desktop/tovo_notify.hpp"
+
+namespace {
+
+// A store with the initial values, for a core made before the program's store exists.
+std::shared_ptr<TovoSettings> store_or_default(std::shared_ptr<TovoSettings> settings) {
+  return settings ? std::move(settings) : TovoSettings::create();
+}
+
+}  // namespace
+
+TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSettings> settings)
+    : state_(std::move(options)),
+      timers_(timers),
+      settings_(store_or_default(std::move(settings))),
+      link_(MWSerial::create()),
+      link_stats_(state_, *link_, neighbours_),
+      msp_(*this),
+      dispatcher_(*this) {
+  serial_event_ = link_->signal_serial_event().connect(
+      [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
+        dispatcher_.handle_serial(cmd, buffer, len, dir, error);
+      });
+}
+
+TovoCore::~TovoCore() {
+  serial_event_.disconnect();
+  link_->close();
+}
+
+TovoNotify* TovoCore::notify() {
+  if (!notify_ && settings_->get_manage_power()) notify_ = std::make_unique<TovoNotify>();
+  return notify_.get();
+}
+
+void TovoCore::set_error_status(std::optional<std::string_view> text) {
+  auto& window = neighbours_.main_window();
+  if (text) {
+    const std::string t(*text);
+    TovoLog::message("message => %s\n", t.c_str());
+    window.status_push(t);
+    play_alarm_sound("beep-sound.ogg");
+  } else {
+    window.status_push("");
+  }
+}
+
+void TovoCore::set_serstate(TOVOSERSTATE state) {
+  state_.link.serstate = state;
+  state_.ticks.last_req = state_.ticks.counter;
+  state_.ticks.last_rx = state_.ticks.counter;
+  if (link_->get_available()) msp_.resend_last();
+}
+
+// The position label belongs to the map glue, which lands later; until then the pointer's
+// position is not shown.
+void TovoCore::update_pointer_pos(double, double) {}
+
+void TovoCore::warning_box(std::string_view markup, MessageType type, int timeout_s) {
+  neighbours_.main_window().warning_box(markup, type, timeout_s);
+}
+
+void TovoCore::play_alarm_sound(std::string_view sound_file) {
+  if (!state_.window.beeps) return;
+  if (auto path = TovoUtils::find_conf_file(sound_file)) neighbours_.audio_player().play(*path);
+}
+
+TovoHost::Home TovoCore::any_home() const {
+  const auto& flight = state_.flight;
+  if (flight.home_known) return {TOVOHomeType::ORIGIN, flight.home.lat, flight.home.lon};
+  const auto& fake = neighbours_.fake_home();
+  if (fake.get_has_loc()) return {TOVOHomeType::PLAN, fake.get_xlat(), fake.get_xlon()};
+  return {};
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TovoCore: the application without its window. The gtkmm application owns one.
+//
+// It holds the state, the main link (one MWSerial for the program's life, whose frames go
+// to the dispatcher), the forwarder link when one is open, the neighbours (do-nothing ones
+// until the window hands over its own), the timers and the GTK-free services it uses: the
+// session logger, the desktop notifier (made when power is managed) and the D-Bus service
+// (set once the bus name is acquired). The parts that act on the link (dispatcher, MSP
+// queue and poller, link statistics) are members; each keeps its own operations. Main
+// loop only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "base/tovo_settings.hpp"
+#include "core/app/app_state.hpp"
+#include "core/app/timers.hpp"
+#include "core/app/tovo_host.hpp"
+#include "core/connection/dispatcher.hpp"
+#include "core/connection/link_stats.hpp"
+#include "core/connection/msp_queue.hpp"
+#include "core/missions/mission_transfer.hpp"
+#include "core/neighbours/neighbours.hpp"
+#include "core/radar/radar_traffic.hpp"
+#include "core/session/logger.hpp"
+#include "core/vehicle/flight_state.hpp"
+#include "core/vehicle/telemetry_replies.hpp"
+#include "link/transport/mw_serial.hpp"
+
+class TovoNotify;
+class TovoServer;
+
+class TovoCore : public TovoHost {
+ public:
+  // `settings` is the preference store the core reads (the process's tovo_conf by default;
+  // without one every preference reads as its initial value). The timers must outlive the
+  // core.
+  TovoCore(cli::Options options, Timers& timers,
+           std::shared_ptr<TovoSettings> settings = tovo_conf);
+  ~TovoCore() override;
+  TovoCore(const TovoCore&) = delete;
+  TovoCore& operator=(const TovoCore&) = delete;
+
+  AppState& state() { return state_; }
+  const AppState& state() const { return state_; }
+  Timers& timers() { return timers_; }
+  Neighbours& neighbours() { return neighbours_; }
+  const TovoSettings& settings() const { return *settings_; }
+  TovoSettings& settings() { return *settings_; }
+
+  // The main link; it is never replaced, only opened and closed.
+  MWSerial& link() { return *link_; }
+  // The forwarder link, or null while there is none.
+  MWSerial* forwarder() { return forwarder_.get(); }
+  void set_forwarder(std::shared_ptr<MWSerial> forwarder) { forwarder_ = std::move(forwarder); }
+
+  Logger& logger() { return logger_; }
+  // The notifier, made with the first use while "manage-power" is on; null otherwise.
+  TovoNotify* notify();
+  // The D-Bus service once the bus name is acquired; null before.
+  TovoServer* server() { return server_; }
+  void set_server(TovoServer* server) { server_ = server; }
+
+  Dispatcher& dispatcher() { return dispatcher_; }
+  MspQueue& msp() { return msp_; }
+  LinkStats& link_stats() { return link_stats_; }
+  RadarTraffic& radar() { return radar_; }
+  TelemetryReplies& telemetry_replies() { return telemetry_replies_; }
+  FlightState& flight_state() { return flight_state_; }
+  MissionTransfer& mission_transfer() { return mission_transfer_; }
+
+  // The status-bar error: a text is logged, shown and beeped; none clears it.
+  void set_error_status(std::optional<std::string_view> text);
+
+  // ---- TovoHost ----
+  TOVOSERSTATE get_serstate() const override { return state_.link.serstate; }
+  void set_serstate(TOVOSERSTATE state) override;
+  int get_mrtype() const override { return state_.ident.vers.mrtype; }
+  void update_pointer_pos(double lat, double lon) override;
+  void warning_box(std::string_view markup, MessageType type, int timeout_s) override;
+  void play_alarm_sound(std::string_view sound_file) override;
+  Home any_home() const override;
+  bool get_x_plot_elevations_rb() const override { return x_plot_elevations_; }
+  void set_x_plot_elevations_rb(bool found) { x_plot_elevations_ = found; }
+
+ private:
+  AppState state_;
+  Timers& timers_;
+  std::shared_ptr<TovoSettings> settings_;
+  Neighbours neighbours_;
+  std::shared_ptr<MWSerial> link_;
+  std::shared_ptr<MWSerial> forwarder_;
+  Logger logger_;
+  std::unique_ptr<TovoNotify> notify_;
+  TovoServer* server_ = nullptr;
+  bool x_plot_elevations_ = false;
+
+  RadarTraffic radar_;
+  TelemetryReplies telemetry_replies_;
+  FlightState flight_state_;
+  MissionTransfer mission_transfer_;
+  LinkStats link_stats_;
+  MspQueue msp_;
+  Dispatcher dispatcher_;
+  sigc::connection serial_event_;
+};

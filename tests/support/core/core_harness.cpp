@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core_harness.hpp"
+
+#include <stdexcept>
+
+#include "main_loop.hpp"
+
+namespace testsupport {
+
+CoreHarness::CoreHarness(Options options)
+    : fc(std::move(options.profile), options.sim),
+      settings(TovoSettings::create()),
+      core(std::move(options.cli), timers, settings) {
+  if (options.recording) fakes.install(core.neighbours());
+  fc.start_pty();
+  if (options.open) {
+    std::string error;
+    if (!core.link().open(fc.device(), 115200, error)) {
+      throw std::runtime_error("cannot open the simulator: " + error);
+    }
+  }
+}
+
+CoreHarness::~CoreHarness() {
+  core.link().close();
+  // Back to the do-nothing neighbours before the fakes go.
+  core.neighbours() = Neighbours();
+}
+
+bool CoreHarness::run_until(const std::function<bool()>& done, int timeout_ms) {
+  return pump_until(done, timeout_ms);
+}
+
+void CoreHarness::tick(unsigned n) {
+  for (unsigned i = 0; i < n; ++i) {
+    timers.advance(100);
+    ++core.state().ticks.counter;
+  }
+}
+
+std::vector<uint32_t> CoreHarness::requested() const {
+  std::vector<uint32_t> cmds;
+  for (const auto& f : fc.requests()) cmds.push_back(f.cmd);
+  return cmds;
+}
+
+void CoreHarness::start_polling(std::vector<MSPCmds> list) {
+  auto& st = core.state();
+  st.msp.poll_list = std::move(list);
+  st.msp.poll_index = 0;
+  st.link.serstate = TOVOSERSTATE::POLLER;
+  core.msp().msg_poller();
+  core.msp().run_queue();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CoreHarness: an application core as the core tests meet it.
+//
+// A TovoCore with the recording neighbours, timers on a manual clock and its own settings
+// store (the test runner's memory backend), whose main link is a real MWSerial on the pty of
+// a simulated flight controller. The core lives on the test's main loop: run_until() turns
+// it while the simulator answers on its own thread. tick(n) stands for n supervision ticks
+// (100 ms each): it moves the manual clock and the tick counter.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/app/tovo_core.hpp"
+#include "manual_timers.hpp"
+#include "recording_neighbours.hpp"
+#include "sim_fc.hpp"
+
+namespace testsupport {
+
+class CoreHarness {
+ public:
+  struct Options {
+    SimFc::Profile profile = SimFc::Profile::inav7();
+    SimFc::Options sim;
+    cli::Options cli;
+    bool open = true;       // open the main link on the simulator's pty
+    bool recording = true;  // the recording neighbours (else the do-nothing ones)
+  };
+
+  CoreHarness() : CoreHarness(Options{}) {}
+  explicit CoreHarness(Options options);
+  ~CoreHarness();
+  CoreHarness(const CoreHarness&) = delete;
+  CoreHarness& operator=(const CoreHarness&) = delete;
+
+  // Turns the main loop until `done` holds; false at the deadline.
+  bool run_until(const std::function<bool()>& done, int timeout_ms = 10000);
+  // n supervision ticks.
+  void tick(unsigned n = 1);
+
+  AppState& state() { return core.state(); }
+  MspQueue& msp() { return core.msp(); }
+  Dispatcher& dispatcher() { return core.dispatcher(); }
+  NeighbourLog& calls() { return fakes.log; }
+  // The MSP requests the simulator received so far, by command.
+  std::vector<uint32_t> requested() const;
+  // Sets the link state and the poll list and starts a cycle at its first entry.
+  void start_polling(std::vector<MSPCmds> list);
+
+  SimFc fc;
+  ManualTimers timers;
+  std::shared_ptr<TovoSettings> settings;
+  RecordingNeighbours fakes;
+  TovoCore core;
+};
+
+}  // namespace testsupport
