@@ -112,7 +112,7 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
       {0x200F6, Radar::NONE},
       {0x200FD, Radar::NONE},
   };
-  CoreHarness h({.open = false});
+  CoreHarness h(CoreHarness::closed());
   const auto& rows = h.dispatcher().rows();
   std::vector<std::pair<uint32_t, Radar>> got;
   for (const auto& r : rows) got.emplace_back(code(r.cmd), r.radar);
@@ -169,7 +169,9 @@ TEST(DispatcherErrors, EveryFailedRequestHasItsFallback) {
       EXPECT_EQ(h.fc.requests().size(), 1u);
     }
     EXPECT_EQ(h.state().msp.status_cmd, row.status_cmd);
-    if (row.failed == C::COMMON_SET_TZ) EXPECT_EQ(h.state().ident.rtc_secs, 0);
+    if (row.failed == C::COMMON_SET_TZ) {
+      EXPECT_EQ(h.state().ident.rtc_secs, 0);
+    }
     EXPECT_EQ(h.fc.overlapping_requests(), 0);
   }
 }
@@ -321,8 +323,10 @@ TEST(DispatcherForwarding, BySettingProtocolAndFrame) {
       {4, C::INAV_STATUS, true},
       {4, MSPCmds{0x20000 + 300}, false},
   };
-  CoreHarness h({.open = false});
-  SimFc far(SimFc::Profile::inav7(), {.listen_only = true});
+  CoreHarness h(CoreHarness::closed());
+  SimFc::Options listening;
+  listening.listen_only = true;
+  SimFc far(SimFc::Profile::inav7(), listening);
   far.start_pty();
   auto fwd = MWSerial::create_forwarder();
   std::string error;
@@ -406,11 +410,9 @@ TEST(DispatcherReports, RadioReplyLeavesTheMarks) {
   EXPECT_FALSE(st.link.error_shown);
   EXPECT_TRUE(h.calls().contains("MainWindow.status_push()"));
   // Ignoring the radio leaves radio-seen as it is.
-  CoreHarness ignoring({.cli = [] {
-    cli::Options o;
-    o.ignore_3dr = true;
-    return o;
-  }()});
+  cli::Options ignore_radio;
+  ignore_radio.ignore_3dr = true;
+  CoreHarness ignoring(CoreHarness::with_cli(ignore_radio));
   ignoring.fc.send_msp(static_cast<uint16_t>(C::RADIO), SimFc::Bytes(9, 0));
   ignoring.fc.send_msp(static_cast<uint16_t>(C::ANALOG), SimFc::Bytes(7, 0));
   ASSERT_TRUE(ignoring.run_until([&] { return ignoring.state().link.msp_seen; }));

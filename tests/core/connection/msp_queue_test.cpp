@@ -51,7 +51,7 @@ TEST(MspQueue, RequestQueuedWhileWaitingGoesOutRightAfterTheReply) {
 }
 
 TEST(MspQueue, RequestsAreDroppedWhileClosedOrReplaying) {
-  CoreHarness h({.open = false});
+  CoreHarness h(CoreHarness::closed());
   h.msp().queue_cmd(C::IDENT);
   EXPECT_TRUE(h.state().msp.queue.empty());
   std::string error;
@@ -185,7 +185,7 @@ TEST(MspPoller, ListFromSensorsCapabilitiesStatusAndVehicle) {
                  << row.sensors << "/" << row.caps << "/" << row.vehicle << "/" << row.force_mag);
     cli::Options o;
     o.force_mag = row.force_mag;
-    CoreHarness h({.cli = o, .open = false});
+    CoreHarness h(CoreHarness::with_cli(o, false));
     auto& st = h.state();
     st.status.sensors = row.sensors;
     st.ident.navcaps = row.caps;
@@ -315,7 +315,7 @@ TEST(MspPoller, ResetPollerByLinkState) {
       {TOVOSERSTATE::NORMAL, true, TOVOSERSTATE::NORMAL},
   };
   for (const auto& c : table) {
-    CoreHarness h({.open = false});
+    CoreHarness h(CoreHarness::closed());
     h.state().ticks.counter = 12;
     h.state().link.serstate = c.from;
     h.state().link.no_poll = c.no_poll;

@@ -13,7 +13,7 @@ using C = MSPCmds;
 namespace {
 
 TEST(CoreSession, RunsOnTheDoNothingNeighbours) {
-  CoreHarness h({.recording = false});
+  CoreHarness h(CoreHarness::unattended());
   auto& st = h.state();
   // Without a GPS: the home point's request belongs to the mission transfer, which does
   // not answer yet.

@@ -28,6 +28,25 @@ class CoreHarness {
     bool open = true;       // open the main link on the simulator's pty
     bool recording = true;  // the recording neighbours (else the do-nothing ones)
   };
+  // A core whose main link stays closed.
+  static Options closed() {
+    Options o;
+    o.open = false;
+    return o;
+  }
+  // A core with these command-line options.
+  static Options with_cli(cli::Options cli, bool open = true) {
+    Options o;
+    o.cli = std::move(cli);
+    o.open = open;
+    return o;
+  }
+  // A core on its do-nothing neighbours, as before the window exists.
+  static Options unattended() {
+    Options o;
+    o.recording = false;
+    return o;
+  }
 
   CoreHarness() : CoreHarness(Options{}) {}
   explicit CoreHarness(Options options);

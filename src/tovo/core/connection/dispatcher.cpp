@@ -121,9 +121,36 @@ Dispatcher::Dispatcher(TovoCore& core) : core_(core) {
   for (auto [cmd, radar] : kRows) rows_.push_back(Row{cmd, radar, nullptr});
   std::sort(rows_.begin(), rows_.end(),
             [](const Row& a, const Row& b) { return code(a.cmd) < code(b.cmd); });
+  static_assert(std::size(kRows) < 255);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const uint32_t c = code(rows_[i].cmd);
+    const auto at = static_cast<uint8_t>(i + 1);
+    if (c < 256) {
+      msp_index_[c] = at;
+    } else if (c >= code(MSPCmds::LTM_BASE) && c < code(MSPCmds::LTM_BASE) + 128) {
+      ltm_index_[c - code(MSPCmds::LTM_BASE)] = at;
+    } else if (c >= code(MSPCmds::MAV_BASE) && c < code(MSPCmds::MAV_BASE) + 256) {
+      mav_index_[c - code(MSPCmds::MAV_BASE)] = at;
+    }
+  }
 }
 
 const Dispatcher::Row* Dispatcher::find(MSPCmds cmd) const {
+  const uint32_t c = code(cmd);
+  uint8_t at = 0;
+  if (c < 256) {
+    at = msp_index_[c];
+  } else if (c - code(MSPCmds::LTM_BASE) < 128) {
+    at = ltm_index_[c - code(MSPCmds::LTM_BASE)];
+  } else if (c - code(MSPCmds::MAV_BASE) < 256) {
+    at = mav_index_[c - code(MSPCmds::MAV_BASE)];
+  } else {
+    return find_sorted(cmd);
+  }
+  return at ? &rows_[at - 1] : nullptr;
+}
+
+const Dispatcher::Row* Dispatcher::find_sorted(MSPCmds cmd) const {
   auto it = std::lower_bound(rows_.begin(), rows_.end(), code(cmd),
                              [](const Row& r, uint32_t c) { return code(r.cmd) < c; });
   return it != rows_.end() && it->cmd == cmd ? &*it : nullptr;

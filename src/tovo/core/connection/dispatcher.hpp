@@ -15,6 +15,7 @@
 // record they read is read bounds-checked. Main loop only; never re-entered.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -64,6 +65,8 @@ class Dispatcher {
   const Row* find(MSPCmds cmd) const;
 
  private:
+  // The MSP v2 commands' rows, by binary search.
+  const Row* find_sorted(MSPCmds cmd) const;
   void first_telemetry(MSPCmds cmd);
   void forward(const Message& msg);
   void error_reply(const Message& msg);
@@ -72,4 +75,9 @@ class Dispatcher {
 
   TovoCore& core_;
   std::vector<Row> rows_;  // sorted by command
+  // Row index + 1 (0: no row) of the one-byte MSP commands, the LTM letters and the
+  // MAVLink ids up to 255, so that the common messages find their row by one index.
+  std::array<uint8_t, 256> msp_index_{};
+  std::array<uint8_t, 128> ltm_index_{};
+  std::array<uint8_t, 256> mav_index_{};
 };
