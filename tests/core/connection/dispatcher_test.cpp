@@ -223,12 +223,12 @@ TEST(DispatcherTelemetry, MavlinkOnlyStreamGoesToTelemetryOnceWithKeepAlive) {
     h.fc.stream(SimFc::Stream::mavlink(200, version));
     ASSERT_TRUE(h.run_until([&] { return g_mav_handled >= 20; }));
     h.fc.stop_streams();
-    const int handled = g_mav_handled;
+    testsupport::pump_for(50);  // what is still on the line
     // One of ours with the 1st, 9th, 17th ... message.
-    ASSERT_TRUE(h.fc.wait_for([&] { return h.fc.heartbeats() == (handled + 7) / 8; },
-                              std::chrono::seconds(5)));
-    h.run_until([&] { return false; }, 50);
-    EXPECT_EQ(h.fc.heartbeats(), (g_mav_handled + 7) / 8);
+    const int handled = g_mav_handled;
+    EXPECT_TRUE(h.fc.wait_for([&] { return h.fc.heartbeats() == (handled + 7) / 8; },
+                              std::chrono::seconds(5)))
+        << h.fc.heartbeats() << " for " << handled;
     for (const auto& f : h.fc.log()) {
       if (f.is_mavlink()) {
         EXPECT_EQ(f.proto, frame_parser::Proto::mavlink_v1);

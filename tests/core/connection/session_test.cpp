@@ -3,6 +3,8 @@
 // reply resent, telemetry beside MSP, and the link closed again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core_harness.hpp"
 #include "main_loop.hpp"
 
@@ -38,18 +40,22 @@ TEST(CoreSession, RunsOnTheDoNothingNeighbours) {
     ASSERT_TRUE(h.run_until([&] { return cycles() > static_cast<uint64_t>(i); }));
   }
 
-  // A reply lost on the way: the tick's resend picks the cycle up again.
+  // A reply lost on the way: the tick's resend picks the cycle up again. The poller is
+  // stopped first and the link left to go quiet, so that the lost reply is the one asked.
   const uint64_t before = cycles();
+  st.link.serstate = TOVOSERSTATE::NORMAL;
+  testsupport::pump_for(50);
   h.fc.clear_log();
   h.fc.fault(static_cast<uint16_t>(C::ALTITUDE), SimFc::Fault::no_reply(), 1);
-  const auto last_is_altitude = [&] {
-    const auto r = h.requested();
-    return !r.empty() && r.back() == static_cast<uint32_t>(C::ALTITUDE);
-  };
-  ASSERT_TRUE(h.run_until(last_is_altitude));
-  const size_t n0 = h.fc.requests().size();
+  const auto& list = st.msp.poll_list;
+  st.msp.poll_index =
+      static_cast<size_t>(std::find(list.begin(), list.end(), C::ALTITUDE) - list.begin());
+  st.link.serstate = TOVOSERSTATE::POLLER;
+  h.msp().send_poll();
+  h.msp().run_queue();
+  ASSERT_TRUE(h.run_until([&] { return h.fc.requests().size() == 1; }));
   testsupport::pump_for(50);
-  ASSERT_EQ(h.fc.requests().size(), n0);  // the poller waits for the lost reply
+  ASSERT_EQ(h.fc.requests().size(), 1u);  // the poller waits for the lost reply
   st.msp.poll_index = 0;
   h.msp().resend_last();
   ASSERT_TRUE(h.run_until([&] { return cycles() > before + 2; }));

@@ -231,7 +231,7 @@ void MspQueue::request_common_setting(std::string_view name) {
 
 std::string_view MspQueue::setting_in_flight() const {
   const auto& req = core_.state().msp.last_req;
-  if (req.cmd != code(MSPCmds::COMMON_SETTING)) return {};
+  if (req.cmd != code(MSPCmds::COMMON_SETTING) || req.data.empty()) return {};
   const auto* p = reinterpret_cast<const char*>(req.data.data());
   return {p, strnlen(p, req.data.size())};
 }
