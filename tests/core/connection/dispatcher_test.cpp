@@ -451,3 +451,57 @@ TEST(DispatcherReports, CutPayloadReachesTheHandlerAtItsLength) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_handled = 0;
+Dispatcher::Next count_handled(TovoCore&, const Dispatcher::Message&) {
+  ++g_handled;
+  return Dispatcher::Next::END;
+}
+Dispatcher::Next returning(TovoCore&, const Dispatcher::Message&) {
+  ++g_handled;
+  return Dispatcher::Next::RETURN;
+}
+
+// A radar node's request ('<') of a command with a radar rule: whether its handler runs and
+// whether the end of dispatch follows (seen by the queued request going out).
+struct RadarCase {
+  MSPCmds cmd;
+  uint8_t dir;
+  bool handled;
+  bool queue_runs;
+};
+
+TEST(DispatcherTable, RadarRulesAndHandlerReturns) {
+  const RadarCase table[] = {
+      {C::STATUS, '<', false, false}, {C::STATUS, '>', true, true},
+      {C::RAW_GPS, '<', false, true}, {C::RAW_GPS, '>', true, true},
+      {C::BOXIDS, '<', false, false}, {C::BOXIDS, '>', false, true},
+      {C::NAME, '<', false, false},   {C::ANALOG, '<', true, true},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(testing::Message() << mspcmds::name(row.cmd) << " " << row.dir);
+    CoreHarness h;
+    for (const auto& r : h.dispatcher().rows()) h.dispatcher().set_handler(r.cmd, count_handled);
+    g_handled = 0;
+    h.msp().queue_cmd(C::MISC);
+    const std::array<uint8_t, 4> payload{};
+    h.dispatcher().handle_serial(row.cmd, payload, 4, row.dir, false);
+    EXPECT_EQ(g_handled, row.handled ? 1 : 0);
+    EXPECT_EQ(h.state().msp.queue.empty(), row.queue_runs);
+  }
+  // A handler that returns leaves without the end of dispatch.
+  CoreHarness h;
+  h.dispatcher().set_handler(C::ANALOG, returning);
+  h.msp().queue_cmd(C::MISC);
+  h.dispatcher().handle_serial(C::ANALOG, {}, 0, '>', false);
+  EXPECT_EQ(h.state().msp.queue.size(), 1u);
+  // A row without a handler goes to the end of dispatch and is not unknown.
+  LogTail log;
+  h.dispatcher().handle_serial(C::ATTITUDE, {}, 0, '>', false);
+  EXPECT_TRUE(h.state().msp.queue.empty());
+  EXPECT_TRUE(log.lines_with("** Unknown").empty());
+}
+
+}  // namespace
