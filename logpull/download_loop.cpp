@@ -162,8 +162,8 @@ int DownloadLoop::run(int signal_fd) {
     if (awaited_ && now >= req_time_ + timing_.resend_after) {
       if (resends_ >= timing_.max_resends) {
         if (awaited_ == msp::kDataflashRead)
-          give_up("No reply to the read request at %u after %d retries, giving up\n",
-                  req_address_, resends_);
+          give_up("No reply to the read request at %u after %d retries, giving up\n", req_address_,
+                  resends_);
         else
           give_up("No reply to MSP %d (0x%x) after %d retries, giving up\n", awaited_, awaited_,
                   resends_);
@@ -193,18 +193,12 @@ void DownloadLoop::ask(uint16_t cmd) {
 
 void DownloadLoop::send_request(uint16_t cmd) {
   switch (cmd) {
-    case msp::kApiVersion:
-      return msp_.msp_api_version();
-    case msp::kFcVariant:
-      return msp_.msp_variant();
-    case msp::kFcVersion:
-      return msp_.msp_version();
-    case msp::kBlackboxConfigV2:
-      return msp_.msp_blackbox_config_v2();
-    case msp::kDataflashSummary:
-      return msp_.msp_dataflash_summary();
-    case msp::kDataflashRead:
-      return msp_.data_read(req_address_, req_size_);
+    case msp::kApiVersion: return msp_.msp_api_version();
+    case msp::kFcVariant: return msp_.msp_variant();
+    case msp::kFcVersion: return msp_.msp_version();
+    case msp::kBlackboxConfigV2: return msp_.msp_blackbox_config_v2();
+    case msp::kDataflashSummary: return msp_.msp_dataflash_summary();
+    case msp::kDataflashRead: return msp_.data_read(req_address_, req_size_);
   }
 }
 
@@ -271,8 +265,7 @@ bool DownloadLoop::handle(const SChan& m) {
       if (polling_) return erase_poll(m);
       if (!awaited(m)) return true;
       return summary(m);
-    case msp::kDataflashRead:
-      return chunk(m);
+    case msp::kDataflashRead: return chunk(m);
     case msp::kDataflashErase:
       // Only the first answer to the one erase request counts: each would start a chain
       // of polls of its own.
@@ -286,9 +279,7 @@ bool DownloadLoop::handle(const SChan& m) {
         ask(msp::kDataflashSummary);
       }
       return true;
-    default:
-      print("Unexpected MSP %d (0x%x)\n", m.cmd, m.cmd);
-      return true;
+    default: print("Unexpected MSP %d (0x%x)\n", m.cmd, m.cmd); return true;
   }
 }
 

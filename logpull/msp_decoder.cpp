@@ -18,9 +18,7 @@ MSPDecoder::Outcome MSPDecoder::feed(uint8_t b) {
         state_ = 1;
       }
       break;
-    case 1:
-      state_ = b == 'M' ? 2 : b == 'X' ? 7 : 0;
-      break;
+    case 1: state_ = b == 'M' ? 2 : b == 'X' ? 7 : 0; break;
     case 2:
     case 7:
       if (b == '>' || b == '!') {
@@ -51,8 +49,7 @@ MSPDecoder::Outcome MSPDecoder::feed(uint8_t b) {
       check_ ^= b;
       if (got_ == msg_.len) state_ = 6;
       break;
-    case 6:
-      return finish(b == check_);
+    case 6: return finish(b == check_);
     case 8:  // v2 flag
       check_ = msp::crc8_dvb_s2(0, b);
       state_ = 9;
@@ -88,11 +85,8 @@ MSPDecoder::Outcome MSPDecoder::feed(uint8_t b) {
       check_ = msp::crc8_dvb_s2(check_, b);
       if (got_ == msg_.len) state_ = 14;
       break;
-    case 14:
-      return finish(b == check_);
-    default:
-      state_ = 0;
-      break;
+    case 14: return finish(b == check_);
+    default: state_ = 0; break;
   }
   return Outcome::more;
 }

@@ -99,8 +99,7 @@ void MSPSerial::msp_reader(MsgQueue& q) {
           std::fprintf(err_, "CRC error on %d\n", dec.cmd());
           std::fflush(err_);
           break;
-        case MSPDecoder::Outcome::more:
-          break;
+        case MSPDecoder::Outcome::more: break;
       }
     }
   }

@@ -55,9 +55,9 @@ const std::string& xml_text() {
 // libxml2 alone: the same text, the same options, into a tree and freed.
 [[gnu::noinline]] void parse_tree_only(const std::string& text) {
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr,
-                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                 XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+  xmlDocPtr doc = xmlCtxtReadMemory(
+      ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
   benchmark::DoNotOptimize(doc);
   xmlFreeDoc(doc);
   xmlFreeParserCtxt(ctxt);

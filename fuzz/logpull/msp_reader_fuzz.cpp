@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case logpull::MSPDecoder::Outcome::bad_checksum:
-      case logpull::MSPDecoder::Outcome::more:
-        break;
+      case logpull::MSPDecoder::Outcome::more: break;
     }
     if (gaps && (i + 1) % chunk == 0 && dec.in_frame()) dec.reset();
   }

@@ -17,8 +17,7 @@ size_t count_items(const std::vector<Mission>& ms) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto read =
-      xml_io::read_xml_string(std::string_view(reinterpret_cast<const char*>(data), size));
+  auto read = xml_io::read_xml_string(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!read) return 0;
   const std::vector<Mission>& missions = *read;
   for (const auto& m : missions) {

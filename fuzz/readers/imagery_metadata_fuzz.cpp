@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   MapSource source = bing_map::builtin_source();
   std::string image_url;
-  if (bing_map::parse_json(text, source, image_url)) (void)bing_map::template_from_image_url(image_url);
+  if (bing_map::parse_json(text, source, image_url))
+    (void)bing_map::template_from_image_url(image_url);
   (void)bing_map::template_from_image_url(text);
   return 0;
 }

@@ -216,7 +216,7 @@ TEST(LogpullPrintable, FlightControllerTextsAreEscaped) {
       {"A\0\0\0"s, "A\\x00\\x00\\x00"},
       {"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
       {"\xc2\x9b", "\\xc2\\x9b"},  // CSI as UTF-8
-      {"a\\x1b", "a\\\\x1b"},     // a literal backslash stays distinguishable
+      {"a\\x1b", "a\\\\x1b"},      // a literal backslash stays distinguishable
       {" ~", " ~"},
   };
   for (const auto& k : cases) EXPECT_EQ(printable(k.in), k.want) << k.want;

@@ -47,16 +47,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output,
   const bool collect = output == Output::collect;
   auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH);
   if (!collect)
-    flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                     G_SPAWN_STDERR_TO_DEV_NULL);
+    flags =
+        static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
   GError* error = nullptr;
-  const bool spawned = g_spawn_async_with_pipes(
-      nullptr, args.data(), envp, flags, nullptr, nullptr, &pid_, nullptr,
-      collect ? &out_fd_ : nullptr, collect ? &err_fd_ : nullptr, &error);
+  const bool spawned =
+      g_spawn_async_with_pipes(nullptr, args.data(), envp, flags, nullptr, nullptr, &pid_, nullptr,
+                               collect ? &out_fd_ : nullptr, collect ? &err_fd_ : nullptr, &error);
   g_strfreev(envp);
   if (!spawned) {
-    err_ = "cannot start " + (argv.empty() ? std::string("nothing") : argv[0]) + ": " +
-           error->message;
+    err_ =
+        "cannot start " + (argv.empty() ? std::string("nothing") : argv[0]) + ": " + error->message;
     g_error_free(error);
     pid_ = 0;
     return;

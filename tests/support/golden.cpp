@@ -18,8 +18,8 @@ std::string first_difference(const std::string& expected, const std::string& act
   const std::size_t n = std::min(want.size(), got.size());
   for (std::size_t i = 0; i < n; ++i)
     if (want[i] != got[i])
-      return "line " + std::to_string(i + 1) + ":\n  expected: " + want[i] + "\n  actual:   " +
-             got[i];
+      return "line " + std::to_string(i + 1) + ":\n  expected: " + want[i] +
+             "\n  actual:   " + got[i];
   if (want.size() != got.size())
     return "expected " + std::to_string(want.size()) + " lines, actual " +
            std::to_string(got.size());
@@ -36,8 +36,7 @@ std::string golden_actual_path(const std::string& relative) {
   return build_path("tests/fixtures/" + relative + ".actual");
 }
 
-::testing::AssertionResult matches_golden(const std::string& actual,
-                                          const std::string& relative) {
+::testing::AssertionResult matches_golden(const std::string& actual, const std::string& relative) {
   const std::string expected_path = golden_path(relative);
   const std::string actual_path = golden_actual_path(relative);
   gchar* expected = nullptr;
@@ -52,8 +51,8 @@ std::string golden_actual_path(const std::string& relative) {
   g_free(folder);
   GError* error = nullptr;
   std::string left = "the output is in " + actual_path;
-  if (!g_file_set_contents(actual_path.c_str(), actual.data(),
-                           static_cast<gssize>(actual.size()), &error)) {
+  if (!g_file_set_contents(actual_path.c_str(), actual.data(), static_cast<gssize>(actual.size()),
+                           &error)) {
     left = "the output could not be left in " + actual_path + ": " + error->message;
     g_error_free(error);
   }

@@ -22,7 +22,6 @@ std::string golden_path(const std::string& relative);
 std::string golden_actual_path(const std::string& relative);
 
 // Success when `actual` equals the golden file byte for byte.
-::testing::AssertionResult matches_golden(const std::string& actual,
-                                          const std::string& relative);
+::testing::AssertionResult matches_golden(const std::string& actual, const std::string& relative);
 
 }  // namespace testsupport

@@ -103,8 +103,8 @@ bool LogpullFakeFc::wait_for_requests(uint16_t cmd, size_t n,
                                       std::chrono::milliseconds timeout) const {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, timeout, [&] {
-    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(),
-                                             [&](auto& r) { return r.cmd == cmd; })) >= n;
+    return static_cast<size_t>(
+               std::count_if(log_.begin(), log_.end(), [&](auto& r) { return r.cmd == cmd; })) >= n;
   });
 }
 
@@ -162,18 +162,10 @@ void LogpullFakeFc::answer(const Request& r) {
   if (f.error_reply_cmd == r.cmd) return reply(r, '!', {});
   std::vector<uint8_t> p;
   switch (r.cmd) {
-    case 1:
-      p = {0, cfg_.api_major, cfg_.api_minor};
-      break;
-    case 2:
-      p.assign(cfg_.variant.begin(), cfg_.variant.end());
-      break;
-    case 3:
-      p.assign(cfg_.version.begin(), cfg_.version.end());
-      break;
-    case 0x201A:
-      p = {1, static_cast<uint8_t>(cfg_.dataflash ? 1 : 0), 1, 0, 1, 0};
-      break;
+    case 1: p = {0, cfg_.api_major, cfg_.api_minor}; break;
+    case 2: p.assign(cfg_.variant.begin(), cfg_.variant.end()); break;
+    case 3: p.assign(cfg_.version.begin(), cfg_.version.end()); break;
+    case 0x201A: p = {1, static_cast<uint8_t>(cfg_.dataflash ? 1 : 0), 1, 0, 1, 0}; break;
     case 70: {
       bool ready = busy_polls_ == 0;
       if (!ready) --busy_polls_;
@@ -209,8 +201,7 @@ void LogpullFakeFc::answer(const Request& r) {
       busy_polls_ = cfg_.erase_polls;
       cfg_.used = 0;
       break;
-    default:
-      return reply(r, '!', {});
+    default: return reply(r, '!', {});
   }
   if (f.short_reply_cmd == r.cmd && p.size() > 2) p.resize(2);
   reply(r, '>', p);
@@ -228,8 +219,7 @@ void LogpullFakeFc::reply(const Request& r, char dir, std::vector<uint8_t> paylo
   ++mangled_;
   switch (f.mangle) {
     case Mangle::silence:
-    case Mangle::none:
-      return;
+    case Mangle::none: return;
     case Mangle::noise:
       // Line noise, then what reads as the start of a v2 reply of 65535 bytes.
       put({0x00, 0xa5, 0x17, '$', 'X', '>', 0x00, 0x02, 0x00, 0xff, 0xff, 0x41});

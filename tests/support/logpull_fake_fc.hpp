@@ -52,7 +52,7 @@ class LogpullFakeFc {
     int mangle_cmd = -1;
     Mangle mangle = Mangle::none;
     int mangle_times = -1;
-    size_t cut_at = 6;  // bytes of a cut reply
+    size_t cut_at = 6;                       // bytes of a cut reply
     std::chrono::milliseconds late_by{300};  // delay of a late reply
     // Requests of this command are lost on the way: neither acted on nor answered.
     int lost_cmd = -1;

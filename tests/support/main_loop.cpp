@@ -17,8 +17,8 @@ bool pump_until(const std::function<bool()>& done, int timeout_ms) {
   GMainContext* context = g_main_context_default();
   const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
   GSource* tick = g_timeout_source_new(kTickMs);
-  g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
-                        nullptr);
+  g_source_set_callback(
+      tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
   g_source_attach(tick, context);
   bool held = done();
   while (!held) {

@@ -32,8 +32,12 @@ std::string bus_config(BusKind kind, const std::string& listen) {
   return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig>\n"
-         "  <type>" + std::string(kind_word(kind)) + "</type>\n"
-         "  <listen>" + listen + "</listen>\n"
+         "  <type>" +
+         std::string(kind_word(kind)) +
+         "</type>\n"
+         "  <listen>" +
+         listen +
+         "</listen>\n"
          "  <auth>EXTERNAL</auth>\n"
          "  <policy context=\"default\">\n"
          "    <allow user=\"*\"/>\n"
@@ -58,8 +62,8 @@ PrivateBus::PrivateBus(BusKind kind, BusOptions options) : kind_(kind), options_
   write_file(conf, bus_config(kind, listen_address(dir_, kind, options.every_user)));
   // The daemon prints its address once it listens.
   daemon_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{TOVO_DBUS_DAEMON, "--config-file=" + conf, "--nofork",
-                               "--nopidfile", "--print-address=1"},
+      std::vector<std::string>{TOVO_DBUS_DAEMON, "--config-file=" + conf, "--nofork", "--nopidfile",
+                               "--print-address=1"},
       ChildProcess::Output::collect);
   const bool listening = pump_until([&] {
     daemon_->poll();
@@ -129,9 +133,9 @@ GVariant* PrivateBus::call(const char* name, const char* path, const char* iface
                            const char* method, GVariant* args,
                            const GVariantType* reply_type) const {
   GError* err = nullptr;
-  GVariant* r = g_dbus_connection_call_sync(connection_, name, path, iface, method, args,
-                                            reply_type, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                                            &err);
+  GVariant* r =
+      g_dbus_connection_call_sync(connection_, name, path, iface, method, args, reply_type,
+                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
   if (!r) {
     ADD_FAILURE() << method << ": " << err->message;
     g_clear_error(&err);
@@ -152,10 +156,11 @@ std::unique_ptr<ChildProcess> start_mock(const PrivateBus& bus, const char* bus_
 
 std::unique_ptr<ChildProcess> start_silent_owner(const PrivateBus& bus, const char* bus_name) {
   const bool system = bus.kind() == BusKind::system;
-  auto child = std::make_unique<ChildProcess>(std::vector<std::string>{
-      TOVO_DBUSMOCK_PYTHON, "-c",
-      std::string("import dbus, time\n") + "bus = dbus." + (system ? "SystemBus" : "SessionBus") +
-          "()\n" + "bus.request_name('" + bus_name + "')\n" + "time.sleep(600)\n"},
+  auto child = std::make_unique<ChildProcess>(
+      std::vector<std::string>{TOVO_DBUSMOCK_PYTHON, "-c",
+                               std::string("import dbus, time\n") + "bus = dbus." +
+                                   (system ? "SystemBus" : "SessionBus") + "()\n" +
+                                   "bus.request_name('" + bus_name + "')\n" + "time.sleep(600)\n"},
       ChildProcess::Output::discard, bus_env(bus));
   EXPECT_TRUE(pump_until([&] { return bus.has_owner(bus_name); }, 30000));
   return child;

@@ -15,21 +15,21 @@ void uncaught_error(const char* file, int line, std::string_view message, std::s
                     int code);
 }  // namespace check
 
-#define TOVO_RETURN_IF_FAIL(cond)                         \
-  do {                                                    \
-    if (!(cond)) {                                        \
-      ::check::argument_failed(__func__, #cond);          \
-      return;                                             \
-    }                                                     \
+#define TOVO_RETURN_IF_FAIL(cond)                                                                  \
+  do {                                                                                             \
+    if (!(cond)) {                                                                                 \
+      ::check::argument_failed(__func__, #cond);                                                   \
+      return;                                                                                      \
+    }                                                                                              \
   } while (0)
 
-#define TOVO_RETURN_VAL_IF_FAIL(cond, val)                \
-  do {                                                    \
-    if (!(cond)) {                                        \
-      ::check::argument_failed(__func__, #cond);          \
-      return (val);                                       \
-    }                                                     \
+#define TOVO_RETURN_VAL_IF_FAIL(cond, val)                                                         \
+  do {                                                                                             \
+    if (!(cond)) {                                                                                 \
+      ::check::argument_failed(__func__, #cond);                                                   \
+      return (val);                                                                                \
+    }                                                                                              \
   } while (0)
 
-#define TOVO_UNCAUGHT_ERROR(message, domain, code) \
+#define TOVO_UNCAUGHT_ERROR(message, domain, code)                                                 \
   ::check::uncaught_error(__FILE__, __LINE__, (message), (domain), (code))

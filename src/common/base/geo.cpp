@@ -39,9 +39,9 @@ CourseDistance csedist(double lat1, double lon1, double lat2, double lon2) {
   r.distance = 2.0 * std::asin(std::sqrt(a)) * NM_PER_RAD;
 
   const double dlon = lon2 - lon1;
-  double c = std::atan2(std::sin(dlon) * std::cos(lat2),
-                        std::cos(lat1) * std::sin(lat2) -
-                            std::sin(lat1) * std::cos(lat2) * std::cos(dlon));
+  double c = std::atan2(
+      std::sin(dlon) * std::cos(lat2),
+      std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dlon));
   c = std::fmod(c, TWO_PI) / DEG2RAD;
   if (c < 0.0) c += 360.0;
   // A course a hair below zero would otherwise come out as 360.
@@ -50,8 +50,7 @@ CourseDistance csedist(double lat1, double lon1, double lat2, double lon2) {
   return r;
 }
 
-void csedist(double lat1, double lon1, double lat2, double lon2, double* distance,
-             double* course) {
+void csedist(double lat1, double lon1, double lat2, double lon2, double* distance, double* course) {
   const auto r = csedist(lat1, lon1, lat2, lon2);
   if (distance) *distance = r.distance;
   if (course) *course = r.course;
@@ -83,8 +82,8 @@ Position posit(double lat, double lon, double course, double distance, bool rhum
   return Position{lat2 / DEG2RAD, wrap_lon(lon2) / DEG2RAD};
 }
 
-void posit(double lat, double lon, double course, double distance, double* lat_out,
-           double* lon_out, bool rhumb) {
+void posit(double lat, double lon, double course, double distance, double* lat_out, double* lon_out,
+           bool rhumb) {
   const auto p = posit(lat, lon, course, distance, rhumb);
   if (lat_out) *lat_out = p.lat;
   if (lon_out) *lon_out = p.lon;

@@ -8,8 +8,8 @@
 
 namespace geo {
 
-inline constexpr double DEG2RAD = 0.017453292519943295;   // pi / 180
-inline constexpr double NM_PER_RAD = 3437.7467707849396;  // 180 * 60 / pi
+inline constexpr double DEG2RAD = 0.017453292519943295;      // pi / 180
+inline constexpr double NM_PER_RAD = 3437.7467707849396;     // 180 * 60 / pi
 inline constexpr double RAD_PER_NM = 0.0002908882086657216;  // pi / 10800
 inline constexpr double METRES_PER_NM = 1852.0;
 
@@ -27,8 +27,7 @@ struct Position {
 // distance 0 and course 0.
 CourseDistance csedist(double lat1, double lon1, double lat2, double lon2);
 // The same, written to whichever outputs are given.
-void csedist(double lat1, double lon1, double lat2, double lon2, double* distance,
-             double* course);
+void csedist(double lat1, double lon1, double lat2, double lon2, double* distance, double* course);
 
 // The point at `course` and `distance` from (lat, lon): along the great circle, or
 // along the rhumb line (constant course) when `rhumb` is true. The longitude is wrapped
@@ -36,7 +35,7 @@ void csedist(double lat1, double lon1, double lat2, double lon2, double* distanc
 // handled).
 Position posit(double lat, double lon, double course, double distance, bool rhumb = false);
 // The same, written to whichever outputs are given.
-void posit(double lat, double lon, double course, double distance, double* lat_out,
-           double* lon_out, bool rhumb = false);
+void posit(double lat, double lon, double course, double distance, double* lat_out, double* lon_out,
+           bool rhumb = false);
 
 }  // namespace geo

@@ -115,18 +115,13 @@ double locale_parse(std::string_view text) {
   copy.append(text.substr(at + mark.size()));
   const Parsed local = parse_prefix(copy);
   // The replacement shortens the text when the mark is longer than one byte.
-  const size_t local_length =
-      local.length > at ? local.length + mark.size() - 1 : local.length;
+  const size_t local_length = local.length > at ? local.length + mark.size() - 1 : local.length;
   return local_length > point.length ? local.value : point.value;
 }
 
-double get_latitude(std::string_view text) {
-  return parse_position(text, lat_pattern(), 'S');
-}
+double get_latitude(std::string_view text) { return parse_position(text, lat_pattern(), 'S'); }
 
-double get_longitude(std::string_view text) {
-  return parse_position(text, lon_pattern(), 'W');
-}
+double get_longitude(std::string_view text) { return parse_position(text, lon_pattern(), 'W'); }
 
 double get_scaled_real(std::string_view value, std::string_view kind) {
   const double v = locale_parse(value);

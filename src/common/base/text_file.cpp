@@ -20,7 +20,8 @@ bool read_regular(const std::string& path, std::string& text, std::string* error
   // second look below catches a name that was given to something else in between.
   struct stat named {};
   if (::stat(path.c_str(), &named) != 0) return fail(std::strerror(errno));
-  if (!S_ISREG(named.st_mode)) return fail(S_ISDIR(named.st_mode) ? "is a folder" : "not a regular file");
+  if (!S_ISREG(named.st_mode))
+    return fail(S_ISDIR(named.st_mode) ? "is a folder" : "not a regular file");
   // Non-blocking so that a FIFO in its place cannot hold the main loop.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(std::strerror(errno));

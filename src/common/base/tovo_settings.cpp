@@ -29,12 +29,10 @@ struct TovoSettings::Row {
 };
 
 std::span<const TovoSettings::Row> TovoSettings::rows() {
-#define TOVO_SETTINGS_ROW(kind, id, prop, key, init, access, corr)                              \
-  Row{{prop, key, Kind::kind, Correction::corr, std::string_view(#access) == "RW"},            \
-      [](const TovoSettings& s) -> Value { return s.get_##id(); },                             \
-      [](TovoSettings& s, Value&& v) {                                                          \
-        s.set_##id(std::get<settings::value_t<Kind::kind>>(v));                                 \
-      }},
+#define TOVO_SETTINGS_ROW(kind, id, prop, key, init, access, corr)                                 \
+  Row{{prop, key, Kind::kind, Correction::corr, std::string_view(#access) == "RW"},                \
+      [](const TovoSettings& s) -> Value { return s.get_##id(); },                                 \
+      [](TovoSettings& s, Value&& v) { s.set_##id(std::get<settings::value_t<Kind::kind>>(v)); }},
   static const Row table[] = {TOVO_SETTINGS_PROPERTIES(TOVO_SETTINGS_ROW)};
 #undef TOVO_SETTINGS_ROW
   return table;
@@ -88,8 +86,7 @@ bool key_fits(const Glib::RefPtr<Gio::SettingsSchema>& schema, const char* key, 
 
 void apply(Correction c, Value& v) {
   switch (c) {
-    case Correction::None:
-      break;
+    case Correction::None: break;
     case Correction::EmptyList: {
       auto& l = std::get<std::optional<std::vector<std::string>>>(v);
       if (!l) l.emplace();
@@ -187,26 +184,13 @@ void TovoSettings::read_row(const Row& row) {
       v = std::optional<std::vector<std::string>>(std::move(list));
       break;
     }
-    case Kind::Str:
-      v = std::optional<std::string>(settings_->get_string(key).raw());
-      break;
-    case Kind::Double:
-      v = settings_->get_double(key);
-      break;
-    case Kind::Uint:
-      v = static_cast<uint32_t>(settings_->get_uint(key));
-      break;
-    case Kind::Int:
-      v = static_cast<int32_t>(settings_->get_int(key));
-      break;
-    case Kind::Bool:
-      v = settings_->get_boolean(key);
-      break;
-    case Kind::Enum:
-      v = static_cast<int32_t>(settings_->get_enum(key));
-      break;
-    case Kind::Object:
-      return;
+    case Kind::Str: v = std::optional<std::string>(settings_->get_string(key).raw()); break;
+    case Kind::Double: v = settings_->get_double(key); break;
+    case Kind::Uint: v = static_cast<uint32_t>(settings_->get_uint(key)); break;
+    case Kind::Int: v = static_cast<int32_t>(settings_->get_int(key)); break;
+    case Kind::Bool: v = settings_->get_boolean(key); break;
+    case Kind::Enum: v = static_cast<int32_t>(settings_->get_enum(key)); break;
+    case Kind::Object: return;
   }
   // Corrected before it is stored, so no reader (another thread included) ever sees a
   // value the program does not expect.
@@ -279,8 +263,7 @@ void TovoSettings::update(std::optional<std::string>& s, const std::optional<std
 }
 
 void TovoSettings::update(std::optional<std::vector<std::string>>& l,
-                          const std::optional<std::vector<std::string>>& v,
-                          const char* prop) {
+                          const std::optional<std::vector<std::string>>& v, const char* prop) {
   // Every list handed in is a new list: it is always taken and announced.
   l = v;
   notify_.emit(prop);
@@ -311,8 +294,7 @@ bool TovoSettings::set_property_value(std::string_view name, Value value) {
     r.set(*this, std::move(value));
     return true;
   }
-  TovoLog::message("TovoSettings: %s property \"%.*s\"\n",
-                   name == "settings" ? "read-only" : "no", static_cast<int>(name.size()),
-                   name.data());
+  TovoLog::message("TovoSettings: %s property \"%.*s\"\n", name == "settings" ? "read-only" : "no",
+                   static_cast<int>(name.size()), name.data());
   return false;
 }

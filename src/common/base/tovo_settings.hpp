@@ -40,101 +40,99 @@
 #include <vector>
 
 // X(kind, accessor, "property", "key", initial, access, correction)
-#define TOVO_SETTINGS_PROPERTIES(X)                                                            \
-  X(Strv, devices, "devices", "device-names", nullptr, RW, EmptyList)                          \
-  X(Str, defmap, "defmap", "default-map", nullptr, RW, None)                                   \
-  X(Str, compat_vers, "compat-vers", "compat-version", nullptr, RW, None)                      \
-  X(Str, map_sources, "map-sources", "map-sources", nullptr, RW, EmptyIsNone)                  \
-  X(Str, evoice, "evoice", "espeak-voice", nullptr, RO, None)                                  \
-  X(Str, svoice, "svoice", "speechd-voice", nullptr, RO, None)                                 \
-  X(Str, fvoice, "fvoice", "flite-voice-file", nullptr, RO, None)                              \
-  X(Str, mediap, "mediap", "media-player", nullptr, RO, None)                                  \
-  X(Str, heartbeat, "heartbeat", "heartbeat", nullptr, RO, None)                               \
-  X(Str, atstart, "atstart", "atstart", nullptr, RO, None)                                     \
-  X(Str, atexit, "atexit", "atexit", nullptr, RO, None)                                        \
-  X(Str, fctype, "fctype", "fctype", nullptr, RO, None)                                        \
-  X(Str, vlevels, "vlevels", "vlevels", nullptr, RO, None)                                     \
-  X(Str, deflayout, "deflayout", "default-layout", nullptr, RO, EmptyIsNone)                   \
-  X(Str, mavph, "mavph", "mavph", nullptr, RW, None)                                           \
-  X(Str, mavrth, "mavrth", "mavrth", nullptr, RW, None)                                        \
-  X(Str, uilang, "uilang", "uilang", nullptr, RO, None)                                        \
-  X(Str, led, "led", "led", nullptr, RO, None)                                                 \
-  X(Str, rcolstr, "rcolstr", "rings-colour", nullptr, RO, None)                                \
-  X(Str, missionpath, "missionpath", "mission-path", nullptr, RO, EmptyIsNone)                 \
-  X(Str, kmlpath, "kmlpath", "kml-path", nullptr, RO, EmptyIsNone)                             \
-  X(Str, logpath, "logpath", "log-path", nullptr, RO, EmptyIsNone)                             \
-  X(Str, logsavepath, "logsavepath", "log-save-path", nullptr, RO, EmptyIsNone)                \
-  X(Str, speech_api, "speech-api", "speech-api", nullptr, RO, EmptyIsNone)                     \
-  X(Str, wp_text, "wp-text", "wp-text-style", "Sans 144/#ff000080", RW, None)                  \
-  X(Str, wp_spotlight, "wp-spotlight", "wp-spotlight", "#ffffff60", RW, None)                  \
-  X(Str, mission_file_type, "mission-file-type", "mission-file-type", "m", RW, None)           \
-  X(Str, blackbox_decode, "blackbox-decode", "blackbox-decode", "blackbox_decode", RW, None)   \
-  X(Str, geouser, "geouser", "geouser", nullptr, RW, EmptyIsNone)                              \
-  X(Str, zone_detect, "zone-detect", "zone-detect", nullptr, RW, EmptyIsNone)                  \
-  X(Str, mag_sanity, "mag-sanity", "mag-sanity", nullptr, RW, EmptyIsNone)                     \
-  X(Str, load_safehomes, "load-safehomes", "load-safehome", nullptr, RW, None)                 \
-  X(Str, gpsdhost, "gpsdhost", "gpsd-host", "localhost", RW, None)                             \
-  X(Double, latitude, "latitude", "default-latitude", 0.0, RW, None)                           \
-  X(Double, longitude, "longitude", "default-longitude", 0.0, RW, None)                        \
-  X(Double, nav_speed, "nav-speed", "default-nav-speed", 2.5, RW, None)                        \
-  X(Double, window_p, "window-p", "pwdw-p", 72.0, RW, None)                                    \
-  X(Double, max_home_delta, "max-home-delta", "max-home-delta", 2.5, RW, None)                 \
-  X(Double, wp_dist_fontsize, "wp-dist-fontsize", "wp-dist-size", 56.0, RW, None)              \
-  X(Double, deltaspeed, "deltaspeed", "delta-minspeed", 0.0, RW, None)                         \
-  X(Double, maxclimb, "maxclimb", "max-climb-angle", 0.0, RW, None)                            \
-  X(Double, maxdive, "maxdive", "max-dive-angle", 0.0, RW, None)                               \
-  X(Uint, loiter, "loiter", "default-loiter", 30, RW, None)                                    \
-  X(Uint, altitude, "altitude", "default-altitude", 20, RW, None)                              \
-  X(Uint, zoom, "zoom", "default-zoom", 12, RW, None)                                          \
-  X(Uint, speakint, "speakint", "speak-interval", 0, RW, SpeakInterval)                        \
-  X(Uint, baudrate, "baudrate", "baudrate", 57600, RW, None)                                   \
-  X(Uint, polltimeout, "polltimeout", "poll-timeout", 900, RW, None)                           \
-  X(Uint, p_distance, "p-distance", "display-distance", 0, RW, DistanceUnit)                   \
-  X(Uint, p_speed, "p-speed", "display-speed", 0, RW, SpeedUnit)                               \
-  X(Uint, gpsintvl, "gpsintvl", "gpsintvl", 2000, RW, None)                                    \
-  X(Uint, stats_timeout, "stats-timeout", "stats-timeout", 30, RW, None)                       \
-  X(Uint, flash_warn, "flash-warn", "flash-warn", 0, RW, None)                                 \
-  X(Uint, osd_mode, "osd-mode", "osd-mode", 3, RW, None)                                       \
-  X(Uint, max_radar, "max-radar", "max-radar-slots", 4, RW, None)                              \
-  X(Uint, max_wps, "max-wps", "max-wps", 60, RW, None)                                         \
-  X(Uint, max_radar_altitude, "max-radar-altitude", "radar-list-max-altitude", 0, RW, None)    \
-  X(Uint, radar_alert_altitude, "radar-alert-altitude", "radar-alert-altitude", 0, RW, None)   \
-  X(Uint, radar_alert_range, "radar-alert-range", "radar-alert-range", 0, RW, None)            \
-  X(Int, fontfact, "fontfact", "font-fv", 11, RW, None)                                        \
-  X(Int, ahsize, "ahsize", "ah-size", 32, RW, None)                                            \
-  X(Int, misciconsize, "misciconsize", "misc-icon-size", 32, RW, None)                         \
-  X(Bool, dump_unknown, "dump-unknown", "dump-unknown", false, RW, None)                       \
-  X(Bool, dms, "dms", "display-dms", false, RW, None)                                          \
-  X(Bool, recip, "recip", "audio-bearing-is-reciprocal", false, RW, None)                      \
-  X(Bool, recip_head, "recip-head", "set-head-is-b0rken", false, RW, None)                     \
-  X(Bool, audioarmed, "audioarmed", "audio-on-arm", false, RW, None)                           \
-  X(Bool, centreon, "centreon", "centre-on", false, RW, None)                                  \
-  X(Bool, logarmed, "logarmed", "log-on-arm", false, RW, None)                                 \
-  X(Bool, autofollow, "autofollow", "auto-follow", true, RW, None)                             \
-  X(Bool, checkswitches, "checkswitches", "checkswitches", false, RW, None)                    \
-  X(Bool, tote_floating, "tote-floating", "tote-float-p", false, RW, None)                     \
-  X(Bool, rth_autoland, "rth-autoland", "rth-autoland", false, RW, None)                       \
-  X(Bool, ignore_nm, "ignore-nm", "ignore-nm", false, RW, None)                                \
-  X(Bool, ah_inv_roll, "ah-inv-roll", "ah-invert-roll", false, RW, None)                       \
-  X(Bool, auto_restore_mission, "auto-restore-mission", "auto-restore-mission", false, RW,     \
-    None)                                                                                      \
-  X(Bool, need_telemetry, "need-telemetry", "require-telemetry", false, RW, None)              \
-  X(Bool, auto_wp_edit, "auto-wp-edit", "auto-wp-edit", true, RW, None)                        \
-  X(Bool, use_legacy_centre_on, "use-legacy-centre-on", "use-legacy-centre-on", false, RW,     \
-    None)                                                                                      \
-  X(Bool, horizontal_dbox, "horizontal-dbox", "dbox-is-horizontal", false, RW, None)           \
-  X(Bool, adjust_tz, "adjust-tz", "adjust-tz", true, RW, None)                                 \
-  X(Bool, say_bearing, "say-bearing", "say-bearing", true, RW, None)                           \
-  X(Bool, pos_is_centre, "pos-is-centre", "pos-is-centre", true, RW, None)                     \
-  X(Bool, arming_speak, "arming-speak", "arming-speak", false, RW, None)                       \
-  X(Bool, manage_power, "manage-power", "manage-power", false, RW, None)                       \
-  X(Bool, fixedfont, "fixedfont", "fixedfont", true, RW, None)                                 \
-  X(Bool, ucmissiontags, "ucmissiontags", "uc-mission-tags", false, RW, None)                  \
-  X(Bool, missionmetatag, "missionmetatag", "mission-meta-tag", false, RW, None)               \
-  X(Enum, forward, "forward", "forward", 0, RW, None)                                          \
-  X(Enum, smartport_fuel, "smartport-fuel", "smartport-fuel-unit", 0, RW, None)                \
-  X(Enum, speak_amps, "speak-amps", "speak-amps", 0, RW, None)                                 \
-  X(Enum, show_sticks, "show-sticks", "show-sticks", 0, RW, None)                              \
+#define TOVO_SETTINGS_PROPERTIES(X)                                                                \
+  X(Strv, devices, "devices", "device-names", nullptr, RW, EmptyList)                              \
+  X(Str, defmap, "defmap", "default-map", nullptr, RW, None)                                       \
+  X(Str, compat_vers, "compat-vers", "compat-version", nullptr, RW, None)                          \
+  X(Str, map_sources, "map-sources", "map-sources", nullptr, RW, EmptyIsNone)                      \
+  X(Str, evoice, "evoice", "espeak-voice", nullptr, RO, None)                                      \
+  X(Str, svoice, "svoice", "speechd-voice", nullptr, RO, None)                                     \
+  X(Str, fvoice, "fvoice", "flite-voice-file", nullptr, RO, None)                                  \
+  X(Str, mediap, "mediap", "media-player", nullptr, RO, None)                                      \
+  X(Str, heartbeat, "heartbeat", "heartbeat", nullptr, RO, None)                                   \
+  X(Str, atstart, "atstart", "atstart", nullptr, RO, None)                                         \
+  X(Str, atexit, "atexit", "atexit", nullptr, RO, None)                                            \
+  X(Str, fctype, "fctype", "fctype", nullptr, RO, None)                                            \
+  X(Str, vlevels, "vlevels", "vlevels", nullptr, RO, None)                                         \
+  X(Str, deflayout, "deflayout", "default-layout", nullptr, RO, EmptyIsNone)                       \
+  X(Str, mavph, "mavph", "mavph", nullptr, RW, None)                                               \
+  X(Str, mavrth, "mavrth", "mavrth", nullptr, RW, None)                                            \
+  X(Str, uilang, "uilang", "uilang", nullptr, RO, None)                                            \
+  X(Str, led, "led", "led", nullptr, RO, None)                                                     \
+  X(Str, rcolstr, "rcolstr", "rings-colour", nullptr, RO, None)                                    \
+  X(Str, missionpath, "missionpath", "mission-path", nullptr, RO, EmptyIsNone)                     \
+  X(Str, kmlpath, "kmlpath", "kml-path", nullptr, RO, EmptyIsNone)                                 \
+  X(Str, logpath, "logpath", "log-path", nullptr, RO, EmptyIsNone)                                 \
+  X(Str, logsavepath, "logsavepath", "log-save-path", nullptr, RO, EmptyIsNone)                    \
+  X(Str, speech_api, "speech-api", "speech-api", nullptr, RO, EmptyIsNone)                         \
+  X(Str, wp_text, "wp-text", "wp-text-style", "Sans 144/#ff000080", RW, None)                      \
+  X(Str, wp_spotlight, "wp-spotlight", "wp-spotlight", "#ffffff60", RW, None)                      \
+  X(Str, mission_file_type, "mission-file-type", "mission-file-type", "m", RW, None)               \
+  X(Str, blackbox_decode, "blackbox-decode", "blackbox-decode", "blackbox_decode", RW, None)       \
+  X(Str, geouser, "geouser", "geouser", nullptr, RW, EmptyIsNone)                                  \
+  X(Str, zone_detect, "zone-detect", "zone-detect", nullptr, RW, EmptyIsNone)                      \
+  X(Str, mag_sanity, "mag-sanity", "mag-sanity", nullptr, RW, EmptyIsNone)                         \
+  X(Str, load_safehomes, "load-safehomes", "load-safehome", nullptr, RW, None)                     \
+  X(Str, gpsdhost, "gpsdhost", "gpsd-host", "localhost", RW, None)                                 \
+  X(Double, latitude, "latitude", "default-latitude", 0.0, RW, None)                               \
+  X(Double, longitude, "longitude", "default-longitude", 0.0, RW, None)                            \
+  X(Double, nav_speed, "nav-speed", "default-nav-speed", 2.5, RW, None)                            \
+  X(Double, window_p, "window-p", "pwdw-p", 72.0, RW, None)                                        \
+  X(Double, max_home_delta, "max-home-delta", "max-home-delta", 2.5, RW, None)                     \
+  X(Double, wp_dist_fontsize, "wp-dist-fontsize", "wp-dist-size", 56.0, RW, None)                  \
+  X(Double, deltaspeed, "deltaspeed", "delta-minspeed", 0.0, RW, None)                             \
+  X(Double, maxclimb, "maxclimb", "max-climb-angle", 0.0, RW, None)                                \
+  X(Double, maxdive, "maxdive", "max-dive-angle", 0.0, RW, None)                                   \
+  X(Uint, loiter, "loiter", "default-loiter", 30, RW, None)                                        \
+  X(Uint, altitude, "altitude", "default-altitude", 20, RW, None)                                  \
+  X(Uint, zoom, "zoom", "default-zoom", 12, RW, None)                                              \
+  X(Uint, speakint, "speakint", "speak-interval", 0, RW, SpeakInterval)                            \
+  X(Uint, baudrate, "baudrate", "baudrate", 57600, RW, None)                                       \
+  X(Uint, polltimeout, "polltimeout", "poll-timeout", 900, RW, None)                               \
+  X(Uint, p_distance, "p-distance", "display-distance", 0, RW, DistanceUnit)                       \
+  X(Uint, p_speed, "p-speed", "display-speed", 0, RW, SpeedUnit)                                   \
+  X(Uint, gpsintvl, "gpsintvl", "gpsintvl", 2000, RW, None)                                        \
+  X(Uint, stats_timeout, "stats-timeout", "stats-timeout", 30, RW, None)                           \
+  X(Uint, flash_warn, "flash-warn", "flash-warn", 0, RW, None)                                     \
+  X(Uint, osd_mode, "osd-mode", "osd-mode", 3, RW, None)                                           \
+  X(Uint, max_radar, "max-radar", "max-radar-slots", 4, RW, None)                                  \
+  X(Uint, max_wps, "max-wps", "max-wps", 60, RW, None)                                             \
+  X(Uint, max_radar_altitude, "max-radar-altitude", "radar-list-max-altitude", 0, RW, None)        \
+  X(Uint, radar_alert_altitude, "radar-alert-altitude", "radar-alert-altitude", 0, RW, None)       \
+  X(Uint, radar_alert_range, "radar-alert-range", "radar-alert-range", 0, RW, None)                \
+  X(Int, fontfact, "fontfact", "font-fv", 11, RW, None)                                            \
+  X(Int, ahsize, "ahsize", "ah-size", 32, RW, None)                                                \
+  X(Int, misciconsize, "misciconsize", "misc-icon-size", 32, RW, None)                             \
+  X(Bool, dump_unknown, "dump-unknown", "dump-unknown", false, RW, None)                           \
+  X(Bool, dms, "dms", "display-dms", false, RW, None)                                              \
+  X(Bool, recip, "recip", "audio-bearing-is-reciprocal", false, RW, None)                          \
+  X(Bool, recip_head, "recip-head", "set-head-is-b0rken", false, RW, None)                         \
+  X(Bool, audioarmed, "audioarmed", "audio-on-arm", false, RW, None)                               \
+  X(Bool, centreon, "centreon", "centre-on", false, RW, None)                                      \
+  X(Bool, logarmed, "logarmed", "log-on-arm", false, RW, None)                                     \
+  X(Bool, autofollow, "autofollow", "auto-follow", true, RW, None)                                 \
+  X(Bool, checkswitches, "checkswitches", "checkswitches", false, RW, None)                        \
+  X(Bool, tote_floating, "tote-floating", "tote-float-p", false, RW, None)                         \
+  X(Bool, rth_autoland, "rth-autoland", "rth-autoland", false, RW, None)                           \
+  X(Bool, ignore_nm, "ignore-nm", "ignore-nm", false, RW, None)                                    \
+  X(Bool, ah_inv_roll, "ah-inv-roll", "ah-invert-roll", false, RW, None)                           \
+  X(Bool, auto_restore_mission, "auto-restore-mission", "auto-restore-mission", false, RW, None)   \
+  X(Bool, need_telemetry, "need-telemetry", "require-telemetry", false, RW, None)                  \
+  X(Bool, auto_wp_edit, "auto-wp-edit", "auto-wp-edit", true, RW, None)                            \
+  X(Bool, use_legacy_centre_on, "use-legacy-centre-on", "use-legacy-centre-on", false, RW, None)   \
+  X(Bool, horizontal_dbox, "horizontal-dbox", "dbox-is-horizontal", false, RW, None)               \
+  X(Bool, adjust_tz, "adjust-tz", "adjust-tz", true, RW, None)                                     \
+  X(Bool, say_bearing, "say-bearing", "say-bearing", true, RW, None)                               \
+  X(Bool, pos_is_centre, "pos-is-centre", "pos-is-centre", true, RW, None)                         \
+  X(Bool, arming_speak, "arming-speak", "arming-speak", false, RW, None)                           \
+  X(Bool, manage_power, "manage-power", "manage-power", false, RW, None)                           \
+  X(Bool, fixedfont, "fixedfont", "fixedfont", true, RW, None)                                     \
+  X(Bool, ucmissiontags, "ucmissiontags", "uc-mission-tags", false, RW, None)                      \
+  X(Bool, missionmetatag, "missionmetatag", "mission-meta-tag", false, RW, None)                   \
+  X(Enum, forward, "forward", "forward", 0, RW, None)                                              \
+  X(Enum, smartport_fuel, "smartport-fuel", "smartport-fuel-unit", 0, RW, None)                    \
+  X(Enum, speak_amps, "speak-amps", "speak-amps", 0, RW, None)                                     \
+  X(Enum, show_sticks, "show-sticks", "show-sticks", 0, RW, None)                                  \
   X(Uint, buadrate, "buadrate", nullptr, 57600, RW, None)
 
 namespace settings {
@@ -154,13 +152,34 @@ enum class Correction {
 
 template <Kind K>
 struct KindType;
-template <> struct KindType<Kind::Strv> { using type = std::optional<std::vector<std::string>>; };
-template <> struct KindType<Kind::Str> { using type = std::optional<std::string>; };
-template <> struct KindType<Kind::Double> { using type = double; };
-template <> struct KindType<Kind::Uint> { using type = uint32_t; };
-template <> struct KindType<Kind::Int> { using type = int32_t; };
-template <> struct KindType<Kind::Bool> { using type = bool; };
-template <> struct KindType<Kind::Enum> { using type = int32_t; };
+template <>
+struct KindType<Kind::Strv> {
+  using type = std::optional<std::vector<std::string>>;
+};
+template <>
+struct KindType<Kind::Str> {
+  using type = std::optional<std::string>;
+};
+template <>
+struct KindType<Kind::Double> {
+  using type = double;
+};
+template <>
+struct KindType<Kind::Uint> {
+  using type = uint32_t;
+};
+template <>
+struct KindType<Kind::Int> {
+  using type = int32_t;
+};
+template <>
+struct KindType<Kind::Bool> {
+  using type = bool;
+};
+template <>
+struct KindType<Kind::Enum> {
+  using type = int32_t;
+};
 
 template <Kind K>
 using value_t = typename KindType<K>::type;
@@ -236,15 +255,15 @@ class TovoSettings : public sigc::trackable {
 
 #define TOVO_SETTINGS_ACCESS_RW public
 #define TOVO_SETTINGS_ACCESS_RO private
-#define TOVO_SETTINGS_DECLARE(kind, id, prop, key, init, access, corr)                 \
- public:                                                                              \
-  settings::value_t<settings::Kind::kind> get_##id() const { return load(id##_); }    \
-  TOVO_SETTINGS_ACCESS_##access : void set_##id(                                      \
-      const settings::value_t<settings::Kind::kind>& v) {                             \
-    update(id##_, v, prop);                                                           \
-  }                                                                                   \
-                                                                                      \
- private:                                                                             \
+#define TOVO_SETTINGS_DECLARE(kind, id, prop, key, init, access, corr)                             \
+ public:                                                                                           \
+  settings::value_t<settings::Kind::kind> get_##id() const { return load(id##_); }                 \
+  TOVO_SETTINGS_ACCESS_##access                                                                    \
+      : void set_##id(const settings::value_t<settings::Kind::kind>& v) {                          \
+    update(id##_, v, prop);                                                                        \
+  }                                                                                                \
+                                                                                                   \
+ private:                                                                                          \
   settings::storage_t<settings::Kind::kind> id##_{settings::initial<settings::Kind::kind>(init)};
   TOVO_SETTINGS_PROPERTIES(TOVO_SETTINGS_DECLARE)
 #undef TOVO_SETTINGS_DECLARE
@@ -281,8 +300,7 @@ class TovoSettings : public sigc::trackable {
     a.store(v, std::memory_order_relaxed);
     notify_.emit(prop);
   }
-  void update(std::optional<std::string>& s, const std::optional<std::string>& v,
-              const char* prop);
+  void update(std::optional<std::string>& s, const std::optional<std::string>& v, const char* prop);
   void update(std::optional<std::vector<std::string>>& l,
               const std::optional<std::vector<std::string>>& v, const char* prop);
 

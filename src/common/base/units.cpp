@@ -56,9 +56,7 @@ std::optional<double> speed_factor(uint32_t unit) {
   return std::nullopt;
 }
 
-double distance(double metres) {
-  return metres * distance_factor(distance_unit()).value_or(1.0);
-}
+double distance(double metres) { return metres * distance_factor(distance_unit()).value_or(1.0); }
 
 double speed(double mps) { return mps * speed_factor(speed_unit()).value_or(1.0); }
 

@@ -12,7 +12,8 @@ constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
 // The State value inside a property variant, when it is one.
 std::optional<uint32_t> state_of(GVariant* value) {
-  if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return g_variant_get_uint32(value);
+  if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32))
+    return g_variant_get_uint32(value);
   return std::nullopt;
 }
 
@@ -30,8 +31,7 @@ std::unique_ptr<NetworkManagerProxy> NetworkManagerProxy::create(int timeout_ms,
   // A connection of its own: the shared one ends the process when the bus goes away.
   auto c = bus_connection::open(G_BUS_TYPE_SYSTEM, error);
   if (!c) return nullptr;
-  return std::unique_ptr<NetworkManagerProxy>(
-      new NetworkManagerProxy(std::move(c), timeout_ms));
+  return std::unique_ptr<NetworkManagerProxy>(new NetworkManagerProxy(std::move(c), timeout_ms));
 }
 
 NetworkManagerProxy::NetworkManagerProxy(gobj::Ref<GDBusConnection> connection, int timeout_ms)
@@ -42,9 +42,9 @@ NetworkManagerProxy::NetworkManagerProxy(gobj::Ref<GDBusConnection> connection, 
   state_sub_ = g_dbus_connection_signal_subscribe(c, kBusName, kInterface, "StateChanged",
                                                   kObjectPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                   &NetworkManagerProxy::on_signal, this, nullptr);
-  props_sub_ = g_dbus_connection_signal_subscribe(
-      c, kBusName, kProperties, "PropertiesChanged", kObjectPath, kInterface,
-      G_DBUS_SIGNAL_FLAGS_NONE, &NetworkManagerProxy::on_signal, this, nullptr);
+  props_sub_ = g_dbus_connection_signal_subscribe(c, kBusName, kProperties, "PropertiesChanged",
+                                                  kObjectPath, kInterface, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                  &NetworkManagerProxy::on_signal, this, nullptr);
   // The first answer tells whether the manager runs; when it does, the state is loaded.
   watch_ = g_bus_watch_name_on_connection(c, kBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                           &NetworkManagerProxy::on_appeared,
@@ -62,10 +62,10 @@ NetworkManagerProxy::~NetworkManagerProxy() {
 uint32_t NetworkManagerProxy::get_state() {
   if (cached_) return *cached_;
   gobj::Error err;
-  Variant reply{g_dbus_connection_call_sync(
-      connection_.get(), kBusName, kObjectPath, kProperties, "Get",
-      g_variant_new("(ss)", kInterface, "State"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, timeout_ms_, cancellable_.get(), err.out())};
+  Variant reply{g_dbus_connection_call_sync(connection_.get(), kBusName, kObjectPath, kProperties,
+                                            "Get", g_variant_new("(ss)", kInterface, "State"),
+                                            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                            timeout_ms_, cancellable_.get(), err.out())};
   if (!reply) return 0;
   Variant value{nullptr};
   {
@@ -129,8 +129,7 @@ void NetworkManagerProxy::on_signal(GDBusConnection*, const gchar*, const gchar*
     if (std::strcmp(*p, "State") == 0) self->cached_.reset();
 }
 
-void NetworkManagerProxy::on_appeared(GDBusConnection*, const gchar*, const gchar*,
-                                      gpointer data) {
+void NetworkManagerProxy::on_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
   auto* self = static_cast<NetworkManagerProxy*>(data);
   self->has_owner_ = true;
   self->refresh();

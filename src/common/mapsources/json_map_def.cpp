@@ -133,7 +133,7 @@ int JsonMapDef::spawn_proxy(const std::string& cmdline) {
 }
 
 std::optional<std::vector<MapSource>> JsonMapDef::read_file_sources(const std::string& filename,
-                                                                     std::string* error) {
+                                                                    std::string* error) {
   std::vector<MapSource> out;
   gobj::Ref<JsonParser> parser{json_parser_new()};
   gobj::Error err;

@@ -49,35 +49,28 @@ int32_t as_int(JsonNode* n) {
       const gint64 v = json_node_get_int(n);
       return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
     }
-    case G_TYPE_DOUBLE:
-      return clamp_int(json_node_get_double(n));
-    case G_TYPE_BOOLEAN:
-      return json_node_get_boolean(n) ? 1 : 0;
-    default:
-      return 0;
+    case G_TYPE_DOUBLE: return clamp_int(json_node_get_double(n));
+    case G_TYPE_BOOLEAN: return json_node_get_boolean(n) ? 1 : 0;
+    default: return 0;
   }
 }
 
 double as_double(JsonNode* n) {
   if (!n || !JSON_NODE_HOLDS_VALUE(n)) return 0.0;
   switch (json_node_get_value_type(n)) {
-    case G_TYPE_INT64:
-      return static_cast<double>(json_node_get_int(n));
+    case G_TYPE_INT64: return static_cast<double>(json_node_get_int(n));
     case G_TYPE_DOUBLE: {
       // The parser turns 1e400 into infinity, which no mission can use or write back.
       const double v = json_node_get_double(n);
       return std::isfinite(v) ? v : 0.0;
     }
-    case G_TYPE_BOOLEAN:
-      return json_node_get_boolean(n) ? 1.0 : 0.0;
-    default:
-      return 0.0;
+    case G_TYPE_BOOLEAN: return json_node_get_boolean(n) ? 1.0 : 0.0;
+    default: return 0.0;
   }
 }
 
 const char* as_string(JsonNode* n) {
-  if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
-    return "";
+  if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING) return "";
   const char* s = json_node_get_string(n);
   return s ? s : "";
 }
@@ -353,8 +346,7 @@ std::string to_json(std::span<const Mission> missions, bool pretty) {
   return out;
 }
 
-bool to_json_file(const std::string& path, std::span<const Mission> missions,
-                  std::string* error) {
+bool to_json_file(const std::string& path, std::span<const Mission> missions, std::string* error) {
   return mission_files::write_atomically(path, to_json(missions, false), error);
 }
 

@@ -32,8 +32,7 @@ bool too_deep(std::string_view text);
 std::optional<std::vector<Mission>> read_json_file(const std::string& path,
                                                    std::string* error = nullptr);
 // The same from JSON text.
-std::optional<std::vector<Mission>> from_json(std::string_view text,
-                                              std::string* error = nullptr);
+std::optional<std::vector<Mission>> from_json(std::string_view text, std::string* error = nullptr);
 
 // The text for the missions: one mission as a segment object, any other number as a
 // "missions" set. Pretty text indents by one blank per level.

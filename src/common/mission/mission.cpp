@@ -162,8 +162,8 @@ void Mission::dump(size_t max_items, std::FILE* out) {
   if (version) std::fprintf(out, "Version: %s\n", version->c_str());
   for (const MissionItem& it : items_)
     std::fprintf(out, "%d %s %f %f %u p1=%d p2=%d p3=%d flg=%0x\n", it.no,
-                 msp::get_wpname(it.action).c_str(), it.lat, it.lon,
-                 static_cast<unsigned>(it.alt), it.param1, it.param2, it.param3, it.flag);
+                 msp::get_wpname(it.action).c_str(), it.lat, it.lon, static_cast<unsigned>(it.alt),
+                 it.param1, it.param2, it.param3, it.flag);
   std::fprintf(out, "lon (x)  min,max %f %f\n", minx, maxx);
   std::fprintf(out, "lat (y) min,max %f %f\n", miny, maxy);
   std::fprintf(out, "cy cx %f %f %d\n", cy, cx, static_cast<int>(zoom));

@@ -21,8 +21,7 @@ std::string save_date() {
 bool write_atomically(const std::string& path, std::string_view text, std::string* error) {
   gobj::Error err;
   // g_file_set_contents writes a temporary file beside the target and renames it.
-  if (g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()),
-                          err.out()))
+  if (g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), err.out()))
     return true;
   if (error) *error = err ? err.message() : "could not write " + path;
   return false;

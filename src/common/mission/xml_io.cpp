@@ -10,9 +10,9 @@
 #include <libxml/tree.h>
 
 #include <charconv>
-#include <cmath>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +81,7 @@ double parse_double(const char* p) {
     // The form the writer uses ("-51.5012345"): at most 15 digits and nothing after
     // them. Both the digits as an integer and the power of ten are exact doubles, so one
     // division gives the correctly rounded value that from_chars would.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* q = p;
     const bool neg = *q == '-';
@@ -239,8 +239,7 @@ class Reader {
         case 'f':
           if (attr_is(a, "flag")) it.flag = static_cast<uint8_t>(parse_int(v) & 0xff);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     cur_->check_wp_sanity(it);
@@ -276,8 +275,7 @@ std::optional<std::vector<Mission>> parse(const char* data, size_t len, std::str
   // No network, no DTD loading, no entity substitution; the parser's own messages are
   // kept quiet, the reason goes to the caller.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-  DocPtr doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(len), nullptr, nullptr,
-                               options));
+  DocPtr doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(len), nullptr, nullptr, options));
   if (!doc || !ctxt->wellFormed) return refuse(error, "not well-formed XML");
   if (declares_entities(doc.get()))
     return refuse(error, "XML that declares entities is not accepted");
@@ -408,7 +406,7 @@ std::string to_xml_string(std::span<const Mission> missions, bool formatted,
       set_prop(n, "parameter1", integer(it.param1));
       set_prop(n, "parameter2", integer(it.param2));
       set_prop(n, "parameter3", integer(it.param3));
-      const unsigned flag = k + 1 == items.size()              ? MissionItem::FLAG_LAST
+      const unsigned flag = k + 1 == items.size()               ? MissionItem::FLAG_LAST
                             : it.flag == MissionItem::FLAG_HOME ? MissionItem::FLAG_HOME
                                                                 : 0u;
       set_prop(n, "flag", integer(flag));

@@ -25,9 +25,9 @@ inline constexpr size_t MAX_TEXT_BYTES = 16u << 20;
 
 // How the writer spells a document; each program passes its own.
 struct WriteOptions {
-  bool uc = false;    // "MISSION", "VERSION" and "MISSIONITEM" in upper case
-  bool meta = false;  // metadata element "meta" instead of "tovo"
-  bool ugly = false;  // item numbers run on across the missions of a set
+  bool uc = false;        // "MISSION", "VERSION" and "MISSIONITEM" in upper case
+  bool meta = false;      // metadata element "meta" instead of "tovo"
+  bool ugly = false;      // item numbers run on across the missions of a set
   std::string generator;  // program named in "generator"; "tovo" when left empty
 };
 

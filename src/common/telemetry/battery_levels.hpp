@@ -8,12 +8,12 @@
 #include <string>
 
 struct BatteryLevels {
-  float cell = 0.0f;   // threshold per cell, V
-  float limit = 0.0f;  // threshold for the whole pack, V (cell x cells, once the count is known)
-  std::string css_class;               // style class of the voltage display at this level
-  std::optional<std::string> audio;    // sound file played once when the level is reached
-  std::optional<std::string> label;    // text shown instead of the voltage
-  bool played = false;                 // the sound has been played
+  float cell = 0.0f;      // threshold per cell, V
+  float limit = 0.0f;     // threshold for the whole pack, V (cell x cells, once the count is known)
+  std::string css_class;  // style class of the voltage display at this level
+  std::optional<std::string> audio;  // sound file played once when the level is reached
+  std::optional<std::string> label;  // text shown instead of the voltage
+  bool played = false;               // the sound has been played
 
   BatteryLevels() = default;
   BatteryLevels(std::string css_class, std::optional<std::string> audio,

@@ -8,20 +8,20 @@
 #include <cstdint>
 
 struct CRSFTeledata {
-  double lat = 0.0;      // GPS position, degrees
+  double lat = 0.0;  // GPS position, degrees
   double lon = 0.0;
   uint32_t heading = 0;  // ground course, degrees
   uint32_t speed = 0;    // ground speed, m/s
   int32_t alt = 0;       // altitude, m
   int32_t vario = 0;     // vertical speed, cm/s (kept, not read)
   uint8_t sats = 0;
-  uint8_t fix = 0;       // 1 with fewer than 6 satellites, else 3 (3-D fix)
-  int16_t pitch = 0;     // attitude, degrees
+  uint8_t fix = 0;    // 1 with fewer than 6 satellites, else 3 (3-D fix)
+  int16_t pitch = 0;  // attitude, degrees
   int16_t roll = 0;
   int16_t yaw = 0;
-  double volts = 0.0;    // battery voltage, V
-  int16_t rssi = 0;      // link quality, 0 to 1023
-  bool seen = false;     // a CRSF frame has arrived on this connection
+  double volts = 0.0;  // battery voltage, V
+  int16_t rssi = 0;    // link quality, 0 to 1023
+  bool seen = false;   // a CRSF frame has arrived on this connection
 };
 
 namespace crsf {

@@ -33,7 +33,7 @@ struct Odostats {
 // The link statistics of one connection. The first six fields are a copy of the link's
 // own statistics snapshot; the rest come from the main application.
 struct TelemStats {
-  double elapsed = 0.0;    // seconds between the first and the last traffic
+  double elapsed = 0.0;  // seconds between the first and the last traffic
   uint64_t rxbytes = 0;
   uint64_t txbytes = 0;
   double rxrate = 0.0;     // bytes per second received over elapsed
@@ -52,8 +52,8 @@ struct MapSize {
 
 // Test offsets added to reported positions (from TOVO_POS_OFFSET).
 struct FakeOffsets {
-  double dlat = 0.0;  // degrees
-  double dlon = 0.0;  // degrees
+  double dlat = 0.0;    // degrees
+  double dlon = 0.0;    // degrees
   bool faking = false;  // the offsets apply
 };
 
@@ -61,6 +61,6 @@ struct FakeOffsets {
 struct MavPOSDef {
   uint16_t min = 0;
   uint16_t max = 0;
-  uint32_t kind = 0;    // which definition list it belongs to (given by the caller)
+  uint32_t kind = 0;  // which definition list it belongs to (given by the caller)
   uint8_t channel = 0;
 };

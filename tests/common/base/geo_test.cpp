@@ -73,11 +73,11 @@ TEST(GeoCsedist, KnownPairs) {
       {10, 20, 10, 20, 0.0, 0.0},
       {0, 179.5, 0, -179.5, 60.0, 90.0},  // across the date line
       {0, 0, 90, 0, 5400.0, 0.0},
-      {0, 0, 0, 180, 10800.0, 90.0},      // antipodes on the equator: due east first
+      {0, 0, 0, 180, 10800.0, 90.0},  // antipodes on the equator: due east first
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << ","
-                                    << c.lon2);
+    SCOPED_TRACE(testing::Message()
+                 << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2);
     const auto r = geo::csedist(c.lat1, c.lon1, c.lat2, c.lon2);
     EXPECT_NEAR(r.distance, c.dist, 0.05);
     EXPECT_NEAR(r.course, c.cse, 1e-9);

@@ -50,7 +50,8 @@ TEST(InputParser, Longitudes) {
       {"000 07 39w", -0.1275},
       {"1791500E", 179.25},
       {"12:30:00e", 12.5},
-      {"12:30:00N", 12.0},  // a latitude letter is no longitude: read as a number
+      {"12:30:00N", 12.0},  // a latitude letter is no longitude: read as
+                            // a number
       {"-122.375", -122.375},
   };
   for (const auto& c : cases)
@@ -76,12 +77,11 @@ TEST(DoubleParse, NumbersAtTheStart) {
     double want;
   };
   const Case cases[] = {
-      {"1.5", 1.5},      {"  2.25xyz", 2.25}, {"+3", 3.0},     {"-.5", -0.5},
-      {".5", 0.5},       {"5.", 5.0},         {"1e3", 1000.0}, {"2.5E-2", 0.025},
-      {"1e", 1.0},       {"-0", 0.0},         {"", 0.0},       {"-", 0.0},
-      {".", 0.0},        {"abc", 0.0},        {"inf", 0.0},    {"-nan", 0.0},
-      {"0x10", 0.0},     {"1e999", 0.0},      {"-1e999", 0.0}, {"1e-999", 0.0},
-      {"\t\n7", 7.0},    {"12,5", 12.0},
+      {"1.5", 1.5},   {"  2.25xyz", 2.25}, {"+3", 3.0},       {"-.5", -0.5},   {".5", 0.5},
+      {"5.", 5.0},    {"1e3", 1000.0},     {"2.5E-2", 0.025}, {"1e", 1.0},     {"-0", 0.0},
+      {"", 0.0},      {"-", 0.0},          {".", 0.0},        {"abc", 0.0},    {"inf", 0.0},
+      {"-nan", 0.0},  {"0x10", 0.0},       {"1e999", 0.0},    {"-1e999", 0.0}, {"1e-999", 0.0},
+      {"\t\n7", 7.0}, {"12,5", 12.0},
   };
   for (const auto& c : cases) {
     const double v = input_parser::double_parse(c.text);
@@ -122,14 +122,13 @@ TEST_F(ScaledInput, IntegersRoundHalvesAwayFromZero) {
     const char* text;
     int want;
   };
-  const Case cases[] = {{"2.5", 3},          {"-2.5", -3},         {"2.49", 2},
-                        {"-0.4", 0},         {"1e30", INT_MAX},    {"-1e30", INT_MIN},
-                        {"100 m", 100}};
+  const Case cases[] = {{"2.5", 3},        {"-2.5", -3},       {"2.49", 2},   {"-0.4", 0},
+                        {"1e30", INT_MAX}, {"-1e30", INT_MIN}, {"100 m", 100}};
   for (const auto& c : cases)
     EXPECT_EQ(input_parser::get_scaled_int(c.text, "d"), c.want) << c.text;
   units(1, 1);
-  EXPECT_EQ(input_parser::get_scaled_int("328", "d"), 100);   // 99.97 m
-  EXPECT_EQ(input_parser::get_scaled_int("90", "v"), 25);     // 90 kph
+  EXPECT_EQ(input_parser::get_scaled_int("328", "d"), 100);  // 99.97 m
+  EXPECT_EQ(input_parser::get_scaled_int("90", "v"), 25);    // 90 kph
 }
 
 TEST_F(ScaledInput, DecimalCommaLocale) {

@@ -20,6 +20,6 @@ class NumericLocale {
 };
 
 // The decimal-comma locale that scripts/setup generates.
-#define TOVO_DECIMAL_COMMA_LOCALE(var)                                                 \
-  NumericLocale var("de_DE.UTF-8");                                                    \
+#define TOVO_DECIMAL_COMMA_LOCALE(var)                                                             \
+  NumericLocale var("de_DE.UTF-8");                                                                \
   ASSERT_TRUE(var.ok()) << "locale de_DE.UTF-8 is missing: run scripts/setup"

@@ -66,7 +66,8 @@ size_t count(const std::string& hay, const std::string& needle) {
 
 TEST(ProgramLog, LineFormatAndDailyFileName) {
   TempDir dir;
-  auto r = run_process({probe(), "log", "hello world\n", "second\n"}, {{"TOVO_LOG_DIR", dir.path()}});
+  auto r =
+      run_process({probe(), "log", "hello world\n", "second\n"}, {{"TOVO_LOG_DIR", dir.path()}});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "") << "standard error is no terminal: no echo";
   auto lines = split_lines(read_file(log_file(dir.path())));
@@ -98,7 +99,8 @@ TEST(ProgramLog, AppendsToTheDaysFile) {
 
 TEST(ProgramLog, FallsBackToHomeFolder) {
   TempDir home;
-  auto r = run_process({probe(), "log", "at home\n"}, {{"TOVO_LOG_DIR", ""}, {"HOME", home.path()}});
+  auto r =
+      run_process({probe(), "log", "at home\n"}, {{"TOVO_LOG_DIR", ""}, {"HOME", home.path()}});
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(read_file(log_file(home.path())).find(" at home\n"), std::string::npos);
 }
@@ -144,8 +146,8 @@ TEST(ProgramLog, AlertReachesStandardErrorExactlyOnce) {
   EXPECT_EQ(count(seen, "told once"), 1u) << seen;
   // No file: standard error is the log and gets the line once.
   write_file(dir.file("not-a-folder"), "");
-  auto lost = run_process({probe(), "alert", "still once\n"},
-                          {{"TOVO_LOG_DIR", dir.file("not-a-folder")}});
+  auto lost =
+      run_process({probe(), "alert", "still once\n"}, {{"TOVO_LOG_DIR", dir.file("not-a-folder")}});
   EXPECT_EQ(count(lost.err, "still once\n"), 1u) << lost.err;
 }
 

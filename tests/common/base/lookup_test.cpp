@@ -54,7 +54,8 @@ TEST(ConfLookup, OrderOfCandidates) {
 TEST(ConfLookup, SubdirectoryAndBareNameFallback) {
   Folders f;
   put(f.cwd + "/icon.png");
-  EXPECT_EQ(f.find("icon.png", "pixmaps"), "./icon.png") << "the last candidate ignores the subdirectory";
+  EXPECT_EQ(f.find("icon.png", "pixmaps"), "./icon.png")
+      << "the last candidate ignores the subdirectory";
   put(f.cwd + "/pixmaps/icon.png");
   EXPECT_EQ(f.find("icon.png", "pixmaps"), "./pixmaps/icon.png");
   put(f.data + "/tovo/pixmaps/icon.png");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "base/input_parser.hpp"
 #include "base/pos_format.hpp"
+#include "base/input_parser.hpp"
 #include "locale_guard.hpp"
 
 #include <gtest/gtest.h>

@@ -22,9 +22,7 @@ std::string show(const settings::Value& v) {
       for (size_t i = 0; i < l->size(); ++i) s += (i ? "," : "") + (*l)[i];
       return s + "]";
     }
-    std::string operator()(const std::optional<std::string>& s) const {
-      return s ? *s : "(none)";
-    }
+    std::string operator()(const std::optional<std::string>& s) const { return s ? *s : "(none)"; }
     std::string operator()(double d) const {
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, d);

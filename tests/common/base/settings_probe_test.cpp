@@ -75,8 +75,7 @@ TEST(SettingsProbe, OutdatedSchemaEndsWithOneClearLine) {
 TEST(SettingsProbe, StoreWithoutSchema) {
   TempDir tmp;
   auto env = only_schemas(tmp, "");
-  auto r = run_process({TOVO_SETTINGS_PROBE, "get", "settings", "zoom", "devices", "wp-text"},
-                       env);
+  auto r = run_process({TOVO_SETTINGS_PROBE, "get", "settings", "zoom", "devices", "wp-text"}, env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "settings=(none)\nzoom=12\ndevices=(none)\nwp-text=Sans 144/#ff000080\n");
   // The store says so in the program log, in a folder of its own here.
@@ -99,8 +98,8 @@ TEST(SettingsProbe, StoreWithoutSchema) {
 TEST(SettingsProbe, UserSchemaFolderComesFirst) {
   TempDir tmp;
   auto env = only_schemas(tmp, schema_dir);
-  std::string xml = testsupport::read_file(
-      testsupport::source_path("data/org.tovokit.planner.gschema.xml"));
+  std::string xml =
+      testsupport::read_file(testsupport::source_path("data/org.tovokit.planner.gschema.xml"));
   auto at = xml.find("<default>12</default>", xml.find("name=\"default-zoom\""));
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, 21, "<default>5</default>");
@@ -139,10 +138,10 @@ TEST(SettingsProbe, MistypedAndOutOfRangeValuesInTheSettingsFile) {
                           "speak-interval=3\n"
                           "log-path=''\n"
                           "gpsd-host=''\n");
-  auto r = run_process({TOVO_SETTINGS_PROBE, "get", "zoom", "nav-speed", "dms", "forward",
-                        "devices", "smartport-fuel", "altitude", "p-distance", "p-speed",
-                        "speakint", "logpath", "gpsdhost"},
-                       env);
+  auto r = run_process(
+      {TOVO_SETTINGS_PROBE, "get", "zoom", "nav-speed", "dms", "forward", "devices",
+       "smartport-fuel", "altitude", "p-distance", "p-speed", "speakint", "logpath", "gpsdhost"},
+      env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "zoom=12\nnav-speed=2.5\ndms=false\nforward=0\ndevices=[]\nsmartport-fuel=2\n"

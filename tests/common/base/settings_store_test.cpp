@@ -12,9 +12,9 @@
 #include "settings_catalogue.hpp"
 
 using namespace settings_test;
+using Glib::Variant;
 using testsupport::drain;
 using testsupport::pump_until;
-using Glib::Variant;
 
 namespace {
 
@@ -47,8 +47,8 @@ class SettingsStore : public ::testing::Test {
 };
 
 const std::set<std::string> empty_is_none = {
-    "map-sources", "default-layout", "mission-path", "kml-path",  "log-path",
-    "log-save-path", "speech-api", "geouser",        "zone-detect", "mag-sanity"};
+    "map-sources",   "default-layout", "mission-path", "kml-path",    "log-path",
+    "log-save-path", "speech-api",     "geouser",      "zone-detect", "mag-sanity"};
 
 }  // namespace
 
@@ -289,9 +289,9 @@ TEST_F(SettingsStore, SaveSettingsWritesTwelveKeysInOrder) {
   ASSERT_TRUE(pump_until([&] { return updates.size() >= 12; }));
   drain();
   const std::vector<std::string> keys = {
-      "device-names", "default-map",  "default-latitude", "default-longitude",
+      "device-names",   "default-map",      "default-latitude",  "default-longitude",
       "default-loiter", "default-altitude", "default-nav-speed", "default-zoom",
-      "display-dms", "speak-interval", "display-distance", "display-speed"};
+      "display-dms",    "speak-interval",   "display-distance",  "display-speed"};
   EXPECT_EQ(written, keys);
   EXPECT_EQ(updates, keys);
   EXPECT_EQ(std::vector<Glib::ustring>(outside->get_string_array("device-names")),

@@ -15,11 +15,8 @@ TEST_F(UnitsTest, DistanceTable) {
     const char* label;
   };
   const Case cases[] = {
-      {0, 100.0, "m"},
-      {1, 328.08399, "ft"},
-      {2, 109.36133, "yd"},
-      {3, 0.49709695, "mfg"},
-      {4, 100.0, "m"},  // outside the table: unchanged, so the SI label
+      {0, 100.0, "m"},        {1, 328.08399, "ft"}, {2, 109.36133, "yd"},
+      {3, 0.49709695, "mfg"}, {4, 100.0, "m"},  // outside the table: unchanged, so the SI label
       {99, 100.0, "m"},
   };
   for (const auto& c : cases) {

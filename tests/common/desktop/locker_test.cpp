@@ -130,8 +130,8 @@ TEST_F(LockerTest, FallsBackToAPrivateTemporaryFolder) {
 
   // Runtime folders that cannot be trusted: none, relative, missing, writable by
   // others, a link.
-  for (const std::string& bad : {std::string(), std::string("run"), tmp.file("missing"),
-                                 open_dir, link_dir}) {
+  for (const std::string& bad :
+       {std::string(), std::string("run"), tmp.file("missing"), open_dir, link_dir}) {
     SCOPED_TRACE(bad);
     Locker l({bad, temp, cache});
     EXPECT_EQ(l.path(), private_tmp() + "/" + Locker::file_name());

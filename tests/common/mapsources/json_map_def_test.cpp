@@ -183,7 +183,7 @@ TEST(ProxyPrograms, ProgramRunsInRootWithNullInput) {
   TempDir d;
   std::string out = d.file("env.txt");
   int port = defs.spawn_proxy("sh -c 'pwd > " + out + "; cat >> " + out +
-                                     "; echo Port: 1; exec sleep 60'");
+                              "; echo Port: 1; exec sleep 60'");
   EXPECT_EQ(port, 1);
   EXPECT_EQ(testsupport::read_file(out), "/\n");
   defs.killall();

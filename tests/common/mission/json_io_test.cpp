@@ -33,8 +33,8 @@ std::vector<Mission> sample_set() {
                      item(A::JUMP, 0, 0, 0, 1, 2), item(A::RTH, 0, 0, 30, 1)},
                     51.5, -0.1);
   a.zoom = 15;
-  Mission b = build({item(A::WAYPOINT, -33.8688, 151.2093, 120),
-                     item(A::LAND, -33.87, 151.21, 0, 0, 5, 0)});
+  Mission b = build(
+      {item(A::WAYPOINT, -33.8688, 151.2093, 120), item(A::LAND, -33.87, 151.21, 0, 0, 5, 0)});
   return {a, b};
 }
 
@@ -161,15 +161,23 @@ TEST(JsonIO, MalformedDocumentsReadQuietly) {
       {"wrong member types read as defaults",
        R"({"meta":[],"mission":[{"no":"1","action":5,"lat":"x","lon":{},"alt":[],"p1":true,)"
        R"("p2":1.9,"p3":1e300,"flag":"72"}]})",
-       1, {1}},
+       1,
+       {1}},
       {"mission not an array", R"({"meta":{"details":7},"mission":{"no":1}})", 1, {0}},
-      {"deep nesting refused", std::string(100000, '[') + std::string(100000, ']'), 0, {},
+      {"deep nesting refused",
+       std::string(100000, '[') + std::string(100000, ']'),
+       0,
+       {},
        "too deeply"},
       {"deep nesting in a member refused",
-       R"({"mission":[{"x":)" + std::string(5000, '[') + std::string(5000, ']') + "}]}", 0, {},
+       R"({"mission":[{"x":)" + std::string(5000, '[') + std::string(5000, ']') + "}]}",
+       0,
+       {},
        "too deeply"},
       {"brackets inside strings do not count",
-       R"({"mission":[{"action":")" + std::string(5000, '[') + R"(\"]"}]})", 1, {1}},
+       R"({"mission":[{"action":")" + std::string(5000, '[') + R"(\"]"}]})",
+       1,
+       {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,8 +280,7 @@ TEST(JsonIO, FilesAndSaves) {
   const std::string path = dir.file("m.json");
   std::string error;
   ASSERT_TRUE(json_io::to_json_file(path, set, &error)) << error;
-  EXPECT_EQ(fixed_dates(testsupport::read_file(path)),
-            fixed_dates(json_io::to_json(set, false)));
+  EXPECT_EQ(fixed_dates(testsupport::read_file(path)), fixed_dates(json_io::to_json(set, false)));
   auto back = json_io::read_json_file(path).value();
   ASSERT_EQ(back.size(), 2u);
   EXPECT_TRUE(back[0].is_equal(set[0]));

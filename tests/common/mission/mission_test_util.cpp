@@ -3,7 +3,6 @@
 
 #include "test_support.hpp"
 
-
 namespace missiontest {
 
 MissionItem item(MSPAction action, double lat, double lon, int alt, int p1, int p2, int p3,
@@ -57,8 +56,7 @@ std::string fixed_dates(std::string text) {
 std::string describe(const MissionItem& it) {
   char buf[200];
   std::snprintf(buf, sizeof buf, "no=%d action=%d lat=%.7f lon=%.7f alt=%d p=%d/%d/%d flag=%u",
-                it.no, it.action, it.lat, it.lon, it.alt, it.param1, it.param2, it.param3,
-                it.flag);
+                it.no, it.action, it.lat, it.lon, it.alt, it.param1, it.param2, it.param3, it.flag);
   return buf;
 }
 

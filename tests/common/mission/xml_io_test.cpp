@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Mission XML files: the writer against golden files, the reader's rules, round trips
 // through JSON, hostile documents, locales and saving.
-#include "mission/json_io.hpp"
 #include "mission/xml_io.hpp"
+#include "mission/json_io.hpp"
 
 #include "golden.hpp"
 #include "mission_test_util.hpp"
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <clocale>
@@ -63,8 +63,8 @@ std::vector<Mission> golden_set() {
   }
   first.update_meta(items);
 
-  Mission second = build({item(A::WAYPOINT, -33.8688, 151.2093, 120),
-                          item(A::LAND, -33.87, 151.21, 0, 0, 5, 0)});
+  Mission second = build(
+      {item(A::WAYPOINT, -33.8688, 151.2093, 120), item(A::LAND, -33.87, 151.21, 0, 0, 5, 0)});
   second.zoom = 12;
   second.version = "not written: only the first mission's version is";
   return {first, second};
@@ -159,8 +159,8 @@ TEST_F(XmlIO, WriterNumbersAndMarksByPosition) {
 // A stale point count or stored numbering must neither split nor merge missions: the
 // end mark goes on each mission's last item by position and nowhere else.
 TEST_F(XmlIO, StaleCountsDoNotSplitOrMergeMissions) {
-  Mission stale = build({item(A::WAYPOINT, 1, 1), item(A::WAYPOINT, 1.1, 1),
-                         item(A::WAYPOINT, 1.2, 1)});
+  Mission stale =
+      build({item(A::WAYPOINT, 1, 1), item(A::WAYPOINT, 1.1, 1), item(A::WAYPOINT, 1.2, 1)});
   stale.npoints = 2;
   auto mid = *stale.get_waypoint(1);
   mid.flag = MissionItem::FLAG_LAST;  // a stray end mark in the middle
@@ -234,14 +234,18 @@ std::string wrap(const std::string& body, const char* root = "mission") {
 
 TEST_F(XmlIO, ReaderRules) {
   const ReadCase cases[] = {
-      {"root in upper case", "<MISSION><missionitem no=\"1\" action=\"WAYPOINT\"/></MISSION>",
+      {"root in upper case",
+       "<MISSION><missionitem no=\"1\" action=\"WAYPOINT\"/></MISSION>",
        {{1}}},
       {"root in mixed case", "<Mission><MissionItem no=\"1\"/></Mission>", {{1}}},
-      {"root missions is no mission file", "<missions><missionitem no=\"1\"/></missions>", {},
+      {"root missions is no mission file",
+       "<missions><missionitem no=\"1\"/></missions>",
+       {},
        "not a mission document"},
       {"not well-formed", "<mission><missionitem no=\"1\"></mission>", {}, "well-formed"},
       {"capital N takes no number",
-       "<mission><missionitem No=\"4\"/><missionitem no=\"9\"/></mission>", {{0, 1}}},
+       "<mission><missionitem No=\"4\"/><missionitem no=\"9\"/></mission>",
+       {{0, 1}}},
       {"numbers are renumbered",
        "<mission><missionitem no=\"5\"/><missionitem no=\"9\"/><missionitem no=\"12\"/></mission>",
        {{1, 2, 3}}},
@@ -249,13 +253,14 @@ TEST_F(XmlIO, ReaderRules) {
        "<mission><missionitem no=\"1\"/><missionitem no=\"2\" flag=\"165\"/>"
        "<missionitem no=\"3\"/><missionitem no=\"4\" flag=\"165\"/></mission>",
        {{1, 2}, {1, 2}}},
-      {"only a version gives one empty mission", "<mission><version value=\"x\"/></mission>",
-       {{}}},
+      {"only a version gives one empty mission", "<mission><version value=\"x\"/></mission>", {{}}},
       {"an empty root gives nothing", "<mission>  </mission>", {}},
       {"any element starts a mission when none is in progress",
-       "<mission><missionitem no=\"1\" flag=\"165\"/><foo/></mission>", {{1}, {}}},
+       "<mission><missionitem no=\"1\" flag=\"165\"/><foo/></mission>",
+       {{1}, {}}},
       {"other elements inside a mission are skipped",
-       "<mission><missionitem no=\"1\"/><foo/><missionitem no=\"2\"/></mission>", {{1, 2}}},
+       "<mission><missionitem no=\"1\"/><foo/><missionitem no=\"2\"/></mission>",
+       {{1, 2}}},
       {"flag keeps its low 8 bits: 421 is 165",
        "<mission><missionitem no=\"1\" flag=\"421\"/><missionitem no=\"2\"/></mission>",
        {{1}, {1}}},
@@ -286,18 +291,21 @@ TEST_F(XmlIO, ReaderRules) {
 }
 
 TEST_F(XmlIO, ReaderFieldsAndNumbers) {
-  auto got = xml_io::read_xml_string(wrap(
-      R"(<meta zoom="17" cx="2.5" cy="1.25" home-x="-0.1" home-y="51.5" other="x">)"
-      R"(<details><distance value="1500.5"/><nav-speed value="8.25"/>)"
-      R"(<fly-time value="200s"/><loiter-time value="-"/><details><fly-time value="210"/>)"
-      R"(</details></details></meta>)"
-      R"(<missionitem no="1" action="WAYPOINT" lat="0" lon="0" alt="12abc" flag="0"/>)"
-      R"(<missionitem no="2" action="waypoint" lat=" +1.5e1" lon="nothing" alt="-7"/>)"
-      R"(<missionitem no="3" action="JUMP" parameter1="1" parameter2="-1" parameter3="99999999999"/>)"
-      R"(<missionitem no="4" action="LAND" lat="52" lon="1" alt="3" flag="-1"/>)"
-      R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"
-      R"(<missionitem no="6" action="SET_POI" lat="inf" lon="nan" />)"
-      R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)")).value();
+  auto got =
+      xml_io::read_xml_string(
+          wrap(
+              R"(<meta zoom="17" cx="2.5" cy="1.25" home-x="-0.1" home-y="51.5" other="x">)"
+              R"(<details><distance value="1500.5"/><nav-speed value="8.25"/>)"
+              R"(<fly-time value="200s"/><loiter-time value="-"/><details><fly-time value="210"/>)"
+              R"(</details></details></meta>)"
+              R"(<missionitem no="1" action="WAYPOINT" lat="0" lon="0" alt="12abc" flag="0"/>)"
+              R"(<missionitem no="2" action="waypoint" lat=" +1.5e1" lon="nothing" alt="-7"/>)"
+              R"(<missionitem no="3" action="JUMP" parameter1="1" parameter2="-1" parameter3="99999999999"/>)"
+              R"(<missionitem no="4" action="LAND" lat="52" lon="1" alt="3" flag="-1"/>)"
+              R"(<unknown/><missionitem no="5" action="SET_POI" lat="52.5" lon="1.5" />)"
+              R"(<missionitem no="6" action="SET_POI" lat="inf" lon="nan" />)"
+              R"(<missionitem no="7" action="SET_POI" lat="1e999" lon="-0x10" />)"))
+          .value();
   ASSERT_EQ(got.size(), 1u);  // flag -1 reads as 255, which is no end mark
   const Mission& m = got[0];
   EXPECT_EQ(m.zoom, 17u);
@@ -341,9 +349,18 @@ TEST_F(XmlIO, ReaderFieldsAndNumbers) {
 // Decimal numbers read exactly as the standard conversion reads them, in the writer's
 // form and in others.
 TEST_F(XmlIO, DecimalsReadExactly) {
-  std::vector<std::string> texts = {"0", "-0", "1.", "+2.5", "0.1", "-179.9999999",
-                                    "123456789012345", "1234567890123456", "0.000000000000001",
-                                    "1e-7", "  42.25", "9007199254740993"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "1.",
+                                    "+2.5",
+                                    "0.1",
+                                    "-179.9999999",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "0.000000000000001",
+                                    "1e-7",
+                                    "  42.25",
+                                    "9007199254740993"};
   uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 3000; i++) {
     x ^= x << 13;
@@ -355,7 +372,8 @@ TEST_F(XmlIO, DecimalsReadExactly) {
     texts.emplace_back(buf, r.ptr);
   }
   std::string body;
-  for (const auto& t : texts) body += "<missionitem no=\"1\" action=\"SET_POI\" lat=\"" + t + "\"/>";
+  for (const auto& t : texts)
+    body += "<missionitem no=\"1\" action=\"SET_POI\" lat=\"" + t + "\"/>";
   auto got = xml_io::read_xml_string(wrap(body)).value();
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), texts.size());
@@ -377,8 +395,9 @@ TEST_F(XmlIO, DecimalMarkInACommaLocale) {
   std::string text = fixed_dates(xml_io::to_xml_string(set, true));
   auto back = xml_io::read_xml_string(text).value();
   auto comma = xml_io::read_xml_string(
-      wrap(R"(<tovo><details><distance value="12,5"/></details></tovo>)"
-           R"(<missionitem no="1" action="WAYPOINT" lat="51,25" lon="-0.5"/>)")).value();
+                   wrap(R"(<tovo><details><distance value="12,5"/></details></tovo>)"
+                        R"(<missionitem no="1" action="WAYPOINT" lat="51,25" lon="-0.5"/>)"))
+                   .value();
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_TRUE(testsupport::matches_golden(text, "mission/set.mission"));
   ASSERT_EQ(back.size(), 2u);

@@ -48,9 +48,9 @@ TEST_F(ModelMapFile, LinesAndSeparators) {
       "; also a comment:2\n"
       "\n"
       "   \t \n"
-      "  #word\n"          // not a comment, but a single field
+      "  #word\n"  // not a comment, but a single field
       "Nano Goblin|8\n"
-      "Wing 1: 8\n"        // the second field is " 8"
+      "Wing 1: 8\n"  // the second field is " 8"
       "quad,3\n"
       "quad,8\n"
       "tab\t14\n"
@@ -59,7 +59,7 @@ TEST_F(ModelMapFile, LinesAndSeparators) {
       "junk|12abc\n"
       "empty|\n"
       "dos|21\r\n"
-      "last:6");            // no final newline
+      "last:6");  // no final newline
   EXPECT_EQ(m.get_model_type("Nano Goblin"), 8);
   EXPECT_EQ(m.get_model_type("Wing 1"), 8);
   EXPECT_EQ(m.get_model_type("quad"), 3) << "the first of two entries wins";

@@ -87,10 +87,8 @@ TEST(VCol, FiveLevelsHighestFirst) {
     const char* label;
   };
   const Want want[] = {
-      {"volthigh", 3.7f, nullptr, nullptr},
-      {"voltmedium", 3.57f, nullptr, nullptr},
-      {"voltlow", 3.47f, "orange.ogg", nullptr},
-      {"voltcritical", 3.0f, "bleet.ogg", nullptr},
+      {"volthigh", 3.7f, nullptr, nullptr},      {"voltmedium", 3.57f, nullptr, nullptr},
+      {"voltlow", 3.47f, "orange.ogg", nullptr}, {"voltcritical", 3.0f, "bleet.ogg", nullptr},
       {"voltundef", 2.0f, nullptr, "n/a"},
   };
   for (size_t i = 0; i < 5; i++) {

@@ -24,8 +24,8 @@
 using dbustest::Client;
 using dbustest::gdbus;
 using dbustest::gdbus_call;
-using testsupport::pump_until;
 using dbustest::variant_text;
+using testsupport::pump_until;
 
 namespace {
 
@@ -193,9 +193,9 @@ TEST_F(ServiceTest, IntrospectionSeenByAClientMatchesTheInterface) {
   EXPECT_EQ(iface->properties[1], nullptr);
   EXPECT_STREQ(iface->properties[0]->name, "DbusPosInterval");
   EXPECT_STREQ(iface->properties[0]->signature, "u");
-  EXPECT_EQ(iface->properties[0]->flags, static_cast<GDBusPropertyInfoFlags>(
-                                             G_DBUS_PROPERTY_INFO_FLAGS_READABLE |
-                                             G_DBUS_PROPERTY_INFO_FLAGS_WRITABLE));
+  EXPECT_EQ(iface->properties[0]->flags,
+            static_cast<GDBusPropertyInfoFlags>(G_DBUS_PROPERTY_INFO_FLAGS_READABLE |
+                                                G_DBUS_PROPERTY_INFO_FLAGS_WRITABLE));
   g_dbus_node_info_unref(node);
 }
 
@@ -267,10 +267,10 @@ TEST_F(ServiceTest, CommandMethodsRunTheirSignalBeforeTheReply) {
   EXPECT_EQ(ok("ClearMission"), "()");
   EXPECT_EQ(ok("LoadBlackbox", {variant_text("/logs/LOG00001.TXT")}), "()");
   EXPECT_EQ(ok("LoadTovoLog", {variant_text("/logs/tovo_2026.log")}), "()");
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "set-mission " + std::to_string(sizeof kMissionXml - 1),
-                      "load-mission /tmp/a b.mission", "clear-mission",
-                      "load-blackbox /logs/LOG00001.TXT", "load-tovo-log /logs/tovo_2026.log"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"set-mission " + std::to_string(sizeof kMissionXml - 1),
+                                            "load-mission /tmp/a b.mission", "clear-mission",
+                                            "load-blackbox /logs/LOG00001.TXT",
+                                            "load-tovo-log /logs/tovo_2026.log"}));
 }
 
 TEST_F(ServiceTest, JsonMissionTextReachesTheApplication) {
@@ -312,8 +312,8 @@ TEST_F(ServiceTest, SetMissionOfAnEmptyDocumentIsHandedOnAndGivesZero) {
     calls++;
     return 0u;
   });
-  for (const char* text : {"<mission/>", "<?xml version=\"1.0\"?><MISSION></MISSION>",
-                           "{\"missions\": []}", "{}"}) {
+  for (const char* text :
+       {"<mission/>", "<?xml version=\"1.0\"?><MISSION></MISSION>", "{\"missions\": []}", "{}"}) {
     EXPECT_EQ(ok("SetMission", {variant_text(text)}), "(uint32 0,)") << text;
   }
   EXPECT_EQ(calls, 4);
@@ -571,8 +571,7 @@ TEST_F(ServiceTest, DbusPosIntervalReadsAndWritesWithOneNotificationPerChange) {
   // The same value again: no notification.
   EXPECT_EQ(ok(prop + "Set", {"org.tovokit.tovo", "DbusPosInterval", "<uint32 5>"}), "()");
   server->set_dbus_pos_interval(5);
-  EXPECT_EQ(ok(prop + "Set", {"org.tovokit.tovo", "DbusPosInterval", "<uint32 4294967295>"}),
-            "()");
+  EXPECT_EQ(ok(prop + "Set", {"org.tovokit.tovo", "DbusPosInterval", "<uint32 4294967295>"}), "()");
   server->set_dbus_pos_interval(0);
   EXPECT_EQ(ok(prop + "Get", {"org.tovokit.tovo", "DbusPosInterval"}), "(<uint32 0>,)");
   EXPECT_EQ(notified, (std::vector<uint32_t>{5, 4294967295u, 0}));
@@ -594,16 +593,14 @@ TEST_F(ServiceTest, CallersOfAnotherUnixUserAreRefused) {
                 {TOVO_SETPRIV, "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     return run(argv);
   };
-  for (const auto& argv :
-       {gdbus_call(bus, "ClearMission"), gdbus_call(bus, "GetState"),
-        gdbus_call(bus, "org.freedesktop.DBus.Properties.Get",
-                   {"org.tovokit.tovo", "DbusPosInterval"}),
-        gdbus_call(bus, "org.freedesktop.DBus.Properties.Set",
-                   {"org.tovokit.tovo", "DbusPosInterval", "<uint32 9>"})}) {
+  for (const auto& argv : {gdbus_call(bus, "ClearMission"), gdbus_call(bus, "GetState"),
+                           gdbus_call(bus, "org.freedesktop.DBus.Properties.Get",
+                                      {"org.tovokit.tovo", "DbusPosInterval"}),
+                           gdbus_call(bus, "org.freedesktop.DBus.Properties.Set",
+                                      {"org.tovokit.tovo", "DbusPosInterval", "<uint32 9>"})}) {
     Reply r = as_nobody(argv);
     EXPECT_NE(r.status, 0) << argv[9];
-    EXPECT_NE(r.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos) << r.err;
   }
   EXPECT_EQ(commands, 0);
   EXPECT_EQ(server->get_dbus_pos_interval(), 2u);
@@ -625,9 +622,8 @@ TEST(DirectConnection, ThePeerIsCheckedByItsCredentials) {
   testsupport::TempDir dir;
   gchar* guid = g_dbus_generate_guid();
   GError* err = nullptr;
-  GDBusServer* listener =
-      g_dbus_server_new_sync(("unix:dir=" + dir.path()).c_str(), G_DBUS_SERVER_FLAGS_NONE, guid,
-                             nullptr, nullptr, &err);
+  GDBusServer* listener = g_dbus_server_new_sync(
+      ("unix:dir=" + dir.path()).c_str(), G_DBUS_SERVER_FLAGS_NONE, guid, nullptr, nullptr, &err);
   g_free(guid);
   ASSERT_NE(listener, nullptr) << err->message;
   TovoServer server;

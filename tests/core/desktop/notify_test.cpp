@@ -40,9 +40,9 @@ class NotifyTest : public ::testing::Test {
   // The arguments of every Notify call the daemon received, oldest first.
   std::vector<GVariant*> notify_calls() {
     std::vector<GVariant*> calls;
-    GVariant* reply = bus->call(TovoNotify::kBusName, TovoNotify::kObjectPath, kMock,
-                                "GetMethodCalls", g_variant_new("(s)", "Notify"),
-                                G_VARIANT_TYPE("(a(tav))"));
+    GVariant* reply =
+        bus->call(TovoNotify::kBusName, TovoNotify::kObjectPath, kMock, "GetMethodCalls",
+                  g_variant_new("(s)", "Notify"), G_VARIANT_TYPE("(a(tav))"));
     if (!reply) return calls;
     GVariantIter* iter = nullptr;
     g_variant_get(reply, "(a(tav))", &iter);
@@ -57,11 +57,11 @@ class NotifyTest : public ::testing::Test {
 
   // Replaces the daemon's Notify with one that refuses every call.
   void make_daemon_refuse() {
-    GVariant* reply = bus->call(
-        TovoNotify::kBusName, TovoNotify::kObjectPath, kMock, "AddMethod",
-        g_variant_new("(sssss)", TovoNotify::kInterface, "Notify", "susssasa{sv}i", "u",
-                      "raise dbus.exceptions.DBusException('no more', "
-                      "name='org.freedesktop.DBus.Error.AccessDenied')"));
+    GVariant* reply =
+        bus->call(TovoNotify::kBusName, TovoNotify::kObjectPath, kMock, "AddMethod",
+                  g_variant_new("(sssss)", TovoNotify::kInterface, "Notify", "susssasa{sv}i", "u",
+                                "raise dbus.exceptions.DBusException('no more', "
+                                "name='org.freedesktop.DBus.Error.AccessDenied')"));
     if (reply) g_variant_unref(reply);
   }
 

@@ -48,26 +48,23 @@ class PowerStateTest : public ::testing::Test {
     bus.reset();
   }
 
-  void start_upower() {
-    upower = testsupport::start_mock(*bus, PowerState::kBusName, "upower");
-  }
+  void start_upower() { upower = testsupport::start_mock(*bus, PowerState::kBusName, "upower"); }
 
   // Changes the display device as UPower does: all given values in one signal.
   void update(const Reading& r) {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
     if (r.state) g_variant_builder_add(&b, "{sv}", "State", g_variant_new_uint32(*r.state));
-    if (r.level)
-      g_variant_builder_add(&b, "{sv}", "WarningLevel", g_variant_new_uint32(*r.level));
+    if (r.level) g_variant_builder_add(&b, "{sv}", "WarningLevel", g_variant_new_uint32(*r.level));
     if (r.percentage)
       g_variant_builder_add(&b, "{sv}", "Percentage", g_variant_new_double(*r.percentage));
     if (r.time_to_empty)
       g_variant_builder_add(&b, "{sv}", "TimeToEmpty", g_variant_new_int64(*r.time_to_empty));
     if (r.energy_rate)
       g_variant_builder_add(&b, "{sv}", "EnergyRate", g_variant_new_double(*r.energy_rate));
-    GVariant* reply = bus->call(PowerState::kBusName, kDisplayDevice, "org.freedesktop.DBus.Mock",
-                                "UpdateProperties",
-                                g_variant_new("(sa{sv})", PowerState::kDeviceInterface, &b));
+    GVariant* reply =
+        bus->call(PowerState::kBusName, kDisplayDevice, "org.freedesktop.DBus.Mock",
+                  "UpdateProperties", g_variant_new("(sa{sv})", PowerState::kDeviceInterface, &b));
     if (reply) g_variant_unref(reply);
   }
 
@@ -104,13 +101,13 @@ class PowerStateTest : public ::testing::Test {
 
 TEST(PowerStateTexts, StateAndWarningTables) {
   const std::vector<std::pair<uint32_t, const char*>> states = {
-      {0, "Unknown"},       {1, "Charging"},       {2, "Discharging"},      {3, "Empty"},
+      {0, "Unknown"},       {1, "Charging"},       {2, "Discharging"},       {3, "Empty"},
       {4, "Fully Charged"}, {5, "Pending Charge"}, {6, "Pending Discharge"}, {7, ""},
       {0xFFFFFFFFu, ""}};
   for (const auto& [v, text] : states) EXPECT_EQ(PowerState::state_text(v), text) << v;
   const std::vector<std::pair<uint32_t, const char*>> levels = {
-      {0, "None"}, {1, "None"},     {2, "Discharging"}, {3, "Low"},
-      {4, "Very low"}, {5, "Critical!"}, {6, ""}};
+      {0, "None"},      {1, "None"}, {2, "Discharging"}, {3, "Low"}, {4, "Very low"},
+      {5, "Critical!"}, {6, ""}};
   for (const auto& [v, text] : levels) EXPECT_EQ(PowerState::warning_text(v), text) << v;
 }
 
@@ -133,15 +130,20 @@ TEST_F(PowerStateTest, AlertsWhileDischargingAtAWarningLevel) {
     Reading change;
     const char* alert;  // null: none
   } cases[] = {
-      {"low with time left", {.state = 2, .level = 3, .percentage = 14.0, .time_to_empty = 600},
+      {"low with time left",
+       {.state = 2, .level = 3, .percentage = 14.0, .time_to_empty = 600},
        "Host Power Low, 14%, 10:00 remaining"},
-      {"critical, odd seconds", {.state = 2, .level = 4, .percentage = 7.6, .time_to_empty = 125},
+      {"critical, odd seconds",
+       {.state = 2, .level = 4, .percentage = 7.6, .time_to_empty = 125},
        "Host Power Very low, 8%, 2:05 remaining"},
-      {"action without time", {.state = 2, .level = 5, .percentage = 3.0, .time_to_empty = 0},
+      {"action without time",
+       {.state = 2, .level = 5, .percentage = 3.0, .time_to_empty = 0},
        "Host Power Critical!, 3%"},
-      {"minutes past the hour", {.state = 2, .level = 3, .percentage = 20.0, .time_to_empty = 3725},
+      {"minutes past the hour",
+       {.state = 2, .level = 3, .percentage = 20.0, .time_to_empty = 3725},
        "Host Power Low, 20%, 62:05 remaining"},
-      {"negative time is no time", {.state = 2, .level = 3, .percentage = 9.0, .time_to_empty = -5},
+      {"negative time is no time",
+       {.state = 2, .level = 3, .percentage = 9.0, .time_to_empty = -5},
        "Host Power Low, 9%"},
       {"charging at action level", {.state = 1, .level = 5, .percentage = 3.0}, nullptr},
       {"fully charged", {.state = 4, .level = 3}, nullptr},

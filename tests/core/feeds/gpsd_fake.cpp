@@ -37,8 +37,9 @@ void own_group(gpointer) { setpgid(0, 0); }
 
 GpsdFake::GpsdFake(const std::string& nmea_log, double cycle) {
   port_ = unused_loopback_port();
-  const std::vector<std::string> args = {"gpsfake", "-q", "-P", std::to_string(port_), "-c",
-                                         text::format_fixed(cycle, 3), "-W", "300", nmea_log};
+  const std::vector<std::string> args = {
+      "gpsfake", "-q",  "-P",    std::to_string(port_), "-c", text::format_fixed(cycle, 3),
+      "-W",      "300", nmea_log};
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -59,9 +59,9 @@ TEST(ElevationEncoding, Cases) {
   // Wide steps take several characters, with the continuation offset on all but the last.
   std::string far = encode_points({{54.35301, -4.52301}, {-33.8688, 151.2093}}, -1);
   EXPECT_GT(far.size(), 2u);
-  EXPECT_EQ(far.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-"),
-            std::string::npos);
+  EXPECT_EQ(
+      far.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-"),
+      std::string::npos);
 }
 
 TEST_F(Elevations, ServiceSettingsFromTheEnvironment) {
@@ -80,9 +80,8 @@ TEST_F(Elevations, ServiceSettingsFromTheEnvironment) {
 
 TEST_F(Elevations, SendsTheListAndReadsEveryElevationsArray) {
   Server s([](const Request&) {
-    return Reply{200,
-                 R"({"resourceSets":[{"resources":[{"elevations":[10,20]},{"x":1}]},)"
-                 R"({"resources":[{"elevations":[-3]}]},{"other":[]}]})"};
+    return Reply{200, R"({"resourceSets":[{"resources":[{"elevations":[10,20]},{"x":1}]},)"
+                      R"({"resources":[{"elevations":[-3]}]},{"other":[]}]})"};
   });
   use(s);
   auto got = fetch({{0.00001, 0}, {0.00001, 0}, {0, -0.00001}}, -1);

@@ -15,8 +15,8 @@ namespace httptest {
 namespace {
 // Loopback tests talk to their own server, never through a proxy of the host's environment.
 const bool kNoProxy = [] {
-  for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                        "ALL_PROXY"})
+  for (const char* v :
+       {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     unsetenv(v);
   return true;
 }();

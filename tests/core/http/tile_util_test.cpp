@@ -95,9 +95,12 @@ TEST(TileTable, PositionsAndCorners) {
     double lat, lon;
     int x, y;
   } cases[] = {
-      {0, 0, 0, 0, 0},         {1, 0.1, 0.1, 1, 0},   {1, -0.1, -0.1, 0, 1},
-      {2, 60, -170, 0, 1},     {10, 51.5, -0.12, 511, 340},
-      {3, 90, 179.9, 7, 0},    // the pole clamps to the top row
+      {0, 0, 0, 0, 0},
+      {1, 0.1, 0.1, 1, 0},
+      {1, -0.1, -0.1, 0, 1},
+      {2, 60, -170, 0, 1},
+      {10, 51.5, -0.12, 511, 340},
+      {3, 90, 179.9, 7, 0},  // the pole clamps to the top row
       {3, -90, -180, 0, 7},
   };
   for (const auto& c : cases) {
@@ -178,8 +181,8 @@ TEST(TileSeeding, FreshTilesAreSkippedStaleAndUnagedOnesFetched) {
   run.tu->set_zooms(3, 3);
   ASSERT_EQ(run.tu->build_table().tiles, 1u);
   const auto& r = run.tu->ranges()[0];
-  std::string file = cache_root("fresh") + "/3/" + std::to_string(r.minx) + "/" +
-                     std::to_string(r.miny) + ".png";
+  std::string file =
+      cache_root("fresh") + "/3/" + std::to_string(r.minx) + "/" + std::to_string(r.miny) + ".png";
   g_mkdir_with_parents((cache_root("fresh") + "/3/" + std::to_string(r.minx)).c_str(), 0755);
   testsupport::write_file(file, "old");
   set_age_days(file, 1);

@@ -77,8 +77,7 @@ TEST(MissionText, TextThatIsNoMissionDocumentIsRefusedWithAReason) {
     std::string error;
     auto m = mission_text::read(c.text, &error);
     EXPECT_FALSE(m.has_value()) << c.text.substr(0, 80);
-    EXPECT_NE(error.find(c.reason), std::string::npos)
-        << c.text.substr(0, 80) << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text.substr(0, 80) << ": " << error;
   }
 }
 

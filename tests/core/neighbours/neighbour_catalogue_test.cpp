@@ -155,9 +155,9 @@ using MW = MainWindow;
 
 // A table entry: the expected entry, then the statements that make the call on `n` (the
 // neighbours) or `k` (an overlay).
-#define CALL(expected, ...)                                                                       \
-  Call {                                                                                          \
-    expected, []([[maybe_unused]] Neighbours& n, [[maybe_unused]] KmlOverlay& k) { __VA_ARGS__; } \
+#define CALL(expected, ...)                                                                        \
+  Call {                                                                                           \
+    expected, []([[maybe_unused]] Neighbours& n, [[maybe_unused]] KmlOverlay& k) { __VA_ARGS__; }  \
   }
 
 // One call of every member, with the entry its fake writes.

@@ -78,7 +78,7 @@ TEST(PlacesParse, LineRules) {
 
 TEST(PlacesFormat, TabLinesWithPointAndSixDecimals) {
   const std::vector<Places::PosItem> list = {{"Home", 51.5, -0.12, -1},
-                                           {"Far", -33.8688197, 151.2092957, 14}};
+                                             {"Far", -33.8688197, 151.2092957, 14}};
   EXPECT_EQ(Places::format_text(list), std::string(kHeader) +
                                            "Home\t51.500000\t-0.120000\t-1\n"
                                            "Far\t-33.868820\t151.209296\t14\n");
@@ -87,8 +87,12 @@ TEST(PlacesFormat, TabLinesWithPointAndSixDecimals) {
 
 TEST(PlacesFormat, NamesAreCleanedSoTheyReadBack) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Home: North", "Home, North"}, {"a|b;c\td", "a,b,c,d"}, {"#1 field", " #1 field"},
-      {";x", ",x"},                   {"two\nlines\r", "two lines "}, {"plain", "plain"},
+      {"Home: North", "Home, North"},
+      {"a|b;c\td", "a,b,c,d"},
+      {"#1 field", " #1 field"},
+      {";x", ",x"},
+      {"two\nlines\r", "two lines "},
+      {"plain", "plain"},
       {"", ""},
   };
   for (const auto& [in, want] : cases) {
@@ -139,11 +143,11 @@ TEST_F(PlacesFiles, FilesThatNeedNoRewriteStayAsTheyAre) {
 
 TEST_F(PlacesFiles, ReplaceWritesAndReadsBack) {
   const std::vector<Places::PosItem> list = {{"Home: North", 51.123456, -0.654321, 17},
-                                           {"Sea", -10.5, 170.25, -1}};
+                                             {"Sea", -10.5, 170.25, -1}};
   std::string error;
   ASSERT_TRUE(places.replace(list, &error)) << error;
   const std::vector<Places::PosItem> want = {{"Home, North", 51.123456, -0.654321, 17},
-                                           {"Sea", -10.5, 170.25, -1}};
+                                             {"Sea", -10.5, 170.25, -1}};
   EXPECT_EQ(places.points(), want);
   EXPECT_EQ(places.get_places(), want);
   // parse_delim appends.
@@ -155,8 +159,8 @@ TEST_F(PlacesFiles, DecimalCommaLocaleReadsBothAndWritesPoints) {
   NumericLocale de("de_DE.UTF-8");
   if (!de.available()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup)";
   const auto parsed = Places::parse_text("Komma\t51,5\t-0,12\t3\nPunkt\t51.5\t-0.12\n");
-  EXPECT_EQ(parsed.places, (std::vector<Places::PosItem>{{"Komma", 51.5, -0.12, 3},
-                                                       {"Punkt", 51.5, -0.12, -1}}));
+  EXPECT_EQ(parsed.places,
+            (std::vector<Places::PosItem>{{"Komma", 51.5, -0.12, 3}, {"Punkt", 51.5, -0.12, -1}}));
   ASSERT_TRUE(places.replace({{"Berg", 47.421, 10.985, 12}}));
   EXPECT_EQ(read_file(Places::file_path()),
             std::string(kHeader) + "Berg\t47.421000\t10.985000\t12\n");

@@ -129,8 +129,9 @@ TEST_F(SafeHomeFiles, LoadAppliesValidLinesOnly) {
   table.set_home(5, {true, 10, 20});
   changed.clear();
   const std::string path = dir.file("homes.txt");
-  write_file(path, "# safehome\nsafehome 2 1 515000000 -1200000\nsafehome 8 1 1 1\n"
-                   "safehome 3 1 1 1 1\nsafehome 6 0 0 120000000\n");
+  write_file(path,
+             "# safehome\nsafehome 2 1 515000000 -1200000\nsafehome 8 1 1 1\n"
+             "safehome 3 1 1 1 1\nsafehome 6 0 0 120000000\n");
   EXPECT_EQ(table.filename(), "None");
   ASSERT_TRUE(table.load(path));
   EXPECT_EQ(table.filename(), path);
@@ -180,8 +181,9 @@ TEST_F(SafeHomeFiles, SaveAndLoadRoundTrip) {
 
 TEST_F(SafeHomeFiles, SaveKeepsTheOtherLinesOfAnExistingFile) {
   const std::string path = dir.file("mixed.txt");
-  write_file(path, "# comment\nsafehome 0 1 1 1\nsafehome 1 1 1 1\n# between\n"
-                   "safehome 0 1 2 2\nfeature x\n");
+  write_file(path,
+             "# comment\nsafehome 0 1 1 1\nsafehome 1 1 1 1\n# between\n"
+             "safehome 0 1 2 2\nfeature x\n");
   table.set_home(0, {true, 51.5, -0.12});
   ASSERT_TRUE(table.save(path));
   std::string lines = "safehome 0 1 515000000 -1200000\n";

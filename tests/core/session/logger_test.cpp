@@ -128,48 +128,85 @@ TEST_F(LoggerTest, EveryRecordTypeWithItsMembersInOrder) {
   const std::string path = start();
   const double stamp = log.log_time();
 
-  log.radio(MSP_RADIO{.rxerrors = 1, .fixed_errors = 2, .localrssi = 3, .remrssi = 4,
-                          .txbuf = 5, .noise = 6, .remnoise = 7});
+  log.radio(MSP_RADIO{.rxerrors = 1,
+                      .fixed_errors = 2,
+                      .localrssi = 3,
+                      .remrssi = 4,
+                      .txbuf = 5,
+                      .noise = 6,
+                      .remnoise = 7});
   log.analog(MSP_ANALOG{.vbat = 126, .powermetersum = 1234, .rssi = 1000, .amps = -2});
   log.attitude(Logger::Roll{-12.5}, Logger::Pitch{3.25}, Logger::Heading{271});
   log.altitude(123.45, -1.5);
-  log.status(MSP_NAV_STATUS{.gps_mode = 3, .nav_state = 5, .action = 1, .wp_number = 7,
-                                .nav_error = 2, .target_bearing = -10});
+  log.status(MSP_NAV_STATUS{.gps_mode = 3,
+                            .nav_state = 5,
+                            .action = 1,
+                            .wp_number = 7,
+                            .nav_error = 2,
+                            .target_bearing = -10});
   log.raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123);
   log.comp_gps(181, 4321, 1);
-  log.ltm_sframe(LTM_SFRAME{.vbat = 12600, .vcurr = 345, .rssi = 99, .airspeed = 12,
-                                .flags = 0x2B},
-                     "armed failsafe Waypoints");
+  log.ltm_sframe(LTM_SFRAME{.vbat = 12600, .vcurr = 345, .rssi = 99, .airspeed = 12, .flags = 0x2B},
+                 "armed failsafe Waypoints");
   log.ltm_oframe(LTM_OFRAME{.lat = 541234567, .lon = -47654321, .alt = 1, .osd = 1, .fix = 3});
   log.ltm_xframe(LTM_XFRAME{.hdop = 150, .hw_status = 1, .x_counter = 9, .disarm_reason = 4});
   log.gpssvinfo(std::vector<uint8_t>{2, 0, 10, 7, 40, 1, 22, 5, 33});
-  log.wp_poll(MSP_WP{.wp_no = 3, .action = 1, .lat = 541234567, .lon = -47654321,
-                         .alt = 12345});
-  log.mav_heartbeat(MavMAVLINK_HEARTBEAT{.custom_mode = 70000, .type = 1, .autopilot = 3,
-                                             .base_mode = 209, .system_status = 4,
-                                             .mavlink_version = 3});
-  log.mav_sys_status(MavMAVLINK_SYS_STATUS{
-      .onboard_control_sensors_present = 0xFFFFFFFF, .onboard_control_sensors_enabled = 2,
-      .onboard_control_sensors_health = 3, .load = 500, .voltage_battery = 12600,
-      .current_battery = -1, .drop_rate_comm = 1, .errors_comm = 2, .errors_count1 = 3,
-      .errors_count2 = 4, .errors_count3 = 5, .errors_count4 = 6, .battery_remaining = -1});
-  log.mav_gps_raw_int(MavMAVLINK_GPS_RAW_INT{
-      .time_usec = 1234567890123ull, .lat = 541234567, .lon = -47654321, .alt = -1000,
-      .eph = 120, .epv = 65535, .vel = 1234, .cog = 35999, .fix_type = 3,
-      .satellites_visible = 12});
-  log.mav_attitude(MavMAVLINK_ATTITUDE{.time_boot_ms = 4000000000u, .roll = 0.5f,
-                                           .pitch = -0.25f, .yaw = 3.0f, .rollspeed = 0.125f,
-                                           .pitchspeed = 0, .yawspeed = -1});
-  log.mav_rc_channels(MavMAVLINK_RC_CHANNELS{.time_boot_ms = 10, .chan1_raw = 1000,
-                                                 .chan2_raw = 1100, .chan3_raw = 1200,
-                                                 .chan4_raw = 1300, .chan5_raw = 1400,
-                                                 .chan6_raw = 1500, .chan7_raw = 1600,
-                                                 .chan8_raw = 2000, .port = 1, .rssi = 254});
-  log.mav_gps_global_origin(
-      MavMAVLINK_GPS_GLOBAL_ORIGIN{.latitude = 541234567, .longitude = -47654321,
-                                   .altitude = 55000});
-  log.mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = 10.5f, .groundspeed = 11.25f, .alt = 100,
-                                         .climb = -0.5f, .heading = -5, .throttle = 55});
+  log.wp_poll(MSP_WP{.wp_no = 3, .action = 1, .lat = 541234567, .lon = -47654321, .alt = 12345});
+  log.mav_heartbeat(MavMAVLINK_HEARTBEAT{.custom_mode = 70000,
+                                         .type = 1,
+                                         .autopilot = 3,
+                                         .base_mode = 209,
+                                         .system_status = 4,
+                                         .mavlink_version = 3});
+  log.mav_sys_status(MavMAVLINK_SYS_STATUS{.onboard_control_sensors_present = 0xFFFFFFFF,
+                                           .onboard_control_sensors_enabled = 2,
+                                           .onboard_control_sensors_health = 3,
+                                           .load = 500,
+                                           .voltage_battery = 12600,
+                                           .current_battery = -1,
+                                           .drop_rate_comm = 1,
+                                           .errors_comm = 2,
+                                           .errors_count1 = 3,
+                                           .errors_count2 = 4,
+                                           .errors_count3 = 5,
+                                           .errors_count4 = 6,
+                                           .battery_remaining = -1});
+  log.mav_gps_raw_int(MavMAVLINK_GPS_RAW_INT{.time_usec = 1234567890123ull,
+                                             .lat = 541234567,
+                                             .lon = -47654321,
+                                             .alt = -1000,
+                                             .eph = 120,
+                                             .epv = 65535,
+                                             .vel = 1234,
+                                             .cog = 35999,
+                                             .fix_type = 3,
+                                             .satellites_visible = 12});
+  log.mav_attitude(MavMAVLINK_ATTITUDE{.time_boot_ms = 4000000000u,
+                                       .roll = 0.5f,
+                                       .pitch = -0.25f,
+                                       .yaw = 3.0f,
+                                       .rollspeed = 0.125f,
+                                       .pitchspeed = 0,
+                                       .yawspeed = -1});
+  log.mav_rc_channels(MavMAVLINK_RC_CHANNELS{.time_boot_ms = 10,
+                                             .chan1_raw = 1000,
+                                             .chan2_raw = 1100,
+                                             .chan3_raw = 1200,
+                                             .chan4_raw = 1300,
+                                             .chan5_raw = 1400,
+                                             .chan6_raw = 1500,
+                                             .chan7_raw = 1600,
+                                             .chan8_raw = 2000,
+                                             .port = 1,
+                                             .rssi = 254});
+  log.mav_gps_global_origin(MavMAVLINK_GPS_GLOBAL_ORIGIN{
+      .latitude = 541234567, .longitude = -47654321, .altitude = 55000});
+  log.mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = 10.5f,
+                                     .groundspeed = 11.25f,
+                                     .alt = 100,
+                                     .climb = -0.5f,
+                                     .heading = -5,
+                                     .throttle = 55});
   log.armed(true, 0, 0x1000005, 0x802F, true);
 
   auto lines = stop_and_read(path);
@@ -177,8 +214,7 @@ TEST_F(LoggerTest, EveryRecordTypeWithItsMembersInOrder) {
 
   using Keys = std::vector<std::string>;
   const std::map<std::string, Keys> members = {
-      {"radio", {"rxerrors", "fixed_errors", "localrssi", "remrssi", "txbuf", "noise",
-                 "remnoise"}},
+      {"radio", {"rxerrors", "fixed_errors", "localrssi", "remrssi", "txbuf", "noise", "remnoise"}},
       {"analog", {"voltage", "power", "rssi", "amps"}},
       {"attitude", {"angx", "angy", "heading"}},
       {"altitude", {"estalt", "vario"}},
@@ -190,20 +226,21 @@ TEST_F(LoggerTest, EveryRecordTypeWithItsMembersInOrder) {
       {"ltm_xframe", {"hdop", "sensorok", "count", "reason"}},
       {"gpssvinfo", {"no_sats", "satellites"}},
       {"wp_poll", {"wp_no", "wp_lat", "wp_lon", "wp_alt"}},
-      {"mavlink_heartbeat", {"custom_mode", "mavtype", "autopilot", "base_mode", "system_status",
-                             "mavlink_version"}},
+      {"mavlink_heartbeat",
+       {"custom_mode", "mavtype", "autopilot", "base_mode", "system_status", "mavlink_version"}},
       {"mavlink_sys_status",
        {"onboard_control_sensors_present", "onboard_control_sensors_enabled",
         "onboard_control_sensors_health", "load", "voltage_battery", "current_battery",
         "drop_rate_comm", "errors_comm", "errors_count1", "errors_count2", "errors_count3",
         "errors_count4", "battery_remaining"}},
-      {"mavlink_gps_raw_int", {"time_usec", "lat", "lon", "alt", "eph", "epv", "vel", "cog",
-                               "fix_type", "satellites_visible"}},
-      {"mavlink_attitude", {"time_boot_ms", "roll", "pitch", "yaw", "rollspeed", "pitchspeed",
-                            "yawspeed"}},
-      {"mavlink_rc_channels", {"time_boot_ms", "chan1_raw", "chan2_raw", "chan3_raw",
-                               "chan4_raw", "chan5_raw", "chan6_raw", "chan7_raw", "chan8_raw",
-                               "port", "rssi"}},
+      {"mavlink_gps_raw_int",
+       {"time_usec", "lat", "lon", "alt", "eph", "epv", "vel", "cog", "fix_type",
+        "satellites_visible"}},
+      {"mavlink_attitude",
+       {"time_boot_ms", "roll", "pitch", "yaw", "rollspeed", "pitchspeed", "yawspeed"}},
+      {"mavlink_rc_channels",
+       {"time_boot_ms", "chan1_raw", "chan2_raw", "chan3_raw", "chan4_raw", "chan5_raw",
+        "chan6_raw", "chan7_raw", "chan8_raw", "port", "rssi"}},
       {"mavlink_gps_global_origin", {"latitude", "longitude", "altitude"}},
       {"mavlink_vfr_hud", {"airspeed", "groundspeed", "alt", "climb", "heading", "throttle"}},
       {"armed", {"armed", "duration", "flags", "sensors", "telem"}},
@@ -305,8 +342,8 @@ TEST_F(LoggerTest, ArmedDurationIsLeftOutWhenUnknown) {
 TEST_F(LoggerTest, NonFiniteNumbersKeepTheLineJson) {
   const std::string path = start();
   log.mav_vfr_hud(MavMAVLINK_VFR_HUD{.airspeed = std::numeric_limits<float>::quiet_NaN(),
-                                         .groundspeed = std::numeric_limits<float>::infinity(),
-                                         .alt = 3});
+                                     .groundspeed = std::numeric_limits<float>::infinity(),
+                                     .alt = 3});
   auto lines = stop_and_read(path);
   ASSERT_EQ(lines.size(), 2u);  // read_log fails the test on a line that is not JSON
   EXPECT_EQ(lines[1].value_type("airspeed"), "null");
@@ -331,8 +368,7 @@ TEST_F(LoggerTest, InitRecordMembersByWhatTheControllerTold) {
   log.fcinfo("/tmp/m.mission", &inav, 4, 2, "ARM;ANGLE;", "Plane", "/dev/ttyACM0");
 
   inav.fc_git = "abcdef1";
-  log.fcinfo(nullptr, &inav, 4, 0, nullptr, nullptr,
-                 "tcp://pilot:hunter2@10.0.0.1:5760");
+  log.fcinfo(nullptr, &inav, 4, 0, nullptr, nullptr, "tcp://pilot:hunter2@10.0.0.1:5760");
   // A missing version record writes nothing.
   log.fcinfo(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr);
 
@@ -346,10 +382,9 @@ TEST_F(LoggerTest, InitRecordMembersByWhatTheControllerTold) {
   EXPECT_EQ(lines[1].num("fctype"), 42);
   EXPECT_EQ(lines[1].str("fcboard"), "SPRF");
 
-  EXPECT_EQ(lines[2].keys,
-            (Keys{"type", "utime", "mission", "mwvers", "mrtype", "capability", "fctype",
-                  "profile", "fcboard", "fcname", "vname", "boxnames", "fc_var", "fc_verx",
-                  "fc_vers", "fc_vers_str", "source"}));
+  EXPECT_EQ(lines[2].keys, (Keys{"type", "utime", "mission", "mwvers", "mrtype", "capability",
+                                 "fctype", "profile", "fcboard", "fcname", "vname", "boxnames",
+                                 "fc_var", "fc_verx", "fc_vers", "fc_vers_str", "source"}));
   EXPECT_EQ(lines[2].str("mission"), "/tmp/m.mission");
   EXPECT_EQ(lines[2].str("fc_verx"), "020501");
   EXPECT_EQ(lines[2].num("fc_vers"), 132353);

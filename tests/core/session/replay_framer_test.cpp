@@ -146,10 +146,10 @@ TEST(ReplayFramer, MspRecords) {
   EXPECT_EQ(gps.speed, 1234);
   EXPECT_EQ(gps.course, 2715);
   EXPECT_EQ(gps.hdop, 123);
-  EXPECT_EQ(only<MSP_RAW_GPS>(h.feed(R"({"type":"raw_gps","utime":1700000000.6})"),
-                              MSPCmds::RAW_GPS)
-                .hdop,
-            0);
+  EXPECT_EQ(
+      only<MSP_RAW_GPS>(h.feed(R"({"type":"raw_gps","utime":1700000000.6})"), MSPCmds::RAW_GPS)
+          .hdop,
+      0);
 
   auto cg = only<MSP_COMP_GPS>(
       h.feed(R"({"type":"comp_gps","utime":1700000000.7,"bearing":181,"range":4321,)"
@@ -170,17 +170,17 @@ TEST(ReplayFramer, MspRecords) {
 
 TEST(ReplayFramer, VarioScaleFollowsTheLogsAge) {
   Harness old_log(1600000000.0);
-  EXPECT_EQ(only<MSP_ALTITUDE>(
-                old_log.feed(R"({"type":"altitude","utime":1600000000.1,"vario":0.5})"),
-                MSPCmds::ALTITUDE)
-                .vario,
-            5);
+  EXPECT_EQ(
+      only<MSP_ALTITUDE>(old_log.feed(R"({"type":"altitude","utime":1600000000.1,"vario":0.5})"),
+                         MSPCmds::ALTITUDE)
+          .vario,
+      5);
   Harness new_log(1610807618.0);
-  EXPECT_EQ(only<MSP_ALTITUDE>(
-                new_log.feed(R"({"type":"altitude","utime":1610807618.1,"vario":0.5})"),
-                MSPCmds::ALTITUDE)
-                .vario,
-            50);
+  EXPECT_EQ(
+      only<MSP_ALTITUDE>(new_log.feed(R"({"type":"altitude","utime":1610807618.1,"vario":0.5})"),
+                         MSPCmds::ALTITUDE)
+          .vario,
+      50);
 }
 
 TEST(ReplayFramer, LtmAndMavlinkRecords) {
@@ -194,10 +194,10 @@ TEST(ReplayFramer, LtmAndMavlinkRecords) {
   EXPECT_EQ(s.flags, 43);
   EXPECT_TRUE(h.framer.telemetry_only());
 
-  auto o = only<LTM_OFRAME>(
-      h.feed(R"({"type":"ltm_raw_oframe","utime":1700000000.2,"lat":541234567,)"
-             R"("lon":-47654321,"fix":3})"),
-      MSPCmds::TO_FRAME);
+  auto o =
+      only<LTM_OFRAME>(h.feed(R"({"type":"ltm_raw_oframe","utime":1700000000.2,"lat":541234567,)"
+                              R"("lon":-47654321,"fix":3})"),
+                       MSPCmds::TO_FRAME);
   EXPECT_EQ(o.lat, 541234567);
   EXPECT_EQ(o.lon, -47654321);
   EXPECT_EQ(o.alt, 0);
@@ -303,8 +303,8 @@ TEST(ReplayFramer, ArmedRecordsBecomeStatusFramesUntilTelemetryTakesOver) {
   h.feed(R"({"type":"ltm_raw_sframe","utime":1700000000.5,"flags":1})");
   EXPECT_TRUE(h.feed(R"({"type":"armed","utime":1700000000.6,"armed":true})").empty());
   // "telem": false switches status frames back on for the records that follow.
-  EXPECT_TRUE(h.feed(R"({"type":"armed","utime":1700000000.7,"armed":true,"telem":false})")
-                  .empty());
+  EXPECT_TRUE(
+      h.feed(R"({"type":"armed","utime":1700000000.7,"armed":true,"telem":false})").empty());
   EXPECT_FALSE(h.framer.telemetry_only());
   EXPECT_EQ(h.feed(R"({"type":"armed","utime":1700000000.8,"armed":true})").size(), 1u);
 
@@ -321,12 +321,12 @@ std::vector<MSPCmds> codes(const std::vector<Frame>& frames) {
 
 TEST(ReplayFramer, FullInitSequence) {
   Harness h;
-  auto frames = h.feed(
-      R"({"type":"init","utime":1700000000.1,"mission":"/x.mission","mwvers":231,)"
-      R"("mrtype":8,"capability":2147483652,"fctype":3,"profile":1,"fcboard":"MATEKF405",)"
-      R"("fcname":"MATEKF405SE","vname":"Plane","boxnames":"ARM;ANGLE;","fc_var":"INAV",)"
-      R"("fc_verx":"020501","fc_vers":132353,"fc_vers_str":"2.5.1","git_info":"abcdef123",)"
-      R"("source":"/dev/ttyACM0"})");
+  auto frames =
+      h.feed(R"({"type":"init","utime":1700000000.1,"mission":"/x.mission","mwvers":231,)"
+             R"("mrtype":8,"capability":2147483652,"fctype":3,"profile":1,"fcboard":"MATEKF405",)"
+             R"("fcname":"MATEKF405SE","vname":"Plane","boxnames":"ARM;ANGLE;","fc_var":"INAV",)"
+             R"("fc_verx":"020501","fc_vers":132353,"fc_vers_str":"2.5.1","git_info":"abcdef123",)"
+             R"("source":"/dev/ttyACM0"})");
   ASSERT_EQ(codes(frames),
             (std::vector<MSPCmds>{MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::NAME,
                                   MSPCmds::FC_VARIANT, MSPCmds::FC_VERSION, MSPCmds::BUILD_INFO,
@@ -346,8 +346,7 @@ TEST(ReplayFramer, FullInitSequence) {
   EXPECT_EQ(frames[3].text(), "INAV");
   EXPECT_EQ(frames[4].payload, (Bytes{2, 5, 1}));
   ASSERT_EQ(frames[5].payload.size(), 32u);
-  EXPECT_EQ(std::string(frames[5].payload.begin() + 19, frames[5].payload.begin() + 26),
-            "abcdef1");
+  EXPECT_EQ(std::string(frames[5].payload.begin() + 19, frames[5].payload.begin() + 26), "abcdef1");
   EXPECT_EQ(frames[5].payload[26], 0);
   EXPECT_EQ(frames[6].text(), "ARM;ANGLE;");
   ASSERT_EQ(frames[7].payload.size(), 22u);
@@ -369,10 +368,13 @@ TEST(ReplayFramer, InitSequenceStandsInForWhatTheLogLacks) {
     std::string boxes;
     uint8_t battery_scale;
   } cases[] = {
-      {1700000000.0, R"({"type":"init","utime":1700000000.1})",
+      {1700000000.0,
+       R"({"type":"init","utime":1700000000.1})",
        {MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::BOXNAMES, MSPCmds::MISC},
-       "ARM;ANGLE;HORIZON;BARO;MAG;GPS HOME;GPS HOLD;BEEPER;MISSION;LAND;", 131},
-      {1700000000.0, R"({"type":"init","utime":1700000000.1,"fctype":3})",
+       "ARM;ANGLE;HORIZON;BARO;MAG;GPS HOME;GPS HOLD;BEEPER;MISSION;LAND;",
+       131},
+      {1700000000.0,
+       R"({"type":"init","utime":1700000000.1,"fctype":3})",
        {MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::FC_VARIANT, MSPCmds::FC_VERSION,
         MSPCmds::BOXNAMES, MSPCmds::MISC},
        "ARM;ANGLE;HORIZON;BARO;MAG;HEADFREE;HEADADJ;GPS HOME;GPS HOLD;BEEPER;OSD SW;AUTOTUNE;",
@@ -453,8 +455,7 @@ TEST(ReplayFramer, OutlandishValuesStayInTheirFields) {
            R"({"type":"raw_gps","utime":1700000000.2,"lat":1e400,"lon":-1e308,"fix":"x"})",
            R"({"type":"attitude","utime":1e308,"angx":[1],"heading":{"a":1}})",
            R"({"type":"mavlink_vfr_hud","utime":-1e308,"airspeed":1e300,"heading":1e19})",
-           R"({"type":"init","utime":5,"fcboard":"","fcname":")" + std::string(300, 'n') +
-               R"("})",
+           R"({"type":"init","utime":5,"fcboard":"","fcname":")" + std::string(300, 'n') + R"("})",
        }) {
     SCOPED_TRACE(json);
     h.feed(json);

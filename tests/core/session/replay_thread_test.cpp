@@ -60,7 +60,9 @@ class Rig {
     return replay.run(fd, path, delay);
   }
 
-  bool run_to_end() { return testsupport::pump_until([this] { return lost; }); }
+  bool run_to_end() {
+    return testsupport::pump_until([this] { return lost; });
+  }
 
   std::vector<MSPCmds> codes() const {
     std::vector<MSPCmds> out;
@@ -132,35 +134,77 @@ TEST(ReplayThread, WriterToReplayToDecoderGivesTheSameFramesWithTheRecordedSpaci
   vi.fc_vers = 6 << 16 | 1 << 8 | 1;
   vi.fc_git = "1a2b3c4";
   const MSP_ANALOG analog{.vbat = 126, .powermetersum = 1234, .rssi = 1000, .amps = -2};
-  const MSP_NAV_STATUS nav{.gps_mode = 3, .nav_state = 5, .action = 1, .wp_number = 7,
-                           .nav_error = 2, .target_bearing = -10};
-  const MSP_RADIO radio{.rxerrors = 1, .fixed_errors = 2, .localrssi = 3, .remrssi = 4,
-                        .txbuf = 5, .noise = 6, .remnoise = 7};
+  const MSP_NAV_STATUS nav{.gps_mode = 3,
+                           .nav_state = 5,
+                           .action = 1,
+                           .wp_number = 7,
+                           .nav_error = 2,
+                           .target_bearing = -10};
+  const MSP_RADIO radio{.rxerrors = 1,
+                        .fixed_errors = 2,
+                        .localrssi = 3,
+                        .remrssi = 4,
+                        .txbuf = 5,
+                        .noise = 6,
+                        .remnoise = 7};
   const LTM_XFRAME xf{.hdop = 150, .hw_status = 1, .x_counter = 9, .disarm_reason = 4};
   const LTM_SFRAME sf{.vbat = 12600, .vcurr = 345, .rssi = 99, .airspeed = 12, .flags = 0x2B};
   const LTM_OFRAME of{.lat = 541234567, .lon = -47654321, .alt = 0, .osd = 1, .fix = 3};
-  const MavMAVLINK_HEARTBEAT hb{.custom_mode = 70000, .type = 1, .autopilot = 3,
-                                .base_mode = 209, .system_status = 4, .mavlink_version = 3};
-  const MavMAVLINK_SYS_STATUS ss{
-      .onboard_control_sensors_present = 0xFFFFFFFF, .onboard_control_sensors_enabled = 2,
-      .onboard_control_sensors_health = 3, .load = 500, .voltage_battery = 12600,
-      .current_battery = -1, .drop_rate_comm = 1, .errors_comm = 2, .errors_count1 = 3,
-      .errors_count2 = 4, .errors_count3 = 5, .errors_count4 = 6, .battery_remaining = -1};
-  const MavMAVLINK_GPS_RAW_INT gr{.time_usec = 1234567890123ull, .lat = 541234567,
-                                  .lon = -47654321, .alt = -1000, .eph = 120, .epv = 65535,
-                                  .vel = 1234, .cog = 35999, .fix_type = 3,
+  const MavMAVLINK_HEARTBEAT hb{.custom_mode = 70000,
+                                .type = 1,
+                                .autopilot = 3,
+                                .base_mode = 209,
+                                .system_status = 4,
+                                .mavlink_version = 3};
+  const MavMAVLINK_SYS_STATUS ss{.onboard_control_sensors_present = 0xFFFFFFFF,
+                                 .onboard_control_sensors_enabled = 2,
+                                 .onboard_control_sensors_health = 3,
+                                 .load = 500,
+                                 .voltage_battery = 12600,
+                                 .current_battery = -1,
+                                 .drop_rate_comm = 1,
+                                 .errors_comm = 2,
+                                 .errors_count1 = 3,
+                                 .errors_count2 = 4,
+                                 .errors_count3 = 5,
+                                 .errors_count4 = 6,
+                                 .battery_remaining = -1};
+  const MavMAVLINK_GPS_RAW_INT gr{.time_usec = 1234567890123ull,
+                                  .lat = 541234567,
+                                  .lon = -47654321,
+                                  .alt = -1000,
+                                  .eph = 120,
+                                  .epv = 65535,
+                                  .vel = 1234,
+                                  .cog = 35999,
+                                  .fix_type = 3,
                                   .satellites_visible = 12};
-  const MavMAVLINK_ATTITUDE ma{.time_boot_ms = 4000000000u, .roll = 0.5f, .pitch = -0.25f,
-                               .yaw = 3.0f, .rollspeed = 0.125f, .pitchspeed = 0,
+  const MavMAVLINK_ATTITUDE ma{.time_boot_ms = 4000000000u,
+                               .roll = 0.5f,
+                               .pitch = -0.25f,
+                               .yaw = 3.0f,
+                               .rollspeed = 0.125f,
+                               .pitchspeed = 0,
                                .yawspeed = -1};
-  const MavMAVLINK_RC_CHANNELS rc{.time_boot_ms = 10, .chan1_raw = 1000, .chan2_raw = 1100,
-                                  .chan3_raw = 1200, .chan4_raw = 1300, .chan5_raw = 1400,
-                                  .chan6_raw = 1500, .chan7_raw = 1600, .chan8_raw = 2000,
-                                  .port = 1, .rssi = 254};
-  const MavMAVLINK_GPS_GLOBAL_ORIGIN go{.latitude = 541234567, .longitude = -47654321,
-                                        .altitude = 55000};
-  const MavMAVLINK_VFR_HUD vh{.airspeed = 10.5f, .groundspeed = 11.25f, .alt = 100,
-                              .climb = -0.5f, .heading = -5, .throttle = 55};
+  const MavMAVLINK_RC_CHANNELS rc{.time_boot_ms = 10,
+                                  .chan1_raw = 1000,
+                                  .chan2_raw = 1100,
+                                  .chan3_raw = 1200,
+                                  .chan4_raw = 1300,
+                                  .chan5_raw = 1400,
+                                  .chan6_raw = 1500,
+                                  .chan7_raw = 1600,
+                                  .chan8_raw = 2000,
+                                  .port = 1,
+                                  .rssi = 254};
+  const MavMAVLINK_GPS_GLOBAL_ORIGIN go{
+      .latitude = 541234567, .longitude = -47654321, .altitude = 55000};
+  const MavMAVLINK_VFR_HUD vh{.airspeed = 10.5f,
+                              .groundspeed = 11.25f,
+                              .alt = 100,
+                              .climb = -0.5f,
+                              .heading = -5,
+                              .throttle = 55};
 
   // Each message gets its own arrival stamp; some arrive a little later than others.
   auto message = [&logger](int gap_ms) {
@@ -205,20 +249,32 @@ TEST(ReplayThread, WriterToReplayToDecoderGivesTheSameFramesWithTheRecordedSpaci
   ASSERT_TRUE(rig.run_to_end());
   t.join();
 
-  ASSERT_EQ(rig.codes(),
-            with_end({MSPCmds::IDENT,       MSPCmds::BOARD_INFO,
-                      MSPCmds::NAME,        MSPCmds::FC_VARIANT,
-                      MSPCmds::FC_VERSION,  MSPCmds::BUILD_INFO,
-                      MSPCmds::BOXNAMES,    MSPCmds::MISC,
-                      MSPCmds::STATUS,      MSPCmds::ANALOG,
-                      MSPCmds::ATTITUDE,    MSPCmds::ALTITUDE,
-                      MSPCmds::NAV_STATUS,  MSPCmds::RAW_GPS,
-                      MSPCmds::COMP_GPS,    MSPCmds::RADIO,
-                      MSPCmds::TX_FRAME,    MSPCmds::TS_FRAME,
-                      MSPCmds::TO_FRAME,    MSPCmds::MAVLINK_MSG_ID_HEARTBEAT,
-                      MSPCmds::MAVLINK_MSG_ID_SYS_STATUS, MSPCmds::MAVLINK_MSG_GPS_RAW_INT,
-                      MSPCmds::MAVLINK_MSG_ATTITUDE, MSPCmds::MAVLINK_MSG_RC_CHANNELS_RAW,
-                      MSPCmds::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, MSPCmds::MAVLINK_MSG_VFR_HUD}));
+  ASSERT_EQ(rig.codes(), with_end({MSPCmds::IDENT,
+                                   MSPCmds::BOARD_INFO,
+                                   MSPCmds::NAME,
+                                   MSPCmds::FC_VARIANT,
+                                   MSPCmds::FC_VERSION,
+                                   MSPCmds::BUILD_INFO,
+                                   MSPCmds::BOXNAMES,
+                                   MSPCmds::MISC,
+                                   MSPCmds::STATUS,
+                                   MSPCmds::ANALOG,
+                                   MSPCmds::ATTITUDE,
+                                   MSPCmds::ALTITUDE,
+                                   MSPCmds::NAV_STATUS,
+                                   MSPCmds::RAW_GPS,
+                                   MSPCmds::COMP_GPS,
+                                   MSPCmds::RADIO,
+                                   MSPCmds::TX_FRAME,
+                                   MSPCmds::TS_FRAME,
+                                   MSPCmds::TO_FRAME,
+                                   MSPCmds::MAVLINK_MSG_ID_HEARTBEAT,
+                                   MSPCmds::MAVLINK_MSG_ID_SYS_STATUS,
+                                   MSPCmds::MAVLINK_MSG_GPS_RAW_INT,
+                                   MSPCmds::MAVLINK_MSG_ATTITUDE,
+                                   MSPCmds::MAVLINK_MSG_RC_CHANNELS_RAW,
+                                   MSPCmds::MAVLINK_MSG_GPS_GLOBAL_ORIGIN,
+                                   MSPCmds::MAVLINK_MSG_VFR_HUD}));
   const auto& f = rig.frames;
   // MSP frames come as a flight controller's replies.
   for (const auto& fr : f) {
@@ -448,7 +504,10 @@ TEST(ReplayThread, MissionHandOverTakesOnlyRegularFiles) {
       {"folder", env + init(dir.file("folder")), std::nullopt},
       {"missing", env + init(dir.file("gone.mission")), std::nullopt},
       {"armed first", env + armed + init(dir.file("m.mission")), std::nullopt},
-      {"no mission member", env + R"({"type":"init","utime":1})" "\n", std::nullopt},
+      {"no mission member",
+       env + R"({"type":"init","utime":1})"
+             "\n",
+       std::nullopt},
       {"bad line first", "{oops\n" + init(dir.file("m.mission")), std::nullopt},
   };
   for (const auto& c : cases) {

@@ -54,8 +54,8 @@ inline std::optional<Line> parse(const std::string& text) {
   JsonParser* p = json_parser_new();
   Line l;
   l.text = text;
-  bool ok = json_parser_load_from_data(p, text.c_str(), -1, nullptr) &&
-            json_parser_get_root(p) && JSON_NODE_HOLDS_OBJECT(json_parser_get_root(p));
+  bool ok = json_parser_load_from_data(p, text.c_str(), -1, nullptr) && json_parser_get_root(p) &&
+            JSON_NODE_HOLDS_OBJECT(json_parser_get_root(p));
   if (ok) {
     l.root = json_node_copy(json_parser_get_root(p));
     // json-glib keeps members in insertion order.

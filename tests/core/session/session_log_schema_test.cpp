@@ -113,8 +113,14 @@ std::map<std::string, Sample> samples() {
   s["raw_gps"] = from_values(
       [](Logger& log) { log.raw_gps(54.1234567, -4.7654321, 271.5, 12.34, -12, 2, 14, 123); },
       MSPCmds::RAW_GPS,
-      MSP_RAW_GPS{.fix = 2, .numsat = 14, .lat = 541234567, .lon = -47654321, .alt = -12,
-                  .speed = 1234, .course = 2715, .hdop = 123});
+      MSP_RAW_GPS{.fix = 2,
+                  .numsat = 14,
+                  .lat = 541234567,
+                  .lon = -47654321,
+                  .alt = -12,
+                  .speed = 1234,
+                  .course = 2715,
+                  .hdop = 123});
   s["comp_gps"] = from_values([](Logger& log) { log.comp_gps(181, 4321, 1); }, MSPCmds::COMP_GPS,
                               MSP_COMP_GPS{.range = 4321, .direction = -179, .update = 1});
   {
@@ -123,21 +129,18 @@ std::map<std::string, Sample> samples() {
                            MSPCmds::TS_FRAME, sede::write(sf)};
   }
   // The home altitude is not kept and the OSD flag replays as on.
-  s["ltm_raw_oframe"] = from_wire<LTM_OFRAME>(&Logger::ltm_oframe, MSPCmds::TO_FRAME,
-                                              [](LTM_OFRAME& o) {
-                                                o.alt = 0;
-                                                o.osd = 1;
-                                              });
+  s["ltm_raw_oframe"] =
+      from_wire<LTM_OFRAME>(&Logger::ltm_oframe, MSPCmds::TO_FRAME, [](LTM_OFRAME& o) {
+        o.alt = 0;
+        o.osd = 1;
+      });
   s["ltm_xframe"] = from_wire<LTM_XFRAME>(&Logger::ltm_xframe, MSPCmds::TX_FRAME,
                                           [](LTM_XFRAME& x) { x.spare = 0; });
   s["gpssvinfo"] = other([](Logger& log) { log.gpssvinfo(Bytes{2, 0, 10, 7, 40, 1, 22, 5, 33}); });
   s["wp_poll"] = other([](Logger& log) { log.wp_poll(edge_values<MSP_WP>()); });
-  s["mavlink_heartbeat"] =
-      from_wire(&Logger::mav_heartbeat, MSPCmds::MAVLINK_MSG_ID_HEARTBEAT);
-  s["mavlink_sys_status"] =
-      from_wire(&Logger::mav_sys_status, MSPCmds::MAVLINK_MSG_ID_SYS_STATUS);
-  s["mavlink_gps_raw_int"] =
-      from_wire(&Logger::mav_gps_raw_int, MSPCmds::MAVLINK_MSG_GPS_RAW_INT);
+  s["mavlink_heartbeat"] = from_wire(&Logger::mav_heartbeat, MSPCmds::MAVLINK_MSG_ID_HEARTBEAT);
+  s["mavlink_sys_status"] = from_wire(&Logger::mav_sys_status, MSPCmds::MAVLINK_MSG_ID_SYS_STATUS);
+  s["mavlink_gps_raw_int"] = from_wire(&Logger::mav_gps_raw_int, MSPCmds::MAVLINK_MSG_GPS_RAW_INT);
   s["mavlink_attitude"] = from_wire(&Logger::mav_attitude, MSPCmds::MAVLINK_MSG_ATTITUDE);
   s["mavlink_rc_channels"] =
       from_wire(&Logger::mav_rc_channels, MSPCmds::MAVLINK_MSG_RC_CHANNELS_RAW);
@@ -239,13 +242,14 @@ TEST(SessionLogCatalogue, EveryRecordTypeIsWrittenReadAndReplayedAsItsEntrySays)
         // Every member the identification is made of comes back.
         std::vector<MSPCmds> codes;
         for (const auto& f : frames) codes.push_back(f.code);
-        ASSERT_EQ(codes, (std::vector<MSPCmds>{MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::NAME,
-                                               MSPCmds::FC_VARIANT, MSPCmds::FC_VERSION,
-                                               MSPCmds::BUILD_INFO, MSPCmds::BOXNAMES,
-                                               MSPCmds::MISC}));
-        EXPECT_EQ(frames[0].payload,
-                  sede::write(MSP_IDENT{.version = 231, .multitype = 8, .msp_version = 42,
-                                        .capability = 0x80000004u}));
+        ASSERT_EQ(codes,
+                  (std::vector<MSPCmds>{MSPCmds::IDENT, MSPCmds::BOARD_INFO, MSPCmds::NAME,
+                                        MSPCmds::FC_VARIANT, MSPCmds::FC_VERSION,
+                                        MSPCmds::BUILD_INFO, MSPCmds::BOXNAMES, MSPCmds::MISC}));
+        EXPECT_EQ(
+            frames[0].payload,
+            sede::write(MSP_IDENT{
+                .version = 231, .multitype = 8, .msp_version = 42, .capability = 0x80000004u}));
         const std::string target = "MATEKF405";
         Bytes board = {'M', 'A', 'T', 'E', 0, 0, 0, 0, static_cast<uint8_t>(target.size())};
         board.insert(board.end(), target.begin(), target.end());
@@ -255,8 +259,7 @@ TEST(SessionLogCatalogue, EveryRecordTypeIsWrittenReadAndReplayedAsItsEntrySays)
         EXPECT_EQ(frames[4].payload, (Bytes{7, 1, 2}));
         EXPECT_EQ(std::string(frames[5].payload.begin() + 19, frames[5].payload.begin() + 26),
                   "1a2b3c4");
-        EXPECT_EQ(std::string(frames[6].payload.begin(), frames[6].payload.end()),
-                  "ARM;ANGLE;");
+        EXPECT_EQ(std::string(frames[6].payload.begin(), frames[6].payload.end()), "ARM;ANGLE;");
         EXPECT_EQ(frames[7].payload[18], 110);  // the variant code 3 battery scale
         // The profile goes into the status frames that follow.
         frames.clear();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech worker: its sentences, the number speller, the queue rules and the worker thread
 // writing to a real external program.
+#include "core/speech/audio_thread.hpp"
 #include "base/tovo_settings.hpp"
 #include "core/speech/announce_state.hpp"
-#include "core/speech/audio_thread.hpp"
 #include "core/speech/speech_program.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
@@ -59,9 +59,17 @@ std::string wait_for(const std::string& path, const std::function<bool(const std
 TEST(AudioThreadSpeller, Table) {
   auto nice = AudioThread::create(true);
   const std::pair<int, const char*> cases[] = {
-      {1234, "1000 200 and 34"}, {1034, "1000  and 34"}, {2000, "2000 "}, {1000, "1000"},
-      {250, "200 and 50"},       {100, "100"},           {99, "99"},      {-250, "-200 and 50"},
-      {0, "0"},                  {1100, "1000  and 100"}, {1101, "1000 100 and 1"},
+      {1234, "1000 200 and 34"},
+      {1034, "1000  and 34"},
+      {2000, "2000 "},
+      {1000, "1000"},
+      {250, "200 and 50"},
+      {100, "100"},
+      {99, "99"},
+      {-250, "-200 and 50"},
+      {0, "0"},
+      {1100, "1000  and 100"},
+      {1101, "1000 100 and 1"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(nice->say_nicely(n), text) << n;
   EXPECT_EQ(AudioThread::create(false)->say_nicely(1234), "1234");
@@ -124,15 +132,24 @@ TEST_F(Sentences, RangeAndBearing) {
 
 TEST_F(Sentences, NavigationStates) {
   const std::tuple<uint8_t, uint8_t, const char*> cases[] = {
-      {0, 0, "Pilot has control"},  {1, 0, "Return to home initiated"},
-      {2, 0, "Returning home"},     {3, 0, "Position hold"},
-      {4, 0, "Timed position hold"}, {5, 0, "Starting Mission"},
-      {5, 3, "Navigating to way point 3"}, {6, 0, "<nothing>"},
-      {7, 4, "Starting jump for 4"}, {8, 0, "Starting to land"},
-      {9, 0, "Landing"},            {10, 0, "Landed"},
-      {11, 0, "Settling before land"}, {12, 0, "Starting descent"},
-      {13, 0, "Hover above home"},  {14, 0, "Emergency landing"},
-      {15, 0, "<nothing>"},         {255, 0, "<nothing>"},
+      {0, 0, "Pilot has control"},
+      {1, 0, "Return to home initiated"},
+      {2, 0, "Returning home"},
+      {3, 0, "Position hold"},
+      {4, 0, "Timed position hold"},
+      {5, 0, "Starting Mission"},
+      {5, 3, "Navigating to way point 3"},
+      {6, 0, "<nothing>"},
+      {7, 4, "Starting jump for 4"},
+      {8, 0, "Starting to land"},
+      {9, 0, "Landing"},
+      {10, 0, "Landed"},
+      {11, 0, "Settling before land"},
+      {12, 0, "Starting descent"},
+      {13, 0, "Hover above home"},
+      {14, 0, "Emergency landing"},
+      {15, 0, "<nothing>"},
+      {255, 0, "<nothing>"},
   };
   for (const auto& [mode, wp, text] : cases) {
     AnnounceState::NavInfo n;
@@ -153,9 +170,8 @@ TEST_F(Sentences, NavigationStates) {
 
 TEST_F(Sentences, ModesTextsAndFixedSentences) {
   const std::pair<uint8_t, const char*> ltm[] = {
-      {0, "<nothing>"}, {1, "Acro"},     {4, "Acro"},        {5, "<nothing>"},
-      {8, "Altitude Hold"}, {9, "<nothing>"}, {17, "<nothing>"}, {18, "Cruise"},
-      {21, "Autotune"}, {30, "Unknown"},
+      {0, "<nothing>"}, {1, "Acro"},       {4, "Acro"},    {5, "<nothing>"}, {8, "Altitude Hold"},
+      {9, "<nothing>"}, {17, "<nothing>"}, {18, "Cruise"}, {21, "Autotune"}, {30, "Unknown"},
   };
   for (const auto& [m, text] : ltm) {
     state->xfmode = m;
@@ -231,8 +247,7 @@ TEST(AudioThreadWorker, ExternalProgramGetsSentencesInOrder) {
   testsupport::TempDir dir;
   const std::string out = dir.file("rec");
   std::string error;
-  auto fd = speech_program::start(std::string(SPEECH_RECORDER) + " " + out + "  two words",
-                                  &error);
+  auto fd = speech_program::start(std::string(SPEECH_RECORDER) + " " + out + "  two words", &error);
   ASSERT_TRUE(fd) << error;
 
   auto t = AudioThread::create(false, state);

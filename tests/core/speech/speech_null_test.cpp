@@ -22,9 +22,8 @@ TEST(SpeechEngine, NamesAndMaskChooseTheEngine) {
 
 TEST(SpeechEngine, SpeechdVoiceTypes) {
   const std::pair<const char*, int> cases[] = {
-      {"male2", 2},   {"male3", 3},      {"female1", 4},      {"female2", 5},
-      {"female3", 6}, {"child_male", 7}, {"child_female", 8}, {"default", 1},
-      {"", 1},        {"Female2", 1},
+      {"male2", 2},      {"male3", 3},        {"female1", 4}, {"female2", 5}, {"female3", 6},
+      {"child_male", 7}, {"child_female", 8}, {"default", 1}, {"", 1},        {"Female2", 1},
   };
   for (const auto& [voice, type] : cases)
     EXPECT_EQ(speech::speechd_voice_type(voice), type) << voice;

@@ -21,9 +21,7 @@ using cli::OptionDict;
 
 namespace {
 
-std::string cmdopts_path() {
-  return std::string(g_get_user_config_dir()) + "/tovo/cmdopts";
-}
+std::string cmdopts_path() { return std::string(g_get_user_config_dir()) + "/tovo/cmdopts"; }
 
 std::string logged() { return testsupport::LogTail::whole().text(); }
 
@@ -80,8 +78,8 @@ TEST(ParseExtraOptions, Words) {
       {"-t 3 --debug-flags 8", {{"force-type", 3}, {"debug-flags", 8}}},
       {"--mission=a.mission", {}},
       {"m", {}},
-      {"-m 'my mission.mission' -k a.kml", {{"mission", std::string("my mission.mission")},
-                                             {"kmlfile", std::string("a.kml")}}},
+      {"-m 'my mission.mission' -k a.kml",
+       {{"mission", std::string("my mission.mission")}, {"kmlfile", std::string("a.kml")}}},
       {"--radar-device /dev/ttyUSB1 -N", {{"no-poll", true}}},
       {"--force-type 12abc", {{"force-type", 12}}},
       {"--force-type x", {{"force-type", 0}}},
@@ -113,8 +111,7 @@ TEST_F(ExtraOptions, TovoArgsFollowTheFile) {
   auto extra = cli::read_extra_options("6.1.0-amd64");
   ASSERT_TRUE(extra);
   EXPECT_EQ(extra->text(), "-t 3 --debug-flags 8");
-  EXPECT_EQ(cli::parse_extra_options(*extra),
-            (OptionDict{{"force-type", 3}, {"debug-flags", 8}}));
+  EXPECT_EQ(cli::parse_extra_options(*extra), (OptionDict{{"force-type", 3}, {"debug-flags", 8}}));
 }
 
 TEST_F(ExtraOptions, NothingGivesNothing) { EXPECT_FALSE(cli::read_extra_options("6.1.0")); }
@@ -170,9 +167,9 @@ TEST_F(ExtraOptionsInFolder, WorkingFolderGivesOptionsButNoEnvironment) {
 
 TEST_F(ExtraOptions, TextThatCannotBeSplitIsLoggedWithItsSource) {
   struct Case {
-    const char* file;      // cmdopts contents, nullptr for none
-    const char* env;       // TOVO_ARGS, nullptr for unset
-    std::string blamed;    // the source the log line names
+    const char* file;    // cmdopts contents, nullptr for none
+    const char* env;     // TOVO_ARGS, nullptr for unset
+    std::string blamed;  // the source the log line names
   } cases[] = {
       {"-m 'my mission\n", nullptr, "cmdopts " + cmdopts_path()},
       {"-c\n", "--device \"mqtt://pilot:hunter2@127.0.0.1/t", "TOVO_ARGS"},
@@ -182,7 +179,10 @@ TEST_F(ExtraOptions, TextThatCannotBeSplitIsLoggedWithItsSource) {
     SCOPED_TRACE(c.blamed);
     run_process({"rm", "-f", cmdopts_path()});
     if (c.file) write_file(cmdopts_path(), c.file);
-    if (c.env) g_setenv("TOVO_ARGS", c.env, TRUE); else g_unsetenv("TOVO_ARGS");
+    if (c.env)
+      g_setenv("TOVO_ARGS", c.env, TRUE);
+    else
+      g_unsetenv("TOVO_ARGS");
     const testsupport::LogTail log;
     auto extra = cli::read_extra_options("6.1.0");
     ASSERT_TRUE(extra);
@@ -238,9 +238,9 @@ TEST(LocalAnswer, WhichCommandLinesNeedNoDisplay) {
       {{"tovo", "--device=x", "-v"}, true},
       {{"tovo"}, false},
       {{"tovo", "-c", "a.mission"}, false},
-      {{"tovo", "-d", "-v"}, false},           // -v is the device's name
-      {{"tovo", "-cd", "--version"}, false},   // and here too
-      {{"tovo", "--", "--version"}, false},    // a file argument
+      {{"tovo", "-d", "-v"}, false},                      // -v is the device's name
+      {{"tovo", "-cd", "--version"}, false},              // and here too
+      {{"tovo", "--", "--version"}, false},               // a file argument
       {{"tovo", "--display", ":1", "--version"}, false},  // the toolkit must take its own
   };
   for (const auto& c : cases) {
@@ -264,9 +264,12 @@ TEST_F(ExtraOptions, GdkBackend) {
 TEST(ApplyOptions, OrderAndMainWindow) {
   cli::Options o;
   cli::PendingFiles p;
-  cli::apply_options({{"serial-device", std::string("a")}, {"device", std::string("b")},
-                      {"connect", true}, {"radar-device", std::vector<std::string>{"r1", "r2"}},
-                      {"mission", std::string("m.mission")}, {"kmlfile", std::string("k.kml")}},
+  cli::apply_options({{"serial-device", std::string("a")},
+                      {"device", std::string("b")},
+                      {"connect", true},
+                      {"radar-device", std::vector<std::string>{"r1", "r2"}},
+                      {"mission", std::string("m.mission")},
+                      {"kmlfile", std::string("k.kml")}},
                      false, o, p);
   EXPECT_EQ(o.serial_device, "b");
   EXPECT_TRUE(o.connect);
@@ -275,9 +278,9 @@ TEST(ApplyOptions, OrderAndMainWindow) {
   EXPECT_EQ(p.kml, std::vector<std::string>{"k.kml"});
 
   // Once the window exists a command line only names files.
-  cli::apply_options({{"full-screen", true}, {"replay-tovo", std::string("s.log")},
-                      {"device", std::string("c")}},
-                     true, o, p);
+  cli::apply_options(
+      {{"full-screen", true}, {"replay-tovo", std::string("s.log")}, {"device", std::string("c")}},
+      true, o, p);
   EXPECT_FALSE(o.full_screen);
   EXPECT_EQ(o.serial_device, "b");
   EXPECT_EQ(p.replay_tovo, "s.log");

@@ -35,11 +35,13 @@ class Recorder : public cli::PendingFileHandler {
 
 const char* kMissionXml =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mission>\n<!--mw planner 0.01-->\n"
-    "<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"50.1\" lon=\"-1.5\" alt=\"20\"/>\n</mission>\n";
+    "<missionitem no=\"1\" action=\"WAYPOINT\" lat=\"50.1\" lon=\"-1.5\" "
+    "alt=\"20\"/>\n</mission>\n";
 const char* kMissionJson =
     "{\"meta\":{\"cx\":1.0,\"cy\":2.0},\"mission\":[{\"no\":1,\"action\":\"WAYPOINT\"}]}";
 const char* kSessionLog = "{\"type\":\"environment\",\"utime\":1.0,\"host\":\"x\"}\n";
-const char* kBlackbox = "H Product:Blackbox flight data recorder by Nicholas Sherlock\nH Data version:2\n";
+const char* kBlackbox =
+    "H Product:Blackbox flight data recorder by Nicholas Sherlock\nH Data version:2\n";
 const char* kOtx = "Date,Time,1RSS(dB),RQly(%),GPS\n2024-01-01,10:00:00.000,-50,100,0 0\n";
 const char* kKml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">"

@@ -118,8 +118,8 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   EXPECT_TRUE(wait_for_log("mission " + d.file("first.mission") + ":", 10)) << log_text();
 
   // A second launch ends at once with status 0; the running instance opens its file.
-  auto second = run_process(with_root_flag({tovo(), "--full-screen", d.file("second.mission")}),
-                            {}, {}, 30);
+  auto second =
+      run_process(with_root_flag({tovo(), "--full-screen", d.file("second.mission")}), {}, {}, 30);
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(wait_for_log("mission " + d.file("second.mission") + ":", 10)) << log_text();
 
@@ -186,19 +186,19 @@ TEST(TovoStartup, LogHoldsNoDevicePassword) {
   const std::string conf = std::string(g_getenv("XDG_CONFIG_HOME")) + "/tovo";
   run_process({"mkdir", "-p", conf});
   write_file(conf + "/cmdopts", "-s mqtt://pilot:pw-file@127.0.0.1:1/s\n");
-  pid_t pid = spawn(
-      with_root_flag({tovo(), "--device=mqtt://pilot:pw-eq@127.0.0.1:1/d", "--forward-to",
-                      "mqtt://pilot:my.pw-dot@127.0.0.1:1/f", "--radar-device",
-                      "mqtt://pilot:pw-radar@127.0.0.1:1/r"}),
-      {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-       {"TOVO_ARGS", "-d 'mqtt://pilot:pw env@127.0.0.1:1/e'"}});
+  pid_t pid = spawn(with_root_flag({tovo(), "--device=mqtt://pilot:pw-eq@127.0.0.1:1/d",
+                                    "--forward-to", "mqtt://pilot:my.pw-dot@127.0.0.1:1/f",
+                                    "--radar-device", "mqtt://pilot:pw-radar@127.0.0.1:1/r"}),
+                    {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                     {"TOVO_ARGS", "-d 'mqtt://pilot:pw env@127.0.0.1:1/e'"}});
   const bool logged = wait_for_log("-d 'mqtt://pilot:****@127.0.0.1:1/e'", 30);
   stop(pid);
   run_process({"rm", "-f", conf + "/cmdopts"});
   ASSERT_TRUE(logged) << log_text();
   const std::string text = log_text();
   for (const char* masked :
-       {"--device=mqtt://pilot:****@127.0.0.1:1/d ", "--forward-to mqtt://pilot:****@127.0.0.1:1/f ",
+       {"--device=mqtt://pilot:****@127.0.0.1:1/d ",
+        "--forward-to mqtt://pilot:****@127.0.0.1:1/f ",
         "--radar-device mqtt://pilot:****@127.0.0.1:1/r ", "-s mqtt://pilot:****@127.0.0.1:1/s "}) {
     EXPECT_NE(text.find(masked), std::string::npos) << masked << "\n" << text;
   }

@@ -32,7 +32,7 @@ struct Answer {
           for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i]->get_active() && !preselected) preselected = i;
           if (pick) b[*pick]->set_active(true);
-          Gtk::Button* answer = response == 1001                        ? chooser.ok_button()
+          Gtk::Button* answer = response == 1001                       ? chooser.ok_button()
                                 : response == MWChooser::kResponseNone ? chooser.cancel_button()
                                                                        : nullptr;
           if (answer)

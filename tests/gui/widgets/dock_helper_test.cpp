@@ -24,8 +24,7 @@ class DockHelperTest : public ::testing::Test {
     other = GDL_DOCK_ITEM(gdl_dock_item_new("gps", "GPS", GDL_DOCK_ITEM_BEH_NORMAL));
     add_content(other, "GPS");
     gdl_dock_add_item(dock, other, GDL_DOCK_BOTTOM);
-    g_signal_connect(item, "dock-drag-end",
-                     G_CALLBACK(+[](GdlDockItem*, gboolean, gpointer count) {
+    g_signal_connect(item, "dock-drag-end", G_CALLBACK(+[](GdlDockItem*, gboolean, gpointer count) {
                        ++*static_cast<int*>(count);
                      }),
                      &drag_ends);
@@ -50,12 +49,9 @@ class DockHelperTest : public ::testing::Test {
                                  gtk_label_new(title));
   }
 
-  bool in_main_dock() const {
-    return gdl_dock_object_get_toplevel(GDL_DOCK_OBJECT(item)) == dock;
-  }
+  bool in_main_dock() const { return gdl_dock_object_get_toplevel(GDL_DOCK_OBJECT(item)) == dock; }
   bool in_float_window() const {
-    return gtk_widget_get_toplevel(GTK_WIDGET(item)) ==
-           GTK_WIDGET(helper->float_window().gobj());
+    return gtk_widget_get_toplevel(GTK_WIDGET(item)) == GTK_WIDGET(helper->float_window().gobj());
   }
   bool float_window_shown() const { return helper->float_window().get_visible(); }
   static int shown_windows() {
@@ -113,8 +109,7 @@ class DockHelperTest : public ::testing::Test {
     ev->key.state = state;
     GdkKeymapKey* keys = nullptr;
     gint n = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys,
-                                          &n) &&
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n) &&
         n > 0)
       ev->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
     g_free(keys);
@@ -265,4 +260,3 @@ TEST_F(DockHelperTest, MissingArgumentsAreRefused) {
 }
 
 }  // namespace
-

@@ -49,7 +49,8 @@ TEST(Golden, MismatchLeavesTheOutputInTheBuildFolder) {
 
 TEST(MainLoop, PumpDispatchesUntilTheConditionAndKeepsItsDeadline) {
   int fired = 0;
-  g_timeout_add(5, [](gpointer n) -> gboolean { return ++*static_cast<int*>(n) < 3; }, &fired);
+  g_timeout_add(
+      5, [](gpointer n) -> gboolean { return ++*static_cast<int*>(n) < 3; }, &fired);
   EXPECT_TRUE(pump_until([&] { return fired == 3; }, 5000));
 
   // A condition that another thread sets is seen without a source of the loop's own,
@@ -84,8 +85,8 @@ TEST(Capture, StandardErrorFromStdioAndStreams) {
 TEST(Capture, OutputOfAChildStartedMeanwhile) {
   StdoutCapture out;
   const char* argv[] = {"echo", "from a child", nullptr};
-  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(out.text(), "from a child\n");
 }
 

@@ -57,11 +57,18 @@ void BluezAdapterProperties::stop_discovery() {
 }
 
 void BluezAdapterProperties::property_changed(const std::string& prop, const Glib::VariantBase&) {
-  if (prop == "Alias") alias_changed_.emit();
-  else if (prop == "Powered") powered_changed_.emit();
-  else if (prop == "Discoverable") discoverable_changed_.emit();
-  else if (prop == "Pairable") pairable_changed_.emit();
-  else if (prop == "PairableTimeout") pairable_timeout_changed_.emit();
-  else if (prop == "DiscoverableTimeout") discoverable_timeout_changed_.emit();
-  else if (prop == "Discovering") discovering_changed_.emit();
+  if (prop == "Alias")
+    alias_changed_.emit();
+  else if (prop == "Powered")
+    powered_changed_.emit();
+  else if (prop == "Discoverable")
+    discoverable_changed_.emit();
+  else if (prop == "Pairable")
+    pairable_changed_.emit();
+  else if (prop == "PairableTimeout")
+    pairable_timeout_changed_.emit();
+  else if (prop == "DiscoverableTimeout")
+    discoverable_timeout_changed_.emit();
+  else if (prop == "Discovering")
+    discovering_changed_.emit();
 }

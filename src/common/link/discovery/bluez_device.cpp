@@ -25,9 +25,14 @@ void BluezDevice::set_alias(const std::string& v) {
 }
 
 void BluezDevice::property_changed(const std::string& prop, const Glib::VariantBase&) {
-  if (prop == "Alias") alias_changed_.emit();
-  else if (prop == "Paired") paired_changed_.emit();
-  else if (prop == "Connected") connected_changed_.emit();
-  else if (prop == "Trusted") trusted_changed_.emit();
-  else if (prop == "Blocked") blocked_changed_.emit();
+  if (prop == "Alias")
+    alias_changed_.emit();
+  else if (prop == "Paired")
+    paired_changed_.emit();
+  else if (prop == "Connected")
+    connected_changed_.emit();
+  else if (prop == "Trusted")
+    trusted_changed_.emit();
+  else if (prop == "Blocked")
+    blocked_changed_.emit();
 }

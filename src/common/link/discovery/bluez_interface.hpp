@@ -31,8 +31,7 @@ class BluezInterface {
   void set_cache(const std::string& key, const Glib::VariantBase& val);
   // Writes `key` through the bus unless the cache already holds that value; on success
   // the cache takes it. False with `error` set when the bus refused.
-  bool set_bus(const std::string& key, const Glib::VariantBase& val,
-               std::string* error = nullptr);
+  bool set_bus(const std::string& key, const Glib::VariantBase& val, std::string* error = nullptr);
   // Applies a PropertiesChanged notification; one of another interface is ignored.
   void on_properties_changed(const std::string& iface, const bluez::PropMap& changed);
   // Called for each property whose value changed through a notification: the subclass

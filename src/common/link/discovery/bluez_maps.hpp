@@ -21,16 +21,16 @@ constexpr const char* bus_name = "org.bluez";
 constexpr const char* adapter_interface = "org.bluez.Adapter1";
 constexpr const char* device_interface = "org.bluez.Device1";
 
-using PropMap = std::map<std::string, Glib::VariantBase>;      // property -> value
-using InterfaceMap = std::map<std::string, PropMap>;           // interface -> properties
-using ObjectMap = std::map<std::string, InterfaceMap>;         // object path -> interfaces
+using PropMap = std::map<std::string, Glib::VariantBase>;  // property -> value
+using InterfaceMap = std::map<std::string, PropMap>;       // interface -> properties
+using ObjectMap = std::map<std::string, InterfaceMap>;     // object path -> interfaces
 
 std::optional<PropMap> decode_properties(const Glib::VariantBase& a_sv);
 std::optional<InterfaceMap> decode_interfaces(const Glib::VariantBase& a_sa_sv);
 std::optional<ObjectMap> decode_objects(const Glib::VariantBase& a_oa_sa_sv);
 
 // The wire forms of the maps, for the exported side: each value wrapped in a variant.
-Glib::VariantBase encode_properties(const PropMap& props);           // a{sv}
+Glib::VariantBase encode_properties(const PropMap& props);            // a{sv}
 Glib::VariantBase encode_interfaces(const InterfaceMap& interfaces);  // a{sa{sv}}
 Glib::VariantBase encode_objects(const ObjectMap& objects);           // a{oa{sa{sv}}}
 

@@ -51,8 +51,8 @@ DBusExport::~DBusExport() {
   while (!registrations_.empty()) remove(registrations_.back()->id);
 }
 
-guint DBusExport::add(GDBusConnection* connection, const std::string& path,
-                      MethodHandler handler, const Forwarders& forwarders, std::string* error) {
+guint DBusExport::add(GDBusConnection* connection, const std::string& path, MethodHandler handler,
+                      const Forwarders& forwarders, std::string* error) {
   TOVO_RETURN_VAL_IF_FAIL(connection != nullptr, 0u);
   if (!info_) {
     if (error) *error = std::string("the description of ") + interface_name_ + " does not parse";
@@ -62,8 +62,8 @@ guint DBusExport::add(GDBusConnection* connection, const std::string& path,
     if (error) *error = "\"" + path + "\" is no object path";
     return 0;
   }
-  static const GDBusInterfaceVTable vtable = {&DBusExport::on_method_call, nullptr, nullptr,
-                                              {nullptr}};
+  static const GDBusInterfaceVTable vtable = {
+      &DBusExport::on_method_call, nullptr, nullptr, {nullptr}};
   auto reg = std::make_shared<Registration>();
   reg->connection.reset(G_DBUS_CONNECTION(g_object_ref(connection)));
   reg->path = path;
@@ -117,9 +117,8 @@ void DBusExport::on_method_call(GDBusConnection*, const gchar*, const gchar*, co
                                 GDBusMethodInvocation* invocation, gpointer user_data) {
   Registration* reg = static_cast<std::shared_ptr<Registration>*>(user_data)->get();
   if (!reg->handler) {
-    g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR,
-                                                  G_DBUS_ERROR_UNKNOWN_OBJECT,
-                                                  "The object is going away");
+    g_dbus_method_invocation_return_error_literal(
+        invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "The object is going away");
     return;
   }
   // No exception of an implementation may cross into GDBus and the main loop.

@@ -40,16 +40,14 @@ guint DBusObjectManager::register_object(GDBusConnection* connection, const std:
               // An announcement the bus cannot carry is not sent.
               if (!g_variant_is_object_path(path.c_str())) return;
               const auto encoded = bluez::encode_interfaces(interfaces);
-              emit("InterfacesAdded",
-                   g_variant_new("(o@a{sa{sv}})", path.c_str(),
-                                 const_cast<GVariant*>(encoded.gobj())));
+              emit("InterfacesAdded", g_variant_new("(o@a{sa{sv}})", path.c_str(),
+                                                    const_cast<GVariant*>(encoded.gobj())));
             })};
       },
       error);
 }
 
-void DBusObjectManager::dispatch(const std::string& member, GVariant*,
-                                 GDBusMethodInvocation* inv) {
+void DBusObjectManager::dispatch(const std::string& member, GVariant*, GDBusMethodInvocation* inv) {
   // GDBus has checked the member and the arguments against the introspection data.
   if (member == "GetManagedObjects") {
     std::string error;

@@ -32,8 +32,7 @@ class DBusObjectManager {
   virtual std::optional<bluez::ObjectMap> get_managed_objects(std::string* error = nullptr) = 0;
 
   // InterfacesAdded(path, interfaces).
-  using InterfacesAddedSignal =
-      sigc::signal<void(const std::string&, const bluez::InterfaceMap&)>;
+  using InterfacesAddedSignal = sigc::signal<void(const std::string&, const bluez::InterfaceMap&)>;
   InterfacesAddedSignal& signal_interfaces_added() { return interfaces_added_; }
 
   // Exports this object at `path` on `connection` (see the opening note). The

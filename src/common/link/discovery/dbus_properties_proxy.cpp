@@ -3,7 +3,6 @@
 
 #include "link/discovery/system_bus_proxy.hpp"
 
-
 DBusPropertiesProxy::DBusPropertiesProxy(Glib::RefPtr<Gio::DBus::Proxy> proxy)
     : proxy_(std::move(proxy)) {
   signal_conn_ =
@@ -60,7 +59,7 @@ void DBusPropertiesProxy::on_signal(const Glib::ustring&, const Glib::ustring& n
   params.get_child(iface, 0);
   params.get_child(changed, 1);
   params.get_child(invalidated, 2);
-  signal_properties_changed().emit(bluez::as_string(iface).value_or(std::string()),
-                           *bluez::decode_properties(changed),
-                           bluez::as_strv(invalidated).value_or(std::vector<std::string>()));
+  signal_properties_changed().emit(
+      bluez::as_string(iface).value_or(std::string()), *bluez::decode_properties(changed),
+      bluez::as_strv(invalidated).value_or(std::vector<std::string>()));
 }

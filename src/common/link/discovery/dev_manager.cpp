@@ -73,12 +73,12 @@ std::vector<std::string> DevManager::get_serial_devices() {
 void DevManager::print_device(GUdevDevice* device) {
   if (!is_usb(device)) return;
   const char* node = g_udev_device_get_device_file(device);
-  TovoLog::message("Registered serial device: %s [%s:%s], Vendor: %s, Model: %s, Serial: %s, "
-                   "Driver: %s\n",
-                   node ? node : "", prop_or_empty(device, "ID_VENDOR_ID"),
-                   prop_or_empty(device, "ID_MODEL_ID"), prop_or_empty(device, "ID_VENDOR"),
-                   prop_or_empty(device, "ID_MODEL"), prop_or_empty(device, "ID_SERIAL_SHORT"),
-                   prop_or_empty(device, "ID_USB_DRIVER"));
+  TovoLog::message(
+      "Registered serial device: %s [%s:%s], Vendor: %s, Model: %s, Serial: %s, "
+      "Driver: %s\n",
+      node ? node : "", prop_or_empty(device, "ID_VENDOR_ID"), prop_or_empty(device, "ID_MODEL_ID"),
+      prop_or_empty(device, "ID_VENDOR"), prop_or_empty(device, "ID_MODEL"),
+      prop_or_empty(device, "ID_SERIAL_SHORT"), prop_or_empty(device, "ID_USB_DRIVER"));
 }
 
 void DevManager::evince_bt_devices() {

@@ -100,14 +100,10 @@ MSPLTM MqttPayloadParser::flight_mode(std::string_view text, NumberForm form) {
 uint8_t MqttPayloadParser::gps_mode(MSPLTM mode) {
   switch (mode) {
     case MSPLTM::althold:
-    case MSPLTM::poshold:
-      return 1;
-    case MSPLTM::waypoints:
-      return 3;
-    case MSPLTM::rth:
-      return 2;
-    default:
-      return 0;
+    case MSPLTM::poshold: return 1;
+    case MSPLTM::waypoints: return 3;
+    case MSPLTM::rth: return 2;
+    default: return 0;
   }
 }
 
@@ -153,8 +149,7 @@ bool MqttPayloadParser::gives_coordinate(const Item& item) const {
 }
 
 int32_t MqttPayloadParser::read_position(const Item& item) const {
-  if (form_ == NumberForm::integer)
-    return low_bits<int32_t>(text::leading_int<long>(item.value));
+  if (form_ == NumberForm::integer) return low_bits<int32_t>(text::leading_int<long>(item.value));
   const double degrees = read_decimal(item.has_value ? &item.value : nullptr);
   return low_bits64<int32_t>(truncate(degrees * 10000000.0));
 }

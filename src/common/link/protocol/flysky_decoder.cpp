@@ -13,48 +13,20 @@ int64_t position(uint16_t v, int64_t scale) { return as_i16(v) * scale; }
 
 void apply(FLYSKYTelem& t, uint8_t id, uint16_t v) {
   switch (static_cast<FLYSKYFunc>(id)) {
-    case FLYSKYFunc::VBAT:
-      t.vbat = v / 100.0;
-      break;
-    case FLYSKYFunc::STATUS:
-      t.status = v;
-      break;
-    case FLYSKYFunc::HEADING:
-      t.heading = v / 100;
-      break;
-    case FLYSKYFunc::CURR:
-      t.curr = v / 100.0;
-      break;
-    case FLYSKYFunc::ALT:
-      t.alt = v / 100;
-      break;
-    case FLYSKYFunc::HOMEDIRN:
-      t.homedirn = v;
-      break;
-    case FLYSKYFunc::HOMEDIST:
-      t.homedist = v;
-      break;
-    case FLYSKYFunc::COG:
-      t.cog = as_i16(v);
-      break;
-    case FLYSKYFunc::GALT:
-      t.galt = as_i16(v);
-      break;
-    case FLYSKYFunc::LAT1:
-      t.lat += position(v, 10);
-      break;
-    case FLYSKYFunc::LON1:
-      t.lon += position(v, 10);
-      break;
-    case FLYSKYFunc::LAT0:
-      t.lat += position(v, 100000);
-      break;
-    case FLYSKYFunc::LON0:
-      t.lon += position(v, 100000);
-      break;
-    case FLYSKYFunc::SPEED:
-      t.speed = v / 3.6;
-      break;
+    case FLYSKYFunc::VBAT: t.vbat = v / 100.0; break;
+    case FLYSKYFunc::STATUS: t.status = v; break;
+    case FLYSKYFunc::HEADING: t.heading = v / 100; break;
+    case FLYSKYFunc::CURR: t.curr = v / 100.0; break;
+    case FLYSKYFunc::ALT: t.alt = v / 100; break;
+    case FLYSKYFunc::HOMEDIRN: t.homedirn = v; break;
+    case FLYSKYFunc::HOMEDIST: t.homedist = v; break;
+    case FLYSKYFunc::COG: t.cog = as_i16(v); break;
+    case FLYSKYFunc::GALT: t.galt = as_i16(v); break;
+    case FLYSKYFunc::LAT1: t.lat += position(v, 10); break;
+    case FLYSKYFunc::LON1: t.lon += position(v, 10); break;
+    case FLYSKYFunc::LAT0: t.lat += position(v, 100000); break;
+    case FLYSKYFunc::LON0: t.lon += position(v, 100000); break;
+    case FLYSKYFunc::SPEED: t.speed = v / 3.6; break;
     default:  // unknown ids change no field
       break;
   }

@@ -34,9 +34,7 @@ MPMMtype MpmAssembler::decode(uint8_t byte) {
     case MPMState::L_M:
       if (byte == 'M') state_ = MPMState::L_P;
       break;
-    case MPMState::L_P:
-      state_ = byte == 'P' ? MPMState::L_TYPE : MPMState::L_M;
-      break;
+    case MPMState::L_P: state_ = byte == 'P' ? MPMState::L_TYPE : MPMState::L_M; break;
   }
   return MPMMtype::MPM_NONE;
 }

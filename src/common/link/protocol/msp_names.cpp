@@ -111,18 +111,12 @@ std::string get_pidname(unsigned index) { return pick(kPidNames, index); }
 
 std::string sensors_to_string(MSPSensors sensor) {
   switch (sensor) {
-    case MSPSensors::ACC:
-      return "Acc";
-    case MSPSensors::BARO:
-      return "Baro";
-    case MSPSensors::MAG:
-      return "Mag";
-    case MSPSensors::GPS:
-      return "GPS";
-    case MSPSensors::SONAR:
-      return "Sonar";
-    default:
-      break;
+    case MSPSensors::ACC: return "Acc";
+    case MSPSensors::BARO: return "Baro";
+    case MSPSensors::MAG: return "Mag";
+    case MSPSensors::GPS: return "GPS";
+    case MSPSensors::SONAR: return "Sonar";
+    default: break;
   }
   // An assertion: it always reaches standard error as well as the log file.
   std::string line = "ERROR:mspcmd:" + std::string(__func__) +

@@ -149,9 +149,7 @@ void MWDecoder::sport_byte(uint8_t b, bool hunting) {
       publish_sport(sport_.frame());
       state_ = S::S_SPORT_OK;
       break;
-    case SportDevFrStatus::OK:
-      state_ = S::S_SPORT_OK;
-      break;
+    case SportDevFrStatus::OK: state_ = S::S_SPORT_OK; break;
     case SportDevFrStatus::SHORT:
     case SportDevFrStatus::SIZE:
     case SportDevFrStatus::CRC:
@@ -229,16 +227,12 @@ void MWDecoder::hunt(uint8_t b) {
 void MWDecoder::mpm_probe(uint8_t b) {
   bool ok = false;
   switch (probe_) {
-    case 0:
-      ok = b == 'P';
-      break;
+    case 0: ok = b == 'P'; break;
     case 1:
       ok = b >= 1 && b <= 17 && MpmAssembler::accepted(b);
       probe_type_ = b;
       break;
-    case 2:
-      ok = b == mpm::tlen(probe_type_);
-      break;
+    case 2: ok = b == mpm::tlen(probe_type_); break;
   }
   if (!ok) {
     state_ = probe_from_;
@@ -254,14 +248,9 @@ void MWDecoder::mpm_probe(uint8_t b) {
 
 void MWDecoder::mpm_byte(uint8_t b) {
   switch (mpm_.decode(b)) {
-    case MPMMtype::MPM_FRSKY:
-      publish_sport(mpm_.frame());
-      break;
-    case MPMMtype::MPM_FLYSKYAA:
-      sink_.flysky_event(mpm_.frame());
-      break;
-    default:
-      break;
+    case MPMMtype::MPM_FRSKY: publish_sport(mpm_.frame()); break;
+    case MPMMtype::MPM_FLYSKYAA: sink_.flysky_event(mpm_.frame()); break;
+    default: break;
   }
 }
 
@@ -347,20 +336,15 @@ const uint8_t* MWDecoder::run(const uint8_t* p, const uint8_t* const end) {
         continue;
       }
 
-      case S::S_END:
-        state_ = S::S_HEADER;
-        break;
+      case S::S_END: state_ = S::S_HEADER; break;
       case S::S_HEADER:
       case S::S_ERROR:
         if (mpm_alone()) return p - 1;
         hunt(b);
         break;
-      case S::S_MPM_P:
-        mpm_probe(b);
-        break;
+      case S::S_MPM_P: mpm_probe(b); break;
       case S::S_M_STX:
-      case S::S_M2_STX:
-        break;
+      case S::S_M2_STX: break;
 
       // ---- MSP v1 and LTM ----
       case S::S_HEADER1:

@@ -22,8 +22,8 @@
 #include "link/protocol/crsf_assembler.hpp"
 #include "link/protocol/frame_sink.hpp"
 #include "link/protocol/mpm_assembler.hpp"
-#include "link/transport/mw_serial_enums.hpp"
 #include "link/protocol/sport_assembler.hpp"
+#include "link/transport/mw_serial_enums.hpp"
 
 class MWDecoder {
  public:

@@ -13,10 +13,10 @@
 #include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
 #include "link/protocol/cr_c8.hpp"
+#include "link/protocol/mavlink_defs.hpp"
 #include "link/transport/hex_dump.hpp"
 #include "link/transport/link_endpoint.hpp"
 #include "link/transport/link_io.hpp"
-#include "link/protocol/mavlink_defs.hpp"
 #include "link/transport/serial_port.hpp"
 #include "link/transport/uri_parser.hpp"
 

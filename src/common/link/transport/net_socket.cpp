@@ -45,12 +45,9 @@ Address normalised(const Address& a) {
 
 const char* family_name(int family) {
   switch (family) {
-    case AF_INET:
-      return "ipv4";
-    case AF_INET6:
-      return "ipv6";
-    default:
-      return "unknown";
+    case AF_INET: return "ipv4";
+    case AF_INET6: return "ipv6";
+    default: return "unknown";
   }
 }
 

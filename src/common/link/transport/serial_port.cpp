@@ -53,9 +53,7 @@ int close_keeping_errno(int fd) {
 }
 
 // The GNU and the POSIX strerror_r differ in their result; either fills `buf`.
-[[maybe_unused]] const char* error_result(int rc, const char* buf) {
-  return rc == 0 ? buf : "";
-}
+[[maybe_unused]] const char* error_result(int rc, const char* buf) { return rc == 0 ? buf : ""; }
 [[maybe_unused]] const char* error_result(const char* text, const char*) { return text; }
 
 }  // namespace

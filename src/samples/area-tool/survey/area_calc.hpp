@@ -48,8 +48,7 @@ class AreaCalc {
   // The crossing of the segments v0->v1 and t0->t1, none when they do not meet or only
   // share an end point. An end point lying on the other segment counts as a crossing.
   // When all four points lie on one line the fraction is not a number.
-  static std::optional<XVec> linesCross(const Vec& v0, const Vec& v1, const Vec& t0,
-                                        const Vec& t1);
+  static std::optional<XVec> linesCross(const Vec& v0, const Vec& v1, const Vec& t0, const Vec& t1);
 
   // Rows over the closed polygon `vertices` (the last vertex joins the first), heading
   // `angle` degrees clockwise from north, `separation` metres apart, advancing to the

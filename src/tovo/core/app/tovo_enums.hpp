@@ -117,7 +117,7 @@ template <>
 struct EnumTraits<TOVOWPS> {
   using E = TOVOWPS;
   static constexpr EnumEntry<E> entries[] = {
-      {E::isINAV, "TOVO_WPS_isINAV", "isinav"},   {E::isFW, "TOVO_WPS_isFW", "isfw"},
+      {E::isINAV, "TOVO_WPS_isINAV", "isinav"},    {E::isFW, "TOVO_WPS_isFW", "isfw"},
       {E::hasJUMP, "TOVO_WPS_hasJUMP", "hasjump"}, {E::hasPHT, "TOVO_WPS_hasPHT", "haspht"},
       {E::hasLAND, "TOVO_WPS_hasLAND", "hasland"}, {E::hasPOI, "TOVO_WPS_hasPOI", "haspoi"},
   };

@@ -317,9 +317,8 @@ TovoServer* TovoServer::admit(GDBusConnection* connection, const gchar* object_p
 }
 
 void TovoServer::on_method_call(GDBusConnection* connection, const gchar* sender,
-                                const gchar* object_path, const gchar*,
-                                const gchar* method_name, GVariant* parameters,
-                                GDBusMethodInvocation* invocation, gpointer) {
+                                const gchar* object_path, const gchar*, const gchar* method_name,
+                                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
   gobj::Error err;
   TovoServer* self = admit(connection, object_path, sender, err.out());
   if (!self) {

@@ -14,12 +14,12 @@
 #include <gio/gio.h>
 #include <sigc++/sigc++.h>
 
+#include <sys/types.h>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class TovoServer {
@@ -167,8 +167,7 @@ class TovoServer {
                              GDBusMethodInvocation* invocation, gpointer user_data);
   static GVariant* on_get_property(GDBusConnection* connection, const gchar* sender,
                                    const gchar* object_path, const gchar* interface_name,
-                                   const gchar* property_name, GError** error,
-                                   gpointer user_data);
+                                   const gchar* property_name, GError** error, gpointer user_data);
   static gboolean on_set_property(GDBusConnection* connection, const gchar* sender,
                                   const gchar* object_path, const gchar* interface_name,
                                   const gchar* property_name, GVariant* value, GError** error,
@@ -179,8 +178,7 @@ class TovoServer {
   static TovoServer* admit(GDBusConnection* connection, const gchar* object_path,
                            const gchar* sender, GError** error);
   bool caller_allowed(Registration& reg, const gchar* sender);
-  void dispatch(const std::string& method, GVariant* parameters,
-                GDBusMethodInvocation* invocation);
+  void dispatch(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation);
   std::string masked(const std::string& device) const;
   // The device list entry that a (possibly masked) name given by a caller stands for.
   std::string unmasked(const std::string& device) const;

@@ -14,10 +14,9 @@ TovoServerOwner::TovoServerOwner(Ready on_registered) : on_registered_(std::move
 TovoServerOwner::TovoServerOwner(GDBusConnection* connection, Ready on_registered)
     : on_registered_(std::move(on_registered)) {
   register_on(connection);
-  owner_id_ = g_bus_own_name_on_connection(connection, TovoServer::BUS_NAME,
-                                           G_BUS_NAME_OWNER_FLAGS_NONE,
-                                           &TovoServerOwner::on_name_acquired,
-                                           &TovoServerOwner::on_name_lost, this, nullptr);
+  owner_id_ = g_bus_own_name_on_connection(
+      connection, TovoServer::BUS_NAME, G_BUS_NAME_OWNER_FLAGS_NONE,
+      &TovoServerOwner::on_name_acquired, &TovoServerOwner::on_name_lost, this, nullptr);
 }
 
 TovoServerOwner::~TovoServerOwner() {

@@ -2,8 +2,8 @@
 #include "core/desktop/power_state.hpp"
 
 #include "base/tovo_log.hpp"
-#include "desktop/bus_connection.hpp"
 #include "core/desktop/upower_enums.hpp"
+#include "desktop/bus_connection.hpp"
 
 #include <cinttypes>
 #include <cstdio>
@@ -56,11 +56,11 @@ bool PowerState::init() {
   gobj::Error err;
   // Only the display device's path is asked of the manager object: none of its
   // properties or signals are needed.
-  gobj::Ref<GDBusProxy> base{g_dbus_proxy_new_sync(
-      connection_.get(),
-      static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
-                                   G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
-      nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out())};
+  gobj::Ref<GDBusProxy> base{
+      g_dbus_proxy_new_sync(connection_.get(),
+                            static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
+                                                         G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
+                            nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out())};
   if (!base) {
     log_error(err);
     return false;
@@ -78,17 +78,17 @@ bool PowerState::init() {
   const gchar* path = nullptr;
   g_variant_get(reply.get(), "(&o)", &path);
 
-  device_.reset(g_dbus_proxy_new_sync(connection_.get(), G_DBUS_PROXY_FLAGS_NONE, nullptr,
-                                      kBusName, path, kDeviceInterface, nullptr, err.out()));
+  device_.reset(g_dbus_proxy_new_sync(connection_.get(), G_DBUS_PROXY_FLAGS_NONE, nullptr, kBusName,
+                                      path, kDeviceInterface, nullptr, err.out()));
   if (!device_) {
     log_error(err);
     return false;
   }
   g_dbus_proxy_set_default_timeout(device_.get(), timeout_ms_);
 
-  properties_.reset(g_dbus_proxy_new_sync(
-      connection_.get(), G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr, kBusName, path,
-      kProperties, nullptr, err.out()));
+  properties_.reset(g_dbus_proxy_new_sync(connection_.get(),
+                                          G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr,
+                                          kBusName, path, kProperties, nullptr, err.out()));
   if (!properties_) {
     log_error(err);
     return true;
@@ -98,8 +98,7 @@ bool PowerState::init() {
   return true;
 }
 
-GVariant* PowerState::read_property(const char* name, const GVariantType* type,
-                                    GVariant* changed) {
+GVariant* PowerState::read_property(const char* name, const GVariantType* type, GVariant* changed) {
   if (changed) {
     if (GVariant* v = g_variant_lookup_value(changed, name, type)) return v;
   }
@@ -110,9 +109,9 @@ GVariant* PowerState::read_property(const char* name, const GVariantType* type,
     return nullptr;
   }
   Variant reply{g_dbus_connection_call_sync(
-      connection_.get(), kBusName, g_dbus_proxy_get_object_path(device_.get()), kProperties,
-      "Get", g_variant_new("(ss)", kDeviceInterface, name), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, timeout_ms_, nullptr, nullptr)};
+      connection_.get(), kBusName, g_dbus_proxy_get_object_path(device_.get()), kProperties, "Get",
+      g_variant_new("(ss)", kDeviceInterface, name), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+      timeout_ms_, nullptr, nullptr)};
   if (!reply) return nullptr;
   GVariant* v = nullptr;
   g_variant_get(reply.get(), "(v)", &v);

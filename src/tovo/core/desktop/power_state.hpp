@@ -65,8 +65,8 @@ class PowerState {
   GVariant* read_property(const char* name, const GVariantType* type, GVariant* changed);
   uint32_t read_u32(const char* name, GVariant* changed);
   void on_properties_changed(GVariant* params);
-  static void on_g_signal(GDBusProxy*, const gchar* sender, const gchar* signal,
-                          GVariant* params, gpointer self);
+  static void on_g_signal(GDBusProxy*, const gchar* sender, const gchar* signal, GVariant* params,
+                          gpointer self);
 
   int timeout_ms_ = kDefaultTimeoutMs;
   gobj::Ref<GDBusConnection> connection_;

@@ -25,11 +25,11 @@ TovoNotify::~TovoNotify() {
 
 void TovoNotify::make_proxy(GDBusConnection* connection) {
   gobj::Error err;
-  proxy_.reset(g_dbus_proxy_new_sync(
-      connection,
-      static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
-                                   G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
-      nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out()));
+  proxy_.reset(
+      g_dbus_proxy_new_sync(connection,
+                            static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
+                                                         G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
+                            nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out()));
   if (!proxy_) return;
   g_dbus_proxy_set_default_timeout(proxy_.get(), timeout_ms_);
   GVariantBuilder hints;
@@ -46,12 +46,12 @@ void TovoNotify::send_notification(const std::string& summary, const std::string
   gobj::Str body_text{g_utf8_make_valid(body.c_str(), -1)};
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-  GVariant* args = g_variant_new("(susss@as@a{sv}i)", kAppName, 0u, kAppIcon, summary_text.get(),
-                                 body_text.get(), g_variant_builder_end(&actions), hints_,
-                                 kExpireTimeoutMs);
+  GVariant* args =
+      g_variant_new("(susss@as@a{sv}i)", kAppName, 0u, kAppIcon, summary_text.get(),
+                    body_text.get(), g_variant_builder_end(&actions), hints_, kExpireTimeoutMs);
   gobj::Error err;
-  GVariant* reply = g_dbus_proxy_call_sync(proxy_.get(), "Notify", args, G_DBUS_CALL_FLAGS_NONE,
-                                           -1, nullptr, err.out());
+  GVariant* reply = g_dbus_proxy_call_sync(proxy_.get(), "Notify", args, G_DBUS_CALL_FLAGS_NONE, -1,
+                                           nullptr, err.out());
   if (!reply) {
     // Silent from here on: a service that refused once is not asked again.
     usable_ = false;

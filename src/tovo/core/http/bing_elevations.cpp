@@ -186,8 +186,7 @@ void get_elevations(const std::vector<Point>& pts, int n, Callback done) {
   get_elevations(*service, pts, n, std::move(done));
 }
 
-void get_elevations(const Service& service, const std::vector<Point>& pts, int n,
-                    Callback done) {
+void get_elevations(const Service& service, const std::vector<Point>& pts, int n, Callback done) {
   size_t count = (n < 0 || static_cast<size_t>(n) > pts.size()) ? pts.size() : n;
   if (count == 0) {
     answer_later_empty(std::move(done));

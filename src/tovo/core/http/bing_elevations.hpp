@@ -39,8 +39,7 @@ std::string encode_points(const std::vector<Point>& pts, int n);
 void get_elevations(const std::vector<Point>& pts, int n, Callback done);
 
 // The same against a given service (the environment is not read).
-void get_elevations(const Service& service, const std::vector<Point>& pts, int n,
-                    Callback done);
+void get_elevations(const Service& service, const std::vector<Point>& pts, int n, Callback done);
 
 // The elevations of a reply body; nullopt with the parser's message when it is not JSON.
 std::optional<std::vector<int>> parse_reply(const std::string& body, std::string* error);

@@ -17,9 +17,7 @@ namespace {
 constexpr double kMaxMercatorLat = 85.0511287798066;
 }  // namespace
 
-std::shared_ptr<TileUtil> TileUtil::create() {
-  return std::shared_ptr<TileUtil>(new TileUtil());
-}
+std::shared_ptr<TileUtil> TileUtil::create() { return std::shared_ptr<TileUtil>(new TileUtil()); }
 
 TileUtil::~TileUtil() = default;
 
@@ -236,8 +234,7 @@ void TileUtil::on_answer(SoupMessage* msg) {
   fetch_tile();
   if (!self_) {
     g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer) -> gboolean { return G_SOURCE_REMOVE; },
+        G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; },
         new std::shared_ptr<TileUtil>(std::move(keep)),
         [](gpointer p) { delete static_cast<std::shared_ptr<TileUtil>*>(p); });
   }

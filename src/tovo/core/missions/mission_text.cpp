@@ -16,8 +16,7 @@ std::optional<std::vector<Mission>> read(std::string_view text, std::string* err
   if (text.empty()) return refuse("empty mission text");
   // The XML reader's bound for outside text holds for both formats.
   if (text.size() > xml_io::MAX_TEXT_BYTES || text.size() > static_cast<size_t>(INT_MAX))
-    return refuse("mission text longer than " + std::to_string(xml_io::MAX_TEXT_BYTES) +
-                  " bytes");
+    return refuse("mission text longer than " + std::to_string(xml_io::MAX_TEXT_BYTES) + " bytes");
   if (text.front() == '<') return xml_io::read_xml_string(text, error);
   return json_io::from_json(text, error);
 }

@@ -21,10 +21,8 @@ bool Craft::is_fw(int vehicle) {
   switch (static_cast<CraftVehicles>(vehicle)) {
     case CraftVehicles::FLYING_WING:
     case CraftVehicles::AIRPLANE:
-    case CraftVehicles::CUSTOM_AIRPLANE:
-      return true;
-    default:
-      return false;
+    case CraftVehicles::CUSTOM_AIRPLANE: return true;
+    default: return false;
   }
 }
 

@@ -24,8 +24,7 @@ std::pair<size_t, SafeHome> from_record(const MSP_SAFEHOME& r) {
   return {r.index, SafeHome{r.enabled == 1, SafeHome::from_e7(r.lat), SafeHome::from_e7(r.lon)}};
 }
 
-std::optional<std::pair<size_t, SafeHome>> from_payload(
-    std::span<const uint8_t> p) {
+std::optional<std::pair<size_t, SafeHome>> from_payload(std::span<const uint8_t> p) {
   if (p.size() < MSP_SAFEHOME::wire_size) return std::nullopt;
   return from_record(sede::read<MSP_SAFEHOME>(p));
 }

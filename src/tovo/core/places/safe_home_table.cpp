@@ -28,8 +28,7 @@ std::optional<SafeHome> SafeHomeTable::toggle(size_t index) {
   return h;
 }
 
-std::optional<SafeHome> SafeHomeTable::toggle(size_t index, double centre_lat,
-                                              double centre_lon) {
+std::optional<SafeHome> SafeHomeTable::toggle(size_t index, double centre_lat, double centre_lon) {
   if (index >= kSafeHomesMax) return std::nullopt;
   SafeHome h = homes_[index];
   h.enabled = !h.enabled;

@@ -199,10 +199,10 @@ void Logger::start(const std::optional<std::string>& directory) {
   st.is_logging = true;
   log_time();
   st.fresh_generator();
-  st.write(sl::kEnvironment,
-           sl::values_of(sl::kEnvironment, sl::EnvironmentRecord{get_host_info(),
-                                                                  buildinfo::get_build(),
-                                                                  buildinfo::get_id()}));
+  st.write(
+      sl::kEnvironment,
+      sl::values_of(sl::kEnvironment, sl::EnvironmentRecord{get_host_info(), buildinfo::get_build(),
+                                                            buildinfo::get_id()}));
 }
 
 void Logger::stop() {
@@ -213,8 +213,8 @@ void Logger::stop() {
 double Logger::log_time() {
   // Whole microseconds of the wall clock, as seconds.
   gint64 us = g_get_real_time();
-  double t = static_cast<double>(us / G_USEC_PER_SEC) +
-             static_cast<double>(us % G_USEC_PER_SEC) / 1e6;
+  double t =
+      static_cast<double>(us / G_USEC_PER_SEC) + static_cast<double>(us % G_USEC_PER_SEC) / 1e6;
   s_->utime = t;
   return t;
 }
@@ -245,7 +245,7 @@ std::string Logger::host_info_from(const std::string& os_release, std::string* s
     g_strfreev(parts);
   }
 
-  struct utsname u{};
+  struct utsname u {};
   uname(&u);
   std::string out;
   if (have_pretty) out = "\"" + pretty + "\" on ";
@@ -254,9 +254,8 @@ std::string Logger::host_info_from(const std::string& os_release, std::string* s
   return out;
 }
 
-void Logger::fcinfo(const char* mission, const VersInfo* vi, uint32_t capability,
-                    uint8_t profile, const char* boxnames, const char* vname,
-                    const char* source) {
+void Logger::fcinfo(const char* mission, const VersInfo* vi, uint32_t capability, uint8_t profile,
+                    const char* boxnames, const char* vname, const char* source) {
   TOVO_RETURN_IF_FAIL(vi != nullptr);
   if (!s_->logging()) return;
   s_->fresh_generator();
@@ -383,8 +382,7 @@ void Logger::mav_rc_channels(const MavMAVLINK_RC_CHANNELS& m) {
 }
 
 void Logger::mav_gps_global_origin(const MavMAVLINK_GPS_GLOBAL_ORIGIN& m) {
-  if (s_->logging())
-    s_->write(sl::kMavGpsGlobalOrigin, sl::values_of(sl::kMavGpsGlobalOrigin, m));
+  if (s_->logging()) s_->write(sl::kMavGpsGlobalOrigin, sl::values_of(sl::kMavGpsGlobalOrigin, m));
 }
 
 void Logger::mav_vfr_hud(const MavMAVLINK_VFR_HUD& m) {

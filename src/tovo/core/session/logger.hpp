@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "telemetry/vers_info.hpp"
 #include "link/protocol/ltm_records.hpp"
 #include "link/protocol/mavlink_records.hpp"
 #include "link/protocol/msp_records.hpp"
+#include "telemetry/vers_info.hpp"
 
 class Logger {
  public:

@@ -50,8 +50,8 @@ int64_t ReplayFramer::pace(const SessionLogRecord& rec, bool delay) {
   const double utime = rec.utime();
   if (first_utime_ == 0) {
     first_utime_ = utime;
-    vario_scale_ = utime < sl::kVarioChange ? std::optional<double>(sl::kOldVarioScale)
-                                             : std::nullopt;
+    vario_scale_ =
+        utime < sl::kVarioChange ? std::optional<double>(sl::kOldVarioScale) : std::nullopt;
   }
   if (prev_utime_ == 0) return 0;
   if (!delay || prev_was_init_) return kStepUs;

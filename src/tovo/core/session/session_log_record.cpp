@@ -20,8 +20,7 @@ int64_t clamp_to_i64(double v) {
 
 }  // namespace
 
-std::optional<SessionLogRecord> SessionLogRecord::parse(std::string_view line,
-                                                        std::string& error) {
+std::optional<SessionLogRecord> SessionLogRecord::parse(std::string_view line, std::string& error) {
   gobj::Ref<JsonParser> parser{json_parser_new()};
   GError* err = nullptr;
   std::string text(line);

@@ -342,6 +342,8 @@ consteval RecordType<R, N> record(const char* type, Replays replays,
 }
 
 // ---- the catalogue ----
+// The entries are a table, laid out by hand so that each member reads as one row.
+// clang-format off
 
 inline constexpr const char* kSatelliteItems[] = {"channel", "svid", "quality", "cno"};
 
@@ -570,6 +572,7 @@ inline constexpr std::tuple kCatalogue{
     kMavHeartbeat, kMavSysStatus,  kMavGpsRawInt,  kMavAttitude,   kMavRcChannels,
     kMavGpsGlobalOrigin, kMavVfrHud,
 };
+// clang-format on
 
 // Calls f with every record type, in catalogue order.
 template <class F>

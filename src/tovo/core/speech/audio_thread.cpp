@@ -35,8 +35,7 @@ void remove_all(std::string& s, std::string_view what) {
 }
 
 double monotonic_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool write_all(int fd, const char* data, size_t len) {
@@ -54,9 +53,21 @@ bool write_all(int fd, const char* data, size_t len) {
 
 const char* nav_state_text(unsigned state) {
   static constexpr const char* texts[] = {
-      "Pilot has control", "Return to home initiated", "Returning home", "Position hold",
-      "Timed position hold", nullptr, nullptr, nullptr, "Starting to land", "Landing", "Landed",
-      "Settling before land", "Starting descent", "Hover above home", "Emergency landing",
+      "Pilot has control",
+      "Return to home initiated",
+      "Returning home",
+      "Position hold",
+      "Timed position hold",
+      nullptr,
+      nullptr,
+      nullptr,
+      "Starting to land",
+      "Landing",
+      "Landed",
+      "Settling before land",
+      "Starting descent",
+      "Hover above home",
+      "Emergency landing",
   };
   return state < std::size(texts) ? texts[state] : nullptr;
 }
@@ -206,8 +217,7 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
   using V = Vox;
   const AnnounceState& st = *state_;
   switch (code) {
-    case V::NAV_ERR:
-      return msp::nav_error(st.nav.load().nav_error);
+    case V::NAV_ERR: return msp::nav_error(st.nav.load().nav_error);
     case V::NAV_STATUS: {
       const auto n = st.nav.load();
       if (n.nav_mode == 5) {
@@ -223,8 +233,7 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
       const int m = st.mins;
       return fmt("%d %s", m, m <= 1 ? "minute" : "minutes");
     }
-    case V::FMODE:
-      return st.fmode() + " mode";
+    case V::FMODE: return st.fmode() + " mode";
     case V::RANGE_BRG: {
       const unsigned range = st.cg_range;
       std::string s = "Range ";
@@ -250,8 +259,7 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
       remove_all(s, ".0");
       return s;
     }
-    case V::HEADING:
-      return "Heading " + say_nicely(st.hdr);
+    case V::HEADING: return "Heading " + say_nicely(st.hdr);
     case V::VOLTAGE: {
       std::string s = fmt("Voltage %.1f", static_cast<double>(st.volts.load()));
       remove_all(s, ".0");
@@ -270,30 +278,18 @@ std::optional<std::string> AudioThread::sentence(Vox code) {
       if ((m >= 1 && m <= 4) || m == 8 || m >= 18) return msp::ltm_mode(m);
       return std::nullopt;
     }
-    case V::GPS_CRIT:
-      return "GPS Critical Failure";
-    case V::FAILSAFE:
-      return "FAIL SAFE";
-    case V::HW_OK:
-      return "Sensors OK";
-    case V::HW_BAD:
-      return "Sensor Failure";
-    case V::HOME_CHANGED:
-      return "Home position changed";
-    case V::HOME_OFFSET:
-      return "Home offset applied";
-    case V::AUDIO_TEST:
-      return fmt("TOVO audio test, version %s", buildinfo::get_id());
-    case V::SPORT_MODE:
-      return msp::ltm_mode(st.xfmode);
-    case V::ARM_STATUS:
-      return st.arm_msg();
-    case V::HOST_POWER:
-      return st.host_batt_status();
-    case V::MAH:
-      return fmt("%u milliamp hour", static_cast<unsigned>(st.mah));
-    case V::DONE:
-      break;
+    case V::GPS_CRIT: return "GPS Critical Failure";
+    case V::FAILSAFE: return "FAIL SAFE";
+    case V::HW_OK: return "Sensors OK";
+    case V::HW_BAD: return "Sensor Failure";
+    case V::HOME_CHANGED: return "Home position changed";
+    case V::HOME_OFFSET: return "Home offset applied";
+    case V::AUDIO_TEST: return fmt("TOVO audio test, version %s", buildinfo::get_id());
+    case V::SPORT_MODE: return msp::ltm_mode(st.xfmode);
+    case V::ARM_STATUS: return st.arm_msg();
+    case V::HOST_POWER: return st.host_batt_status();
+    case V::MAH: return fmt("%u milliamp hour", static_cast<unsigned>(st.mah));
+    case V::DONE: break;
   }
   return std::nullopt;
 }

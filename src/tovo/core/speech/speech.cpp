@@ -116,9 +116,7 @@ void espeak_say(const std::string& text) {
   if (s.es_had_samples) ++s.rendered;
 }
 
-void speechd_finished(size_t, size_t, SPDNotificationType) {
-  st().spd_wait.notify();
-}
+void speechd_finished(size_t, size_t, SPDNotificationType) { st().spd_wait.notify(); }
 
 int speechd_init(const std::string& voice) {
   auto& s = st();
@@ -234,8 +232,7 @@ void set_api(int api) {
       s.init = flite_init_engine;
       s.say = flite_say;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

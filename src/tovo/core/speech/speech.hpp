@@ -17,8 +17,8 @@
 namespace speech {
 
 // Engine names indexed by TOVOSPEAKER_API value.
-inline constexpr std::array<const char*, 5> TOVO_SPEAKERS = {"none", "espeak", "speechd",
-                                                             "flite", "external"};
+inline constexpr std::array<const char*, 5> TOVO_SPEAKERS = {"none", "espeak", "speechd", "flite",
+                                                             "external"};
 
 // The engines built in, as bits: 0 espeak, 1 speech-dispatcher, 2 flite.
 int get_speech_api_mask();

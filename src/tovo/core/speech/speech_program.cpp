@@ -33,8 +33,8 @@ std::optional<int> start(const std::string& command, std::string* error) {
   int in_fd = -1;
   gobj::Error err;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL);
-  if (!g_spawn_async_with_pipes("/", argv.data(), nullptr, flags, nullptr, nullptr, nullptr,
-                                &in_fd, nullptr, nullptr, err.out())) {
+  if (!g_spawn_async_with_pipes("/", argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &in_fd,
+                                nullptr, nullptr, err.out())) {
     if (error) *error = err.message("unknown error");
     return std::nullopt;
   }

@@ -14,7 +14,6 @@
 
 #include <utility>
 
-
 namespace cli {
 
 using A = OptArg;
@@ -47,7 +46,8 @@ const std::array<OptionEntry, 38> option_table = {{
     {"offline", 0, A::None, "force offline proxy mode", ""},
     {"n-points", 'S', A::Int, "Number of points shown in GPS trail", "N"},
     {"mod-points", 'M', A::Int, "Modulo points to show in GPS trail", "N"},
-    {"rings", 0, A::String, "Range rings (number, interval(m)), e.g. --rings 10,20", "number,interval"},
+    {"rings", 0, A::String, "Range rings (number, interval(m)), e.g. --rings 10,20",
+     "number,interval"},
     {"voice-command", 0, A::String, "External speech command", "command string"},
     {"version", 'v', A::None, "show version", ""},
     {"build-id", 0, A::None, "show build id", ""},
@@ -113,12 +113,12 @@ void read_cmdopts(const TovoUtils::ConfFile& file, ExtraOptions& extra) {
   }
   if (!refused.empty()) {
     gobj::Str where{g_canonicalize_filename(file.path.c_str(), nullptr)};
-    TovoLog::message("cmdopts %s: environment lines ignored (%s): only a cmdopts in the "
-                     "configuration folders may set the environment\n",
-                     where.get(), refused.c_str());
+    TovoLog::message(
+        "cmdopts %s: environment lines ignored (%s): only a cmdopts in the "
+        "configuration folders may set the environment\n",
+        where.get(), refused.c_str());
   }
 }
-
 
 }  // namespace
 
@@ -198,8 +198,8 @@ OptionDict parse_extra_options(const ExtraOptions& extra) {
   // be split on their own (both, should only their join fail).
   const std::string file = "cmdopts " + extra.cmdopts_path;
   std::string sources, why;
-  for (const auto& [part, name] : {std::pair{extra.from_cmdopts, file},
-                                   std::pair{extra.from_env, std::string("TOVO_ARGS")}}) {
+  for (const auto& [part, name] :
+       {std::pair{extra.from_cmdopts, file}, std::pair{extra.from_env, std::string("TOVO_ARGS")}}) {
     std::string own;
     parse_extra_options(part, &own);
     if (own.empty()) continue;

@@ -69,9 +69,7 @@ class UnsupportedFileHandler : public cli::PendingFileHandler {
   void flash_overlay_indicator() override {}
   void replay_session_log(const std::string& path) override { refuse("session log", path); }
   void replay_blackbox(const std::string& path) override { refuse("blackbox log", path); }
-  void replay_transmitter_log(const std::string& path) override {
-    refuse("transmitter log", path);
-  }
+  void replay_transmitter_log(const std::string& path) override { refuse("transmitter log", path); }
 
  private:
   static void refuse(const char* kind, const std::string& path) {
@@ -225,8 +223,7 @@ void TOVO::parse_cli_options() {
   auto self = Glib::RefPtr<TOVO>(this);
   self->reference();
   Glib::signal_idle().connect_once(
-      [self] { cli::open_pending_files(self->pending_, *self->file_handler_); },
-      200);
+      [self] { cli::open_pending_files(self->pending_, *self->file_handler_); }, 200);
 }
 
 int tovo_main(int argc, char** argv) {

@@ -76,15 +76,11 @@ void CLITerm::commit_trampoline(VteTerminal*, char* text, unsigned size, void* s
 void CLITerm::on_commit(std::span<const uint8_t> text) {
   if (closed_) return;
   switch (text.front()) {
-    case kBackspace:
-      write_byte(kDelete);
-      break;
+    case kBackspace: write_byte(kDelete); break;
     case kEscape:
       // Cursor and function keys arrive as escape sequences: the CLI has no use for them.
       break;
-    case kCtrlC:
-      hide();
-      break;
+    case kCtrlC: hide(); break;
     default:
       if (link_) link_->write(text);
       break;

@@ -58,13 +58,9 @@ std::optional<mw_chooser::MWVAR> MWChooser::get_version(mw_chooser::MWVAR sugges
   std::size_t chosen = 0;
   while (chosen < buttons_.size() && !buttons_[chosen]->get_active()) ++chosen;
   switch (chosen) {
-    case 0:
-      return mw_chooser::MWVAR::MWOLD;
-    case 1:
-      return mw_chooser::MWVAR::MWNEW;
-    case 2:
-      return mw_chooser::MWVAR::CF;
-    default:
-      return mw_chooser::MWVAR::UNDEF;
+    case 0: return mw_chooser::MWVAR::MWOLD;
+    case 1: return mw_chooser::MWVAR::MWNEW;
+    case 2: return mw_chooser::MWVAR::CF;
+    default: return mw_chooser::MWVAR::UNDEF;
   }
 }

@@ -21,13 +21,13 @@
 #include <cstdio>
 
 using discoverytest::BluezStandIn;
-using testsupport::drain;
-using testsupport::pump_until;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testsupport::drain;
+using testsupport::pump_until;
 
 namespace {
 
@@ -55,9 +55,9 @@ class ExportTest : public testing::Test {
   }
 
   static std::string introspect(const std::string& path) {
-    GVariant* reply = system_bus->call("org.bluez", path.c_str(),
-                                       "org.freedesktop.DBus.Introspectable", "Introspect",
-                                       nullptr, G_VARIANT_TYPE("(s)"));
+    GVariant* reply =
+        system_bus->call("org.bluez", path.c_str(), "org.freedesktop.DBus.Introspectable",
+                         "Introspect", nullptr, G_VARIANT_TYPE("(s)"));
     if (!reply) return {};
     const char* xml = nullptr;
     g_variant_get(reply, "(&s)", &xml);
@@ -159,7 +159,7 @@ TEST_F(ExportTest, AdapterMethodsReachTheExportedAdapterAndRefusalsChangeNothing
   a->remove_device(headset_);
   EXPECT_FALSE(bluez_->has_object(headset_));
   a->remove_device(adapter_ + "/dev_00_00_00_00_00_00");  // refused: no such device
-  a->remove_device("hci0/dev_AA");  // no object path: never sent
+  a->remove_device("hci0/dev_AA");                        // no object path: never sent
   EXPECT_TRUE(bluez_->has_object(plane_));
 
   // An adapter that is switched off refuses to discover.
@@ -167,8 +167,8 @@ TEST_F(ExportTest, AdapterMethodsReachTheExportedAdapterAndRefusalsChangeNothing
   a->start_discovery();
   drain();
   EXPECT_EQ(discovering, 2);
-  EXPECT_FALSE(bluez::as_bool(bluez_->property(adapter_, "org.bluez.Adapter1", "Discovering"))
-                   .value());
+  EXPECT_FALSE(
+      bluez::as_bool(bluez_->property(adapter_, "org.bluez.Adapter1", "Discovering")).value());
 
   const std::string h = adapter_ + " ";
   const std::string nobody = adapter_ + "/dev_00_00_00_00_00_00";
@@ -176,8 +176,8 @@ TEST_F(ExportTest, AdapterMethodsReachTheExportedAdapterAndRefusalsChangeNothing
             (std::vector<std::string>{h + "StartDiscovery", h + "StartDiscovery refused",
                                       h + "StopDiscovery", h + "StopDiscovery refused",
                                       h + "RemoveDevice " + headset_,
-                                      h + "RemoveDevice " + nobody + " refused",
-                                      h + "Set Powered", h + "StartDiscovery refused"}));
+                                      h + "RemoveDevice " + nobody + " refused", h + "Set Powered",
+                                      h + "StartDiscovery refused"}));
 }
 
 TEST_F(ExportTest, ExportedDeviceChangesReachTheWrappersCacheAndSignals) {

@@ -47,8 +47,7 @@ class BluezMock {
   void add_object(const std::string& path, const std::string& iface,
                   const std::map<std::string, Glib::VariantBase>& props);
   // Properties.Get straight from the mock.
-  Glib::VariantBase get(const std::string& path, const std::string& iface,
-                        const std::string& name);
+  Glib::VariantBase get(const std::string& path, const std::string& iface, const std::string& name);
 
   static Glib::RefPtr<Gio::DBus::Connection> bus();
 

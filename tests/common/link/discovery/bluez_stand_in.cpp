@@ -144,8 +144,8 @@ void BluezStandIn::State::set(const std::string& path, const std::string& iface,
                               const std::string& name, const Glib::VariantBase& value) {
   objects[path][iface][name] = value;
   auto e = exported.find(path);
-  if (e != exported.end()) e->second.props->signal_properties_changed().emit(iface, {{name, value}},
-                                                                             {});
+  if (e != exported.end())
+    e->second.props->signal_properties_changed().emit(iface, {{name, value}}, {});
 }
 
 void BluezStandIn::State::add(const std::string& path, const bluez::InterfaceMap& interfaces,
@@ -165,8 +165,7 @@ void BluezStandIn::State::add(const std::string& path, const bluez::InterfaceMap
   manager->signal_interfaces_added().emit(path, interfaces);
 }
 
-BluezStandIn::BluezStandIn(const testsupport::PrivateBus& bus)
-    : state_(std::make_unique<State>()) {
+BluezStandIn::BluezStandIn(const testsupport::PrivateBus& bus) : state_(std::make_unique<State>()) {
   // Objects are served in the main context that is the thread's default when they are
   // registered: the stand-in's, on its thread.
   state_->connection = bus.connect();
@@ -183,9 +182,9 @@ BluezStandIn::BluezStandIn(const testsupport::PrivateBus& bus)
     // DBUS_NAME_FLAG_DO_NOT_QUEUE; 1: the primary owner.
     GError* e = nullptr;
     GVariant* r = g_dbus_connection_call_sync(
-        state_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.bluez", 4u),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
+        state_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.bluez", 4u), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
     guint32 reply = 0;
     if (r) {
       g_variant_get(r, "(u)", &reply);

@@ -49,8 +49,7 @@ class BluezStandIn {
   void change(const std::string& path, const std::string& iface, const std::string& name,
               const Glib::VariantBase& value);
   // Forgets a property, so that a Set of it is refused.
-  void remove_property(const std::string& path, const std::string& iface,
-                       const std::string& name);
+  void remove_property(const std::string& path, const std::string& iface, const std::string& name);
 
   // What the stand-in holds now.
   bool has_object(const std::string& path);

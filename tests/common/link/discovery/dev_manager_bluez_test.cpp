@@ -20,10 +20,10 @@
 #include <cstdio>
 
 using discoverytest::BluezMock;
-using testsupport::pump_until;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testsupport::pump_until;
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(BluezTest, AnnouncedDevicesGoThroughTheSameTest) {
       });
 
   mock_->add_object("/org/bluez/hci0/dev_AA", "org.bluez.Device1",
-                    {{"Address", text("AA:BB:CC:DD:EE:01")}, {"Alias", text("plane")},
+                    {{"Address", text("AA:BB:CC:DD:EE:01")},
+                     {"Alias", text("plane")},
                      {"UUIDs", strv({BluezMock::a2dp, BluezMock::spp})}});
   mock_->add_object("/org/bluez/hci0/dev_AB", "org.bluez.Device1",
                     {{"Address", text("AA:BB:CC:DD:EE:02")}, {"UUIDs", strv({BluezMock::spp})}});
@@ -158,7 +159,8 @@ TEST_F(BluezTest, AnnouncedDevicesGoThroughTheSameTest) {
 
   // The same announcement again does not list the device twice.
   bluez::InterfaceMap again{{"org.bluez.Device1",
-                             {{"Address", text("AA:BB:CC:DD:EE:01")}, {"Alias", text("plane")},
+                             {{"Address", text("AA:BB:CC:DD:EE:01")},
+                              {"Alias", text("plane")},
                               {"UUIDs", strv({BluezMock::spp})}}}};
   m->on_interfaces_added("/org/bluez/hci0/dev_AA", again);
   EXPECT_EQ(m->get_bt_serial_devices().size(), 2u);
@@ -222,8 +224,8 @@ TEST_F(BluezTest, AdapterNotificationsRaiseOneSignalPerRealChangeOfItsOwnInterfa
   EXPECT_FALSE(a->get_powered());
   step("org.bluez.Adapter1", {{"Powered", boolean(false)}});  // equal to the cache
   EXPECT_EQ(n.powered, 1);
-  step("org.bluez.Adapter1", {{"Alias", text("renamed")}, {"PairableTimeout",
-                                                           Glib::Variant<guint32>::create(60)}});
+  step("org.bluez.Adapter1",
+       {{"Alias", text("renamed")}, {"PairableTimeout", Glib::Variant<guint32>::create(60)}});
   EXPECT_EQ(n.alias, 1);
   EXPECT_EQ(n.pairable_timeout, 1);
   EXPECT_EQ(a->get_pairable_timeout(), 60u);

@@ -19,10 +19,10 @@
 #include <cstring>
 #include <vector>
 
-using testsupport::pump_until;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
+using testsupport::pump_until;
 
 namespace {
 
@@ -47,8 +47,10 @@ class UdevBed : public testing::Test {
     // A second client sees every event too; once it has, the manager's socket holds it.
     const char* subsystems[] = {"tty", nullptr};
     witness_ = g_udev_client_new(subsystems);
-    g_signal_connect(witness_, "uevent", G_CALLBACK(+[](GUdevClient*, const char*, GUdevDevice*,
-                                                        gpointer n) { ++*static_cast<int*>(n); }),
+    g_signal_connect(witness_, "uevent",
+                     G_CALLBACK(+[](GUdevClient*, const char*, GUdevDevice*, gpointer n) {
+                       ++*static_cast<int*>(n);
+                     }),
                      &events_);
   }
   void TearDown() override {
@@ -98,30 +100,35 @@ class UdevBed : public testing::Test {
 };
 
 std::vector<const char*> ftdi() {
-  return {"ID_BUS",          "usb",      "ID_VENDOR_ID",  "0403",
-          "ID_MODEL_ID",     "6001",     "ID_VENDOR",     "FTDI",
+  return {"ID_BUS",          "usb",
+          "ID_VENDOR_ID",    "0403",
+          "ID_MODEL_ID",     "6001",
+          "ID_VENDOR",       "FTDI",
           "ID_MODEL",        "FT232R_USB_UART",
-          "ID_SERIAL_SHORT", "A50285BI", "ID_USB_DRIVER", "ftdi_sio"};
+          "ID_SERIAL_SHORT", "A50285BI",
+          "ID_USB_DRIVER",   "ftdi_sio"};
 }
 
 TEST_F(UdevBed, ListsUsbPortsOnlyAndLogsThemAtEachCall) {
   add_tty("ttyUSB0", ftdi());
   add_tty("ttyACM0", {"ID_BUS", "usb"});
-  add_tty("ttyS0", {});                            // on-board port: no ID_BUS
-  add_tty("rfcomm0", {"ID_BUS", "bluetooth"});     // not a USB device either
-  add_tty("ttyUSB9", {"ID_BUS", "usb"}, false);    // no node to open
+  add_tty("ttyS0", {});                          // on-board port: no ID_BUS
+  add_tty("rfcomm0", {"ID_BUS", "bluetooth"});   // not a USB device either
+  add_tty("ttyUSB9", {"ID_BUS", "usb"}, false);  // no node to open
 
   auto m = DevManager::create(DevMask::USB | DevMask::BT);
   EXPECT_THAT(m->get_serial_devices(), UnorderedElementsAre("/dev/ttyUSB0", "/dev/ttyACM0"));
   EXPECT_THAT(m->get_serial_devices(), UnorderedElementsAre("/dev/ttyUSB0", "/dev/ttyACM0"));
 
   const std::string log = testsupport::LogTail::whole().text();
-  EXPECT_EQ(count_of(log, "Registered serial device: /dev/ttyUSB0 [0403:6001], Vendor: FTDI, "
-                          "Model: FT232R_USB_UART, Serial: A50285BI, Driver: ftdi_sio\n"),
+  EXPECT_EQ(count_of(log,
+                     "Registered serial device: /dev/ttyUSB0 [0403:6001], Vendor: FTDI, "
+                     "Model: FT232R_USB_UART, Serial: A50285BI, Driver: ftdi_sio\n"),
             2);
   // Properties the device lacks show as empty fields.
-  EXPECT_EQ(count_of(log, "Registered serial device: /dev/ttyACM0 [:], Vendor: , Model: , "
-                          "Serial: , Driver: \n"),
+  EXPECT_EQ(count_of(log,
+                     "Registered serial device: /dev/ttyACM0 [:], Vendor: , Model: , "
+                     "Serial: , Driver: \n"),
             2);
   EXPECT_EQ(count_of(log, "ttyS0"), 0);
   EXPECT_EQ(count_of(log, "rfcomm0"), 0);
@@ -192,9 +199,7 @@ TEST_F(UdevBed, NoSystemBusLeavesBluetoothEmptyAndUsbWorking) {
 }
 
 TEST_F(UdevBed, ManagerDroppedBeforeTheEnumerationEnds) {
-  {
-    auto m = DevManager::create(DevMask::USB | DevMask::BT);
-  }
+  { auto m = DevManager::create(DevMask::USB | DevMask::BT); }
   testsupport::LogTail log;
   testsupport::drain();
   g_usleep(20000);

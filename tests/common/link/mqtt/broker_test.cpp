@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/geo.hpp"
+#include "link/mqtt/tovo_mqtt.hpp"
 #include "link/protocol/ltm_records.hpp"
 #include "link/protocol/sede.hpp"
-#include "link/mqtt/tovo_mqtt.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "modem_session.hpp"

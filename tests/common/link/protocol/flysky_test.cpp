@@ -84,12 +84,10 @@ TEST(Flysky, PositionsPastThirtyTwoBitsDecodeToWhatTheFrameSays) {
        0,
        2570000000},
       {"largest either way",
-       fe::flysky(1, {{13, 0x7FFF}, {11, 0x7FFF}, {14, 0x8000}, {12, 0x8000}}),
-       3276700000 + 327670,
+       fe::flysky(1, {{13, 0x7FFF}, {11, 0x7FFF}, {14, 0x8000}, {12, 0x8000}}), 3276700000 + 327670,
        -3276800000 - 327680},
       {"a part past 32 bits, the sum within",
-       fe::flysky(1, {{13, 21475}, {11, static_cast<uint16_t>(-3000)}, {14, 0xFFFF}}),
-       2147470000,
+       fe::flysky(1, {{13, 21475}, {11, static_cast<uint16_t>(-3000)}, {14, 0xFFFF}}), 2147470000,
        -100000},
   };
   for (const auto& c : cases) {

@@ -53,35 +53,21 @@ Mixed mixed_stream(unsigned seed, size_t count) {
     const uint32_t id = mav_ids[i % std::size(mav_ids)];
     const fe::MavHeader h{static_cast<uint8_t>(i), 1, 1};
     switch (kind(rng)) {
-      case 0:
-        f = fe::msp_v1('>', static_cast<uint8_t>(i % 250), payload(rng, len(rng)));
-        break;
-      case 1:
-        f = fe::msp_v1('>', 71, payload(rng, 300 + len(rng)));
-        break;
-      case 2:
-        f = fe::msp_v2_in_v1('>', 0x2000 + i, payload(rng, len(rng)));
-        break;
-      case 3:
-        f = fe::msp_v2('>', 0x1000 + i, payload(rng, len(rng) * 3));
-        break;
-      case 4:
-        f = fe::ltm('G', payload(rng, 14));
-        break;
+      case 0: f = fe::msp_v1('>', static_cast<uint8_t>(i % 250), payload(rng, len(rng))); break;
+      case 1: f = fe::msp_v1('>', 71, payload(rng, 300 + len(rng))); break;
+      case 2: f = fe::msp_v2_in_v1('>', 0x2000 + i, payload(rng, len(rng))); break;
+      case 3: f = fe::msp_v2('>', 0x1000 + i, payload(rng, len(rng) * 3)); break;
+      case 4: f = fe::ltm('G', payload(rng, 14)); break;
       case 5:
         f = fe::mavlink_v1(h, static_cast<uint8_t>(id), payload(rng, len(rng)),
                            mav::crc_lookup(id));
         break;
-      case 6:
-        f = fe::mavlink_v2(h, id, payload(rng, 1 + len(rng)), mav::crc_lookup(id));
-        break;
+      case 6: f = fe::mavlink_v2(h, id, payload(rng, 1 + len(rng)), mav::crc_lookup(id)); break;
       case 7:
         f = fe::mavlink_v2(h, id, payload(rng, 1 + len(rng)), mav::crc_lookup(id), true, 0,
                            payload(rng, 13));
         break;
-      case 8:
-        f = fe::crsf(0x14, payload(rng, 10));
-        break;
+      case 8: f = fe::crsf(0x14, payload(rng, 10)); break;
     }
     m.stream.insert(m.stream.end(), f.begin(), f.end());
     m.frames++;

@@ -272,16 +272,12 @@ struct LtmFrame {
 size_t ltm_length(char letter) {
   switch (letter) {
     case 'G':
-    case 'O':
-      return 14;
-    case 'S':
-      return 7;
+    case 'O': return 14;
+    case 'S': return 7;
     case 'A':
     case 'N':
-    case 'X':
-      return 6;
-    default:
-      return 0;
+    case 'X': return 6;
+    default: return 0;
   }
 }
 

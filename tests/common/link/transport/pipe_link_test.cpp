@@ -58,7 +58,7 @@ TEST_F(PipeLink, AdoptedPipeDeliversEverythingThenReportsTheLossOnce) {
   EXPECT_EQ(lost, 1);
   EXPECT_FALSE(link->get_available());
   EXPECT_NE(testsupport::LogTail::whole().text().find("Close fd #" + std::to_string(fds_[0]) +
-                                                       " :  G_IO_HUP"),
+                                                      " :  G_IO_HUP"),
             std::string::npos);
   link->close();
   EXPECT_EQ(fcntl(fds_[0], F_GETFD), -1);

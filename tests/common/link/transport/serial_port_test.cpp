@@ -2,8 +2,8 @@
 // Serial primitives against real pseudo-terminals, plus RFCOMM addresses and connects.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>

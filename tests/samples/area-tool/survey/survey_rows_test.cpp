@@ -62,28 +62,43 @@ const std::vector<Vec> kSquare{{0, 0}, {0.01, 0}, {0.01, 0.01}, {0, 0.01}};
 constexpr double kQuarterDegree = 27780.0;
 // Rows through a reflex notch vertex (x 0.375), an outward spike (x 0.625) and a kink
 // in the top side (x 0.875).
-const std::vector<Vec> kTouching{{0, -1},  {0.5, -1},     {0.625, -1.5}, {0.75, -1},
-                                 {1, -1},  {1, 1.5},      {0.875, 1},    {0.5, 1},
+const std::vector<Vec> kTouching{{0, -1},      {0.5, -1}, {0.625, -1.5}, {0.75, -1},
+                                 {1, -1},      {1, 1.5},  {0.875, 1},    {0.5, 1},
                                  {0.375, 0.5}, {0.25, 1}, {0, 1}};
 // The edge from (0.875, 0) to (0.875, 1.5) lies on the first row's own line.
-const std::vector<Vec> kCollinear{{0, -1.5},   {1, -1.5}, {1, 0}, {0.875, 0},
+const std::vector<Vec> kCollinear{{0, -1.5},    {1, -1.5}, {1, 0}, {0.875, 0},
                                   {0.875, 1.5}, {0.5, 1},  {0, 1}};
 
 const PolygonCase kPolygons[] = {
-    {"square_turn_right", kSquare, 0, 1, 222.24, 1e-10,
+    {"square_turn_right",
+     kSquare,
+     0,
+     1,
+     222.24,
+     1e-10,
      {{{0.001, 0}, {0.001, 0.01}},
       {{0.003, 0.01}, {0.003, 0}},
       {{0.005, 0}, {0.005, 0.01}},
       {{0.007, 0.01}, {0.007, 0}},
       {{0.009, 0}, {0.009, 0.01}}}},
-    {"square_turn_left", kSquare, 0, 0, 222.24, 1e-10,
+    {"square_turn_left",
+     kSquare,
+     0,
+     0,
+     222.24,
+     1e-10,
      {{{0.009, 0}, {0.009, 0.01}},
       {{0.007, 0.01}, {0.007, 0}},
       {{0.005, 0}, {0.005, 0.01}},
       {{0.003, 0.01}, {0.003, 0}},
       {{0.001, 0}, {0.001, 0.01}}}},
     // Heading south: rows are flown southwards first, still stepping to the right (west).
-    {"square_heading_south", kSquare, 180, 1, 222.24, 1e-10,
+    {"square_heading_south",
+     kSquare,
+     180,
+     1,
+     222.24,
+     1e-10,
      {{{0.009, 0.01}, {0.009, 0}},
       {{0.007, 0}, {0.007, 0.01}},
       {{0.005, 0.01}, {0.005, 0}},
@@ -91,31 +106,55 @@ const PolygonCase kPolygons[] = {
       {{0.001, 0.01}, {0.001, 0}}}},
     // Heading east, 111.12 m is 0.001 degree of latitude anywhere; three separations across
     // the rows give ceil(2.5) = 3 rows, stepping right (south) from the north side.
-    {"three_separations_wide", {{0, 0}, {0.004, 0}, {0.004, 0.003}, {0, 0.003}}, 90, 1, 111.12,
+    {"three_separations_wide",
+     {{0, 0}, {0.004, 0}, {0.004, 0.003}, {0, 0.003}},
+     90,
+     1,
+     111.12,
      1e-10,
      {{{0, 0.0025}, {0.004, 0.0025}},
       {{0.004, 0.0015}, {0, 0.0015}},
       {{0, 0.0005}, {0.004, 0.0005}}}},
-    {"triangle", {{0, 0}, {0.01, 0}, {0.005, 0.01}}, 0, 1, 222.24, 1e-9,
+    {"triangle",
+     {{0, 0}, {0.01, 0}, {0.005, 0.01}},
+     0,
+     1,
+     222.24,
+     1e-9,
      {{{0.001, 0}, {0.001, 0.002}},
       {{0.003, 0.006}, {0.003, 0}},
       {{0.005, 0}, {0.005, 0.01}},
       {{0.007, 0.006}, {0.007, 0}},
       {{0.009, 0}, {0.009, 0.002}}}},
-    {"rows_touching_vertices", kTouching, 0, 1, kQuarterDegree, 1e-12,
+    {"rows_touching_vertices",
+     kTouching,
+     0,
+     1,
+     kQuarterDegree,
+     1e-12,
      {{{0.125, -1}, {0.125, 1}},
       {{0.375, 0.5}, {0.375, -1}},
       {{0.625, -1.5}, {0.625, 1}},
       {{0.875, 1}, {0.875, -1}}}},
-    {"row_along_an_edge", kCollinear, 0, 0, kQuarterDegree, 1e-12,
+    {"row_along_an_edge",
+     kCollinear,
+     0,
+     0,
+     kQuarterDegree,
+     1e-12,
      {{{0.875, -1.5}, {0.875, 1.5}},
       {{0.625, 1.0 + 1.0 / 6.0}, {0.625, -1.5}},
       {{0.375, -1.5}, {0.375, 1}},
       {{0.125, 1}, {0.125, -1.5}}}},
     // Narrower than half a separation: the one row lies beside the polygon and meets no
     // edge, so there is no row at all (rather than one from (0, 0) to (0, 0)).
-    {"narrower_than_half_a_separation", {{0.2, 0.3}, {0.2005, 0.3}, {0.2005, 0.31}, {0.2, 0.31}},
-     0, 1, 222.24, 0, {}},
+    {"narrower_than_half_a_separation",
+     {{0.2, 0.3}, {0.2005, 0.3}, {0.2005, 0.31}, {0.2, 0.31}},
+     0,
+     1,
+     222.24,
+     0,
+     {}},
     {"single_vertex", {{0.2, 0.3}}, 0, 1, 222.24, 0, {}},
 };
 
@@ -137,9 +176,10 @@ TEST_P(SurveyPolygons, GivesTheExpectedRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SurveyPolygons, ::testing::ValuesIn(kPolygons),
-    [](const ::testing::TestParamInfo<PolygonCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SurveyPolygons, ::testing::ValuesIn(kPolygons),
+                         [](const ::testing::TestParamInfo<PolygonCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(SurveyRows, ExactGridRowsReallyMeetTheVerticesAndTheEdge) {
   // The touching and collinear cases only test what they claim when the rows fall
@@ -173,8 +213,8 @@ TEST(SurveyRows, ConcaveLIsClippedAtItsFirstAndLastCrossingOnly) {
   // An L of two 0.004-degree arms in a 0.01 square; rows heading 135 (south-east) run
   // along x + y = k and those with k above 0.008 leave the left arm, cross the notch and
   // enter the bottom arm.
-  const std::vector<Vec> ell{{0, 0},         {0.01, 0},      {0.01, 0.004},
-                             {0.004, 0.004}, {0.004, 0.01},  {0, 0.01}};
+  const std::vector<Vec> ell{{0, 0},         {0.01, 0},     {0.01, 0.004},
+                             {0.004, 0.004}, {0.004, 0.01}, {0, 0.01}};
   const std::vector<RowPoints> rows = AreaCalc::generateRows(ell, 1, 135, 100);
   ASSERT_GT(rows.size(), 5u);
   int across_notch = 0;
@@ -261,17 +301,18 @@ TEST_P(SurveyHeadings, RectangleRowsCoverItRowByRow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangle, SurveyHeadings,
-    ::testing::Values(HeadingCase{0, 1}, HeadingCase{0, 0}, HeadingCase{30, 1},
-                      HeadingCase{30, 0}, HeadingCase{45, 1}, HeadingCase{90, 1},
-                      HeadingCase{90, 0}, HeadingCase{135, 1}, HeadingCase{135, 0},
-                      HeadingCase{180, 1}, HeadingCase{200, 0}, HeadingCase{270, 1},
-                      HeadingCase{270, 0}, HeadingCase{315, 1}, HeadingCase{359, 0}),
-    [](const ::testing::TestParamInfo<HeadingCase>& info) {
-      return "heading_" + std::to_string(static_cast<int>(info.param.angle)) +
-             (info.param.turn == 1 ? "_right" : "_left");
-    });
+INSTANTIATE_TEST_SUITE_P(Rectangle, SurveyHeadings,
+                         ::testing::Values(HeadingCase{0, 1}, HeadingCase{0, 0}, HeadingCase{30, 1},
+                                           HeadingCase{30, 0}, HeadingCase{45, 1},
+                                           HeadingCase{90, 1}, HeadingCase{90, 0},
+                                           HeadingCase{135, 1}, HeadingCase{135, 0},
+                                           HeadingCase{180, 1}, HeadingCase{200, 0},
+                                           HeadingCase{270, 1}, HeadingCase{270, 0},
+                                           HeadingCase{315, 1}, HeadingCase{359, 0}),
+                         [](const ::testing::TestParamInfo<HeadingCase>& info) {
+                           return "heading_" + std::to_string(static_cast<int>(info.param.angle)) +
+                                  (info.param.turn == 1 ? "_right" : "_left");
+                         });
 
 // The spacing of the rows across their heading, in degrees.
 double row_spacing(const std::vector<Vec>& poly, double angle, double separation) {
