@@ -119,7 +119,41 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
   auto sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(got, sorted);
-  for (const auto& r : rows) EXPECT_EQ(r.handler, nullptr) << code(r.cmd);
+  // Identification, configuration and status have their handlers; the rest come later.
+  const std::set<MSPCmds> handled = {C::API_VERSION,
+                                     C::FC_VARIANT,
+                                     C::FC_VERSION,
+                                     C::BOARD_INFO,
+                                     C::BUILD_INFO,
+                                     C::NAME,
+                                     C::NAV_POSHOLD,
+                                     C::SET_NAV_POSHOLD,
+                                     C::FW_CONFIG,
+                                     C::SET_FW_CONFIG,
+                                     C::FEATURE,
+                                     C::REBOOT,
+                                     C::DATAFLASH_SUMMARY,
+                                     C::BLACKBOX_CONFIG,
+                                     C::IDENT,
+                                     C::BOXNAMES,
+                                     C::MISC,
+                                     C::ACTIVEBOXES,
+                                     C::NAV_CONFIG,
+                                     C::SET_NAV_CONFIG,
+                                     C::RTC,
+                                     C::SET_RTC,
+                                     C::EEPROM_WRITE,
+                                     C::DEBUGMSG,
+                                     C::COMMON_SET_TZ,
+                                     C::COMMON_SETTING,
+                                     C::COMMON_SET_SETTING,
+                                     C::INAV_MIXER,
+                                     C::STATUS,
+                                     C::STATUS_EX,
+                                     C::INAV_STATUS,
+                                     C::SENSOR_STATUS};
+  for (const auto& r : rows)
+    EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));
 }
 

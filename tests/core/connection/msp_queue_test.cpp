@@ -23,7 +23,7 @@ std::vector<uint32_t> codes(std::initializer_list<MSPCmds> cmds) {
 }
 
 TEST(MspQueue, OneRequestInFlightAndQueuedOnesFollowInOrder) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   for (auto c : {C::API_VERSION, C::NAME, C::BOARD_INFO, C::FC_VARIANT, C::FC_VERSION}) {
     h.msp().queue_cmd(c);
   }
@@ -37,7 +37,7 @@ TEST(MspQueue, OneRequestInFlightAndQueuedOnesFollowInOrder) {
 }
 
 TEST(MspQueue, RequestQueuedWhileWaitingGoesOutRightAfterTheReply) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.fc.fault_every(1, SimFc::Fault::hold());
   h.start_polling({C::STATUS, C::ATTITUDE, C::ALTITUDE});
   ASSERT_TRUE(h.run_until([&] { return h.fc.held() == 1; }));
@@ -65,7 +65,7 @@ TEST(MspQueue, RequestsAreDroppedWhileClosedOrReplaying) {
 }
 
 TEST(MspQueue, ResendLastWithNothingSentSendsTheHead) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.msp().resend_last();  // nothing sent, nothing queued: nothing
   testsupport::pump_for(50);
   EXPECT_TRUE(h.fc.requests().empty());
@@ -77,7 +77,7 @@ TEST(MspQueue, ResendLastWithNothingSentSendsTheHead) {
 }
 
 TEST(MspQueue, ResendAfterADroppedReplyRepeatsTheSameBytes) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.fc.fault(static_cast<uint16_t>(C::COMMON_SETTING), SimFc::Fault::no_reply(), 1);
   h.msp().request_common_setting("nav_rth_home_offset_distance");
   h.msp().run_queue();
@@ -91,7 +91,7 @@ TEST(MspQueue, ResendAfterADroppedReplyRepeatsTheSameBytes) {
 }
 
 TEST(MspQueue, SettingRequestsCarryTheNameAndAZero) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   LogTail log;
   const std::string name127(127, 'n');
   h.msp().request_common_setting(name127);
@@ -235,7 +235,7 @@ std::vector<uint32_t> poll_ticks(CoreHarness& h, int ticks) {
 }
 
 TEST(MspPoller, AnalogAtMostEvery21Ticks) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.state().ticks.counter = 30;
   start_held(h, {C::STATUS_EX, C::ANALOG, C::ATTITUDE});
   const auto reqs = poll_ticks(h, 60);
@@ -258,7 +258,7 @@ TEST(MspPoller, AnalogAtMostEvery21Ticks) {
 
 TEST(MspPoller, GpsStatisticsOnlyWhileDisarmed) {
   for (bool armed : {true, false}) {
-    CoreHarness h;
+    CoreHarness h(CoreHarness::bare());
     h.state().flight.armed = armed;
     start_held(h, {C::STATUS, C::GPSSTATISTICS, C::ATTITUDE});
     const auto reqs = poll_ticks(h, 12);
@@ -273,7 +273,7 @@ TEST(MspPoller, GpsStatisticsOnlyWhileDisarmed) {
 }
 
 TEST(MspPoller, CycleWrapSumsTheCycleAndStartsTheNext) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.state().stats.waits = 4;
   start_held(h, {C::STATUS, C::ATTITUDE});
   auto reqs = poll_ticks(h, 4);
@@ -289,7 +289,7 @@ TEST(MspPoller, CycleWrapSumsTheCycleAndStartsTheNext) {
 }
 
 TEST(MspPoller, EmptyListInPollerSendsNothing) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.state().link.serstate = TOVOSERSTATE::NORMAL;
   // An upload during identification returns to polling before any list was built.
   h.msp().reset_poller();
@@ -326,7 +326,7 @@ TEST(MspPoller, ResetPollerByLinkState) {
 }
 
 TEST(MspPoller, WaypointEntryAsksForHomeWithoutQueueing) {
-  CoreHarness h;
+  CoreHarness h(CoreHarness::bare());
   h.state().ticks.counter = 5;
   h.start_polling({C::WP, C::STATUS});
   // The waypoint request is the mission transfer's; until it lands nothing goes out for it.

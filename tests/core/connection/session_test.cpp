@@ -15,7 +15,9 @@ using C = MSPCmds;
 namespace {
 
 TEST(CoreSession, RunsOnTheDoNothingNeighbours) {
-  CoreHarness h(CoreHarness::unattended());
+  auto options = CoreHarness::unattended();
+  options.handlers = false;  // the requests are the test's own
+  CoreHarness h(options);
   auto& st = h.state();
   // Without a GPS: the home point's request belongs to the mission transfer, which does
   // not answer yet.

@@ -12,6 +12,9 @@ CoreHarness::CoreHarness(Options options)
       settings(TovoSettings::create()),
       core(std::move(options.cli), timers, settings) {
   if (options.recording) fakes.install(core.neighbours());
+  if (!options.handlers) {
+    for (const auto& r : core.dispatcher().rows()) core.dispatcher().set_handler(r.cmd, nullptr);
+  }
   fc.start_pty();
   if (options.open) {
     std::string error;

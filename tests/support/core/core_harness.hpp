@@ -27,6 +27,9 @@ class CoreHarness {
     cli::Options cli;
     bool open = true;       // open the main link on the simulator's pty
     bool recording = true;  // the recording neighbours (else the do-nothing ones)
+    // The rows' handlers; without them a reply asks for nothing more, so a test of the
+    // queue alone sees only the requests it made.
+    bool handlers = true;
   };
   // A core whose main link stays closed.
   static Options closed() {
@@ -39,6 +42,12 @@ class CoreHarness {
     Options o;
     o.cli = std::move(cli);
     o.open = open;
+    return o;
+  }
+  // A core whose replies run no handler.
+  static Options bare() {
+    Options o;
+    o.handlers = false;
     return o;
   }
   // A core on its do-nothing neighbours, as before the window exists.

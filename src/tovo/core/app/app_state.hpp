@@ -10,9 +10,11 @@
 // the home of `flight` is the process-wide home the panels and the D-Bus service see.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,23 @@ struct AppState {
     uint32_t navcaps = 0;           // TOVONAVCAPS bits
     uint32_t wp_safe_dist = 10000;  // metres
     int64_t rtc_secs = 0;           // the controller's clock as reported (0: to be set)
+    uint32_t capability = 0;        // IDENT's capability word
+    bool inav = false;              // the firmware variant is "INAV"
+    bool store_capable = false;     // the controller can keep a mission in its EEPROM
+    uint32_t max_wps = 255;         // mission length the controller accepts
+    std::string boxnames;           // the BOXNAMES reply as text
+    // Box bits of the modes (0: unknown).
+    uint64_t arm_mask = 0, angle_mask = 0, horz_mask = 0, ph_mask = 0, rth_mask = 0, wp_mask = 0;
+    std::string model_name;  // the NAME reply
+    // Replies handled in this connection; FC_VARIANT and FC_VERSION act once.
+    bool ident_seen = false, api_seen = false, variant_seen = false, version_seen = false;
+    uint32_t ident_count = 0;
+    uint8_t min_sats = 6;
+    uint16_t safe_dist_raw = 0;
+    uint16_t home_offset = 0;    // cm
+    int mm_index = 0;            // the controller's active mission in a multi-mission set
+    bool auto_download = false;  // the controller holds a mission and the list is empty
+    bool verlab_extended = false;
   };
 
   // The controller's status reports.
@@ -94,6 +113,17 @@ struct AppState {
     uint32_t arm_flags = 0xffff;  // last arming flags; 0xffff has the next report logged
     uint16_t sensors = 0;         // MSPSensors bits of the last status
     uint32_t max_eph_epv = 1000;
+    // The SENSOR_STATUS bytes: byte 0 is the overall health (1: good).
+    std::array<uint8_t, 9> hw_status{1};
+    uint16_t last_sensors = 0;  // the sensor word the marks were drawn from
+    uint64_t box_bits = 0, last_box_bits = 0;
+    uint8_t profile = 0;
+    bool sensors_reported = false;  // the first status of the connection was handled
+    uint8_t broken = 0;             // the hardware-failure state last reported
+    bool hw_failure_seen = false;
+    // The GPS statistics and fix the telemetry replies last gave.
+    uint16_t gps_eph = 0, gps_epv = 0;
+    uint8_t gps_sats = 0;
   };
 
   // The flight.
@@ -101,6 +131,8 @@ struct AppState {
     bool armed = false;
     uint16_t hdop = 10000;  // HDOP x 100; 10000: unknown
     int32_t rth_state = -1;
+    uint32_t pos_state = 0;  // POS_* flags: the navigation modes the status reports raised
+    static constexpr uint32_t POS_RTH = 1, POS_POSHOLD = 2, POS_WP = 4;
     geo::Position home;  // the process-wide home
     bool home_known = false;
   };

@@ -24,7 +24,11 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       link_(MWSerial::create()),
       link_stats_(state_, *link_, neighbours_),
       msp_(*this),
-      dispatcher_(*this) {
+      dispatcher_(*this),
+      identification_(*this),
+      msp_status_(*this) {
+  identification_.install(dispatcher_);
+  msp_status_.install(dispatcher_);
   serial_event_ = link_->signal_serial_event().connect(
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);

@@ -19,6 +19,7 @@
 #include "core/app/timers.hpp"
 #include "core/app/tovo_host.hpp"
 #include "core/connection/dispatcher.hpp"
+#include "core/connection/identification.hpp"
 #include "core/connection/link_stats.hpp"
 #include "core/connection/msp_queue.hpp"
 #include "core/missions/mission_transfer.hpp"
@@ -26,6 +27,7 @@
 #include "core/radar/radar_traffic.hpp"
 #include "core/session/logger.hpp"
 #include "core/vehicle/flight_state.hpp"
+#include "core/vehicle/msp_status.hpp"
 #include "core/vehicle/telemetry_replies.hpp"
 #include "link/transport/mw_serial.hpp"
 
@@ -70,6 +72,13 @@ class TovoCore : public TovoHost {
   TelemetryReplies& telemetry_replies() { return telemetry_replies_; }
   FlightState& flight_state() { return flight_state_; }
   MissionTransfer& mission_transfer() { return mission_transfer_; }
+  Identification& identification() { return identification_; }
+  MspStatus& msp_status() { return msp_status_; }
+  // A replay thread exists.
+  bool replay_running() const { return false; }
+
+  // REBOOT acknowledged: takes the link down and reconnects a second later.
+  void reboot_link() {}
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);
@@ -104,5 +113,7 @@ class TovoCore : public TovoHost {
   LinkStats link_stats_;
   MspQueue msp_;
   Dispatcher dispatcher_;
+  Identification identification_;
+  MspStatus msp_status_;
   sigc::connection serial_event_;
 };

@@ -57,6 +57,9 @@ class Dispatcher {
     handle_serial(cmd, buffer, len, 0, false);
   }
 
+  // A reply its handler cannot read (too short) taken as an error reply, with its fallback.
+  void fail(const Message& msg) { error_reply(msg); }
+
   // Sets the handler of a command's row; false when the command has no row.
   bool set_handler(MSPCmds cmd, Handler handler);
   // The rows, by command number.

@@ -44,6 +44,7 @@ class MainWindow {
     mag_sts,
     gps_sts,
     sonar_sts,
+    fmode,  // flight mode
   };
   enum class Check { logger_cb, autocon_cb, audio_cb, checkbutton1, checkbutton2 };
   enum class Button { button1, wp_edit_button };
@@ -139,6 +140,7 @@ struct EnumTraits<MainWindow::Label> {
       {E::mag_sts, "MAIN_WINDOW_LABEL_mag_sts", "mag_sts"},
       {E::gps_sts, "MAIN_WINDOW_LABEL_gps_sts", "gps_sts"},
       {E::sonar_sts, "MAIN_WINDOW_LABEL_sonar_sts", "sonar_sts"},
+      {E::fmode, "MAIN_WINDOW_LABEL_fmode", "fmode"},
   };
 };
 
