@@ -29,19 +29,19 @@ struct Board {
   const char* name;
 };
 constexpr Board kBoards[] = {
-    {"SPEV", "SPRACINGF3EVO"}, {"MKF4", "MatekF4"},          {"MKF7", "MatekF7"},
-    {"OMNI", "OMNIBUS"},       {"RMDO", "RMDO"},             {"SRF3", "SPRACINGF3"},
-    {"AFNA", "NAZE"},          {"CC3D", "CC3D"},             {"FYF3", "FURYF3"},
-    {"AIR3", "AIRHEROF3"},     {"AWF3", "ALIENWIIF3"},       {"OLI1", "OLIMEXINO"},
-    {"OBSD", "OMNIBUSF4"},     {"OBF4", "OMNIBUSF4"},        {"BJF4", "BLUEJAYF4"},
-    {"CLBR", "COLIBRI_RACE"},  {"COLI", "COLIBRI"},          {"PIKO", "PIKOBLX"},
-    {"ABF4", "AIRBOTF4"},      {"CJM1", "CJMCU"},            {"SDF3", "STM32F3DISCOVERY"},
-    {"SPKY", "SPARKY"},        {"YPF4", "YUPIF4"},           {"PXR4", "PIXRACER"},
-    {"ANY7", "ANYFCF7"},       {"F4BY", "F4BY"},             {"CPM1", "CRAZEPONYMINI"},
-    {"MOTO", "MOTOLAB"},       {"EUF1", "EUSTM32F103RC"},    {"REF3", "RCEXPLORERF3"},
-    {"SPK2", "SPARKY2"},       {"REVO", "REVO"},             {"ANYF", "ANYFC"},
-    {"SRFM", "SPRACINGF3MINI"}, {"LUX", "LUX_RACE"},         {"FDV1", "FISHDRONEF4"},
-    {"AFF3", "ALIENFLIGHTF3"}, {"103R", "PORT103R"},         {"CHF3", "CHEBUZZF3"},
+    {"SPEV", "SPRACINGF3EVO"},  {"MKF4", "MatekF4"},       {"MKF7", "MatekF7"},
+    {"OMNI", "OMNIBUS"},        {"RMDO", "RMDO"},          {"SRF3", "SPRACINGF3"},
+    {"AFNA", "NAZE"},           {"CC3D", "CC3D"},          {"FYF3", "FURYF3"},
+    {"AIR3", "AIRHEROF3"},      {"AWF3", "ALIENWIIF3"},    {"OLI1", "OLIMEXINO"},
+    {"OBSD", "OMNIBUSF4"},      {"OBF4", "OMNIBUSF4"},     {"BJF4", "BLUEJAYF4"},
+    {"CLBR", "COLIBRI_RACE"},   {"COLI", "COLIBRI"},       {"PIKO", "PIKOBLX"},
+    {"ABF4", "AIRBOTF4"},       {"CJM1", "CJMCU"},         {"SDF3", "STM32F3DISCOVERY"},
+    {"SPKY", "SPARKY"},         {"YPF4", "YUPIF4"},        {"PXR4", "PIXRACER"},
+    {"ANY7", "ANYFCF7"},        {"F4BY", "F4BY"},          {"CPM1", "CRAZEPONYMINI"},
+    {"MOTO", "MOTOLAB"},        {"EUF1", "EUSTM32F103RC"}, {"REF3", "RCEXPLORERF3"},
+    {"SPK2", "SPARKY2"},        {"REVO", "REVO"},          {"ANYF", "ANYFC"},
+    {"SRFM", "SPRACINGF3MINI"}, {"LUX", "LUX_RACE"},       {"FDV1", "FISHDRONEF4"},
+    {"AFF3", "ALIENFLIGHTF3"},  {"103R", "PORT103R"},      {"CHF3", "CHEBUZZF3"},
     {"QRKV", "QuarkVision"},
 };
 
@@ -49,8 +49,8 @@ constexpr Board kBoards[] = {
 std::string fc_text(std::span<const uint8_t> bytes) {
   size_t n = 0;
   while (n < bytes.size() && bytes[n] != 0) ++n;
-  gchar* valid = g_utf8_make_valid(reinterpret_cast<const gchar*>(bytes.data()),
-                                   static_cast<gssize>(n));
+  gchar* valid =
+      g_utf8_make_valid(reinterpret_cast<const gchar*>(bytes.data()), static_cast<gssize>(n));
   std::string s(valid);
   g_free(valid);
   return s;
@@ -100,8 +100,8 @@ Next on_ident(TovoCore& c, const Msg& msg) {
     id.verlab_extended = false;
     id.capability = u32(p, 3);
     TovoLog::message("set mrtype=%u cap =%x\n", p[1], p[3]);
-    id.api_capable = id.fc_kind == MWVAR::AUTO ? (id.capability & 0x80000000u) != 0
-                                               : id.fc_kind == MWVAR::CF;
+    id.api_capable =
+        id.fc_kind == MWVAR::AUTO ? (id.capability & 0x80000000u) != 0 : id.fc_kind == MWVAR::CF;
     if (!id.api_capable) {
       id.navcaps = (p[3] & 0x10) ? caps(TOVONAVCAPS::WAYPOINTS) | caps(TOVONAVCAPS::NAVSTATUS) |
                                        caps(TOVONAVCAPS::NAVCONFIG)
@@ -212,9 +212,9 @@ Next on_fc_variant(TovoCore& c, const Msg& msg) {
     id.vers.fc_family = static_cast<uint32_t>(MWVAR::CF);
     queue(c, C::FC_VERSION);
   } else if (var == "INAV") {
-    id.navcaps = caps(TOVONAVCAPS::WAYPOINTS) | caps(TOVONAVCAPS::NAVSTATUS) |
-                 (Craft::is_mr(id.vers.mrtype) ? caps(TOVONAVCAPS::INAV_MR)
-                                               : caps(TOVONAVCAPS::INAV_FW));
+    id.navcaps =
+        caps(TOVONAVCAPS::WAYPOINTS) | caps(TOVONAVCAPS::NAVSTATUS) |
+        (Craft::is_mr(id.vers.mrtype) ? caps(TOVONAVCAPS::INAV_MR) : caps(TOVONAVCAPS::INAV_FW));
     id.fc_kind = MWVAR::CF;
     id.vers.fc_family = static_cast<uint32_t>(MWVAR::CF);
     id.inav = true;
@@ -332,13 +332,15 @@ Next on_set_tz(TovoCore& c, const Msg&) {
 Next on_build_info(TovoCore& c, const Msg& msg) {
   auto& v = st(c).ident.vers;
   if (msg.payload.size() > 18) {
-    v.fc_git = fc_text(msg.payload.subspan(19).first(std::min<size_t>(16, msg.payload.size() - 19)));
+    v.fc_git =
+        fc_text(msg.payload.subspan(19).first(std::min<size_t>(16, msg.payload.size() - 19)));
   }
   if (!v.board_name) v.board_name = Identification::board_name(v.board.value_or(""));
   char text[192];
   snprintf(text, sizeof text, "%s v%d.%d.%d  %s (%s)", v.fc_var.value_or("").c_str(),
            static_cast<int>(v.fc_vers >> 16), static_cast<int>((v.fc_vers >> 8) & 0xff),
-           static_cast<int>(v.fc_vers & 0xff), v.board_name->c_str(), v.fc_git.value_or("").c_str());
+           static_cast<int>(v.fc_vers & 0xff), v.board_name->c_str(),
+           v.fc_git.value_or("").c_str());
   set_verlab(c, text);
   TovoLog::message("%s\n", text);
   queue(c, C::BOXNAMES);
@@ -360,8 +362,7 @@ Next on_boxnames(TovoCore& c, const Msg& msg) {
         w.set_menu_state("store-mission", true);
         if (id.inav) w.set_menu_state("mission-info", true);
       }
-      TovoLog::message("Generate navconf %x %s\n", id.navcaps,
-                       id.store_capable ? "true" : "false");
+      TovoLog::message("Generate navconf %x %s\n", id.navcaps, id.store_capable ? "true" : "false");
       c.neighbours().nav_config().setup(id.navcaps & 0x1c);
     }
   }
@@ -374,12 +375,18 @@ Next on_boxnames(TovoCore& c, const Msg& msg) {
     if (end == std::string::npos) end = names.size();
     const std::string_view n(names.data() + start, end - start);
     const uint64_t bit = uint64_t{1} << pos;
-    if (n == "ARM") id.arm_mask = bit;
-    else if (n == "ANGLE") id.angle_mask = bit;
-    else if (n == "HORIZON") id.horz_mask = bit;
-    else if (n == "GPS HOLD" || n == "NAV POSHOLD") id.ph_mask = bit;
-    else if (n == "GPS HOME" || n == "NAV RTH") id.rth_mask = bit;
-    else if (n == "NAV WP" || n == "MISSION") id.wp_mask = bit;
+    if (n == "ARM")
+      id.arm_mask = bit;
+    else if (n == "ANGLE")
+      id.angle_mask = bit;
+    else if (n == "HORIZON")
+      id.horz_mask = bit;
+    else if (n == "GPS HOLD" || n == "NAV POSHOLD")
+      id.ph_mask = bit;
+    else if (n == "GPS HOME" || n == "NAV RTH")
+      id.rth_mask = bit;
+    else if (n == "NAV WP" || n == "MISSION")
+      id.wp_mask = bit;
     if (end == names.size()) break;
     start = end + 1;
     ++pos;

@@ -16,26 +16,41 @@ using Next = Dispatcher::Next;
 using L = MainWindow::Label;
 
 constexpr const char* kArmFails[] = {
-    "",           "",
-    "Armed",      "",
-    "",           "",
-    "",           "Failsafe",
-    "Not level",  "Calibrating",
-    "Overload",   "Navigation unsafe",
-    "Compass cal", "Acc cal",
-    "Arm switch", "Hardware failure",
-    "Box failsafe", "Box killswitch",
-    "RC Link",    "Throttle",
-    "CLI",        "CMS Menu",
-    "OSD Menu",   "Roll/Pitch",
-    "Servo Autotrim", "Out of memory",
-    "Settings",   "PWM Output",
-    "PreArm",     "DSHOTBeeper",
+    "",
+    "",
+    "Armed",
+    "",
+    "",
+    "",
+    "",
+    "Failsafe",
+    "Not level",
+    "Calibrating",
+    "Overload",
+    "Navigation unsafe",
+    "Compass cal",
+    "Acc cal",
+    "Arm switch",
+    "Hardware failure",
+    "Box failsafe",
+    "Box killswitch",
+    "RC Link",
+    "Throttle",
+    "CLI",
+    "CMS Menu",
+    "OSD Menu",
+    "Roll/Pitch",
+    "Servo Autotrim",
+    "Out of memory",
+    "Settings",
+    "PWM Output",
+    "PreArm",
+    "DSHOTBeeper",
     "Other",
 };
 constexpr const char* kHealth[] = {"None", "OK", "Unavailable", "Unhealthy"};
-constexpr const char* kSensors[] = {"Gyro", "Accelerometer", "Compass",    "Barometer",
-                                    "GPS",  "RangeFinder",   "Pitot",      "OpticalFlow"};
+constexpr const char* kSensors[] = {"Gyro", "Accelerometer", "Compass", "Barometer",
+                                    "GPS",  "RangeFinder",   "Pitot",   "OpticalFlow"};
 constexpr const char* kDisarm[] = {"None",   "Timeout",    "Sticks",   "Switch_3d",
                                    "Switch", "Killswitch", "Failsafe", "Navigation"};
 
@@ -361,8 +376,8 @@ std::string MspStatus::arm_status_markup() const {
     text += "<b>Hardware Status</b>\n";
     for (size_t i = 0; i < std::size(kSensors); ++i) {
       const uint8_t v = ss.hw_status[i + 1];
-      text += std::string(kSensors[i]) + " : " + (v < std::size(kHealth) ? kHealth[v] : "*broken*") +
-              "\n";
+      text += std::string(kSensors[i]) + " : " +
+              (v < std::size(kHealth) ? kHealth[v] : "*broken*") + "\n";
     }
   }
   return text;
