@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The identification replies one at a time, as the dispatcher hands them over: the board
+// table, the box-name masks, the build revision, the once-only version, settings, flash
+// and clock; then the status replies, the arming explanation and the sensor health.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/connection/identification.hpp"
+#include "core/vehicle/msp_status.hpp"
+#include "core_harness.hpp"
+#include "le_bytes.hpp"
+#include "main_loop.hpp"
+
+using testsupport::CoreHarness;
+using testsupport::SimFc;
+using C = MSPCmds;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+uint32_t code(C c) { return static_cast<uint32_t>(c); }
+
+void reply(CoreHarness& h, C cmd, const Bytes& p) {
+  h.dispatcher().handle_serial(cmd, p, static_cast<unsigned>(p.size()), '>', false);
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// The setting request in flight, as the queue leaves it.
+void asking(CoreHarness& h, std::string_view name) {
+  Bytes b = text(name);
+  b.push_back(0);
+  h.state().msp.last_req = TovoMQI{code(C::COMMON_SETTING), b};
+}
+
+TEST(IdentificationReplies, BoardTableAndBoardNames) {
+  // Every identifier of the table, and one that is not in it.
+  const std::vector<std::pair<const char*, const char*>> boards = {
+      {"SPEV", "SPRACINGF3EVO"}, {"MKF4", "MatekF4"},       {"MKF7", "MatekF7"},
+      {"OMNI", "OMNIBUS"},       {"RMDO", "RMDO"},          {"SRF3", "SPRACINGF3"},
+      {"AFNA", "NAZE"},          {"CC3D", "CC3D"},          {"FYF3", "FURYF3"},
+      {"AIR3", "AIRHEROF3"},     {"AWF3", "ALIENWIIF3"},    {"OLI1", "OLIMEXINO"},
+      {"OBSD", "OMNIBUSF4"},     {"OBF4", "OMNIBUSF4"},     {"BJF4", "BLUEJAYF4"},
+      {"CLBR", "COLIBRI_RACE"},  {"COLI", "COLIBRI"},       {"PIKO", "PIKOBLX"},
+      {"ABF4", "AIRBOTF4"},      {"CJM1", "CJMCU"},         {"SDF3", "STM32F3DISCOVERY"},
+      {"SPKY", "SPARKY"},        {"YPF4", "YUPIF4"},        {"PXR4", "PIXRACER"},
+      {"ANY7", "ANYFCF7"},       {"F4BY", "F4BY"},          {"CPM1", "CRAZEPONYMINI"},
+      {"MOTO", "MOTOLAB"},       {"EUF1", "EUSTM32F103RC"}, {"REF3", "RCEXPLORERF3"},
+      {"SPK2", "SPARKY2"},       {"REVO", "REVO"},          {"ANYF", "ANYFC"},
+      {"SRFM", "SPRACINGF3MINI"}, {"LUX", "LUX_RACE"},      {"FDV1", "FISHDRONEF4"},
+      {"AFF3", "ALIENFLIGHTF3"}, {"103R", "PORT103R"},      {"CHF3", "CHEBUZZF3"},
+      {"QRKV", "QuarkVision"},   {"XXXX", "mysteryFC"},     {"", "mysteryFC"},
+  };
+  for (auto [id, name] : boards) EXPECT_EQ(Identification::board_name(id), name) << id;
+
+  // A BOARD_INFO of exactly 9 bytes has an empty name: BUILD_INFO looks the board up.
+  CoreHarness h(CoreHarness::closed());
+  auto& v = h.state().ident.vers;
+  reply(h, C::BOARD_INFO, Bytes{'A', 'F', 'N', 'A', 0, 0, 0, 0, 0});
+  EXPECT_EQ(v.board, "AFNA");
+  EXPECT_FALSE(v.board_name);
+  Bytes build = text("Mar 12 2024");
+  build.resize(19, 0);
+  for (char c : std::string("abcdef0")) build.push_back(static_cast<uint8_t>(c));
+  ASSERT_EQ(build.size(), 26u);
+  reply(h, C::BUILD_INFO, build);
+  EXPECT_EQ(v.board_name, "NAZE");
+  EXPECT_EQ(v.fc_git, "abcdef0");
+  // The revision never passes 16 characters; an unknown board is the mystery one.
+  v.board_name.reset();
+  v.board = "ZZZZ";
+  build.resize(19);
+  for (int i = 0; i < 30; ++i) build.push_back('a');
+  reply(h, C::BUILD_INFO, build);
+  EXPECT_EQ(v.fc_git->size(), 16u);
+  EXPECT_EQ(v.board_name, "mysteryFC");
+}
+
+TEST(IdentificationReplies, BoxNamesSetTheMasksByPosition) {
+  CoreHarness h(CoreHarness::closed());
+  const auto& id = h.state().ident;
+  reply(h, C::BOXNAMES, text("ARM;ANGLE;HORIZON;NAV POSHOLD;NAV RTH;NAV WP;"));
+  EXPECT_EQ(id.arm_mask, 0x1u);
+  EXPECT_EQ(id.angle_mask, 0x2u);
+  EXPECT_EQ(id.horz_mask, 0x4u);
+  EXPECT_EQ(id.ph_mask, 0x8u);
+  EXPECT_EQ(id.rth_mask, 0x10u);
+  EXPECT_EQ(id.wp_mask, 0x20u);
+  // The older names, a name at position 40, and a later equal name overriding.
+  std::string names;
+  for (int i = 0; i < 40; ++i) names += "X" + std::to_string(i) + ";";
+  names += "GPS HOME;GPS HOLD;MISSION;ARM;";
+  reply(h, C::BOXNAMES, text(names));
+  EXPECT_EQ(id.rth_mask, uint64_t{1} << 40);
+  EXPECT_EQ(id.ph_mask, uint64_t{1} << 41);
+  EXPECT_EQ(id.wp_mask, uint64_t{1} << 42);
+  EXPECT_EQ(id.arm_mask, uint64_t{1} << 43);
+  EXPECT_EQ(id.angle_mask, 0u);
+}
+
+TEST(IdentificationReplies, OnceOnlyVersionSettingsFlashAndClock) {
+  CoreHarness h;
+  auto& st = h.state();
+  st.ident.vers.fc_var = "INAV";
+  st.ident.inav = true;
+  reply(h, C::FC_VERSION, Bytes{7, 1, 0});
+  EXPECT_EQ(st.ident.vers.fc_vers, 0x070100u);
+  const auto status = st.msp.status_cmd;
+  reply(h, C::FC_VERSION, Bytes{1, 6, 0});
+  EXPECT_EQ(st.ident.vers.fc_vers, 0x070100u);
+  EXPECT_EQ(st.msp.status_cmd, status);
+
+  asking(h, "inav_max_eph_epv");
+  le::Writer w;
+  w.f32(1234.0f);
+  reply(h, C::COMMON_SETTING, w.data());
+  EXPECT_EQ(st.status.max_eph_epv, 1234u);
+  asking(h, "nav_wp_safe_distance");
+  reply(h, C::COMMON_SETTING, Bytes{0x10, 0x27});  // 10000 cm
+  EXPECT_EQ(st.ident.wp_safe_dist, 100u);
+  // A reply shorter than the setting's type is an error reply: nothing is taken.
+  asking(h, "gps_min_sats");
+  reply(h, C::COMMON_SETTING, Bytes{});
+  EXPECT_EQ(st.ident.min_sats, 6);
+
+  // More than 42,949,672 bytes used: 60 % of 100 MB.
+  h.settings->set_flash_warn(50);
+  le::Writer f;
+  f.u8(3).u32(512).u32(100000000).u32(60000000);
+  reply(h, C::DATAFLASH_SUMMARY, f.data());
+  EXPECT_TRUE(h.calls().contains("MainWindow.warning_box(Data flash is 60% full, warning, 0)"))
+      << h.calls().text();
+
+  // A clock of 0 is set at once to the current time.
+  h.fc.clear_log();
+  const auto before = static_cast<uint32_t>(time(nullptr));
+  reply(h, C::RTC, Bytes(6, 0));
+  ASSERT_TRUE(h.run_until([&] { return h.fc.count(code(C::SET_RTC)) == 1; }));
+  const auto reqs = h.fc.requests();
+  const auto set = std::find_if(reqs.begin(), reqs.end(),
+                                [](const SimFc::Frame& f) { return f.cmd == code(C::SET_RTC); });
+  ASSERT_EQ(set->payload.size(), 6u);
+  const uint32_t secs = le::u32(set->payload, 0);
+  EXPECT_GE(secs, before);
+  EXPECT_LE(secs, before + 2);
+  // SET_RTC went out alone: the end of dispatch did not send a second request beside it.
+  testsupport::pump_for(50);
+  EXPECT_EQ(h.fc.overlapping_requests(), 0);
+}
+
+TEST(IdentificationReplies, ControllerTextsReachTheLabelsAsValidUtf8) {
+  CoreHarness h(CoreHarness::closed());
+  reply(h, C::NAME, Bytes{'A', 0xff, 'B'});
+  EXPECT_TRUE(h.calls().faults().empty()) << h.calls().text();
+  EXPECT_TRUE(g_utf8_validate(h.state().ident.model_name.c_str(), -1, nullptr));
+  h.core.identification().mqtt_craft_name("Wing");
+  EXPECT_EQ(h.calls().last(), "MainWindow.set_label(typlab, «Wing»)");
+}
+
+}  // namespace
