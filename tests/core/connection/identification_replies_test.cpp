@@ -40,20 +40,20 @@ void asking(CoreHarness& h, std::string_view name) {
 TEST(IdentificationReplies, BoardTableAndBoardNames) {
   // Every identifier of the table, and one that is not in it.
   const std::vector<std::pair<const char*, const char*>> boards = {
-      {"SPEV", "SPRACINGF3EVO"}, {"MKF4", "MatekF4"},       {"MKF7", "MatekF7"},
-      {"OMNI", "OMNIBUS"},       {"RMDO", "RMDO"},          {"SRF3", "SPRACINGF3"},
-      {"AFNA", "NAZE"},          {"CC3D", "CC3D"},          {"FYF3", "FURYF3"},
-      {"AIR3", "AIRHEROF3"},     {"AWF3", "ALIENWIIF3"},    {"OLI1", "OLIMEXINO"},
-      {"OBSD", "OMNIBUSF4"},     {"OBF4", "OMNIBUSF4"},     {"BJF4", "BLUEJAYF4"},
-      {"CLBR", "COLIBRI_RACE"},  {"COLI", "COLIBRI"},       {"PIKO", "PIKOBLX"},
-      {"ABF4", "AIRBOTF4"},      {"CJM1", "CJMCU"},         {"SDF3", "STM32F3DISCOVERY"},
-      {"SPKY", "SPARKY"},        {"YPF4", "YUPIF4"},        {"PXR4", "PIXRACER"},
-      {"ANY7", "ANYFCF7"},       {"F4BY", "F4BY"},          {"CPM1", "CRAZEPONYMINI"},
-      {"MOTO", "MOTOLAB"},       {"EUF1", "EUSTM32F103RC"}, {"REF3", "RCEXPLORERF3"},
-      {"SPK2", "SPARKY2"},       {"REVO", "REVO"},          {"ANYF", "ANYFC"},
-      {"SRFM", "SPRACINGF3MINI"}, {"LUX", "LUX_RACE"},      {"FDV1", "FISHDRONEF4"},
-      {"AFF3", "ALIENFLIGHTF3"}, {"103R", "PORT103R"},      {"CHF3", "CHEBUZZF3"},
-      {"QRKV", "QuarkVision"},   {"XXXX", "mysteryFC"},     {"", "mysteryFC"},
+      {"SPEV", "SPRACINGF3EVO"},  {"MKF4", "MatekF4"},       {"MKF7", "MatekF7"},
+      {"OMNI", "OMNIBUS"},        {"RMDO", "RMDO"},          {"SRF3", "SPRACINGF3"},
+      {"AFNA", "NAZE"},           {"CC3D", "CC3D"},          {"FYF3", "FURYF3"},
+      {"AIR3", "AIRHEROF3"},      {"AWF3", "ALIENWIIF3"},    {"OLI1", "OLIMEXINO"},
+      {"OBSD", "OMNIBUSF4"},      {"OBF4", "OMNIBUSF4"},     {"BJF4", "BLUEJAYF4"},
+      {"CLBR", "COLIBRI_RACE"},   {"COLI", "COLIBRI"},       {"PIKO", "PIKOBLX"},
+      {"ABF4", "AIRBOTF4"},       {"CJM1", "CJMCU"},         {"SDF3", "STM32F3DISCOVERY"},
+      {"SPKY", "SPARKY"},         {"YPF4", "YUPIF4"},        {"PXR4", "PIXRACER"},
+      {"ANY7", "ANYFCF7"},        {"F4BY", "F4BY"},          {"CPM1", "CRAZEPONYMINI"},
+      {"MOTO", "MOTOLAB"},        {"EUF1", "EUSTM32F103RC"}, {"REF3", "RCEXPLORERF3"},
+      {"SPK2", "SPARKY2"},        {"REVO", "REVO"},          {"ANYF", "ANYFC"},
+      {"SRFM", "SPRACINGF3MINI"}, {"LUX", "LUX_RACE"},       {"FDV1", "FISHDRONEF4"},
+      {"AFF3", "ALIENFLIGHTF3"},  {"103R", "PORT103R"},      {"CHF3", "CHEBUZZF3"},
+      {"QRKV", "QuarkVision"},    {"XXXX", "mysteryFC"},     {"", "mysteryFC"},
   };
   for (auto [id, name] : boards) EXPECT_EQ(Identification::board_name(id), name) << id;
 
@@ -102,7 +102,7 @@ TEST(IdentificationReplies, BoxNamesSetTheMasksByPosition) {
   EXPECT_EQ(id.angle_mask, 0u);
 }
 
-TEST(IdentificationReplies, OnceOnlyVersionSettingsFlashAndClock) {
+TEST(IdentificationReplies, OnceOnlyVersionSettingsAndFlash) {
   CoreHarness h;
   auto& st = h.state();
   st.ident.vers.fc_var = "INAV";
@@ -134,10 +134,12 @@ TEST(IdentificationReplies, OnceOnlyVersionSettingsFlashAndClock) {
   reply(h, C::DATAFLASH_SUMMARY, f.data());
   EXPECT_TRUE(h.calls().contains("MainWindow.warning_box(Data flash is 60% full, warning, 0)"))
       << h.calls().text();
+}
 
-  // A clock of 0 is set at once to the current time.
-  h.fc.clear_log();
+TEST(IdentificationReplies, ClockOfZeroIsSetAloneToTheCurrentTime) {
+  CoreHarness h;
   const auto before = static_cast<uint32_t>(time(nullptr));
+  h.msp().queue_cmd(C::MISC);  // one more waiting: it goes out after the one in flight
   reply(h, C::RTC, Bytes(6, 0));
   ASSERT_TRUE(h.run_until([&] { return h.fc.count(code(C::SET_RTC)) == 1; }));
   const auto reqs = h.fc.requests();
@@ -147,8 +149,6 @@ TEST(IdentificationReplies, OnceOnlyVersionSettingsFlashAndClock) {
   const uint32_t secs = le::u32(set->payload, 0);
   EXPECT_GE(secs, before);
   EXPECT_LE(secs, before + 2);
-  // SET_RTC went out alone: the end of dispatch did not send a second request beside it.
-  testsupport::pump_for(50);
   EXPECT_EQ(h.fc.overlapping_requests(), 0);
 }
 
