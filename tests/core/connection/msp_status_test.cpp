@@ -27,8 +27,7 @@ Bytes status(uint16_t sensors, uint32_t boxes, uint8_t profile) {
   w.u16(0).u16(0).u16(sensors).u32(boxes).u8(profile);
   return w.take();
 }
-Bytes status_ex(uint16_t sensors, uint32_t boxes, uint8_t profile, uint16_t load,
-                uint16_t flags) {
+Bytes status_ex(uint16_t sensors, uint32_t boxes, uint8_t profile, uint16_t load, uint16_t flags) {
   le::Writer w;
   w.u16(0).u16(0).u16(sensors).u32(boxes).u8(profile).u16(load).u16(flags);
   return w.take();
@@ -50,23 +49,40 @@ void known_boxes(CoreHarness& h, C form) {
 TEST(MspStatus, NameTables) {
   const auto fails = MspStatus::arm_fails();
   ASSERT_EQ(fails.size(), 31u);
-  const std::vector<std::pair<int, const char*>> named = {
-      {2, "Armed"},         {7, "Failsafe"},        {8, "Not level"},     {9, "Calibrating"},
-      {10, "Overload"},     {11, "Navigation unsafe"}, {12, "Compass cal"}, {13, "Acc cal"},
-      {14, "Arm switch"},   {15, "Hardware failure"}, {16, "Box failsafe"}, {17, "Box killswitch"},
-      {18, "RC Link"},      {19, "Throttle"},       {20, "CLI"},          {21, "CMS Menu"},
-      {22, "OSD Menu"},     {23, "Roll/Pitch"},     {24, "Servo Autotrim"}, {25, "Out of memory"},
-      {26, "Settings"},     {27, "PWM Output"},     {28, "PreArm"},       {29, "DSHOTBeeper"},
-      {30, "Other"}};
+  const std::vector<std::pair<int, const char*>> named = {{2, "Armed"},
+                                                          {7, "Failsafe"},
+                                                          {8, "Not level"},
+                                                          {9, "Calibrating"},
+                                                          {10, "Overload"},
+                                                          {11, "Navigation unsafe"},
+                                                          {12, "Compass cal"},
+                                                          {13, "Acc cal"},
+                                                          {14, "Arm switch"},
+                                                          {15, "Hardware failure"},
+                                                          {16, "Box failsafe"},
+                                                          {17, "Box killswitch"},
+                                                          {18, "RC Link"},
+                                                          {19, "Throttle"},
+                                                          {20, "CLI"},
+                                                          {21, "CMS Menu"},
+                                                          {22, "OSD Menu"},
+                                                          {23, "Roll/Pitch"},
+                                                          {24, "Servo Autotrim"},
+                                                          {25, "Out of memory"},
+                                                          {26, "Settings"},
+                                                          {27, "PWM Output"},
+                                                          {28, "PreArm"},
+                                                          {29, "DSHOTBeeper"},
+                                                          {30, "Other"}};
   for (auto [bit, name] : named) EXPECT_STREQ(fails[bit], name) << bit;
   for (int bit : {0, 1, 3, 4, 5, 6}) EXPECT_STREQ(fails[bit], "") << bit;
-  EXPECT_EQ(std::vector<std::string>(MspStatus::health_names().begin(),
-                                     MspStatus::health_names().end()),
-            (std::vector<std::string>{"None", "OK", "Unavailable", "Unhealthy"}));
-  EXPECT_EQ(std::vector<std::string>(MspStatus::sensor_names().begin(),
-                                     MspStatus::sensor_names().end()),
-            (std::vector<std::string>{"Gyro", "Accelerometer", "Compass", "Barometer", "GPS",
-                                      "RangeFinder", "Pitot", "OpticalFlow"}));
+  EXPECT_EQ(
+      std::vector<std::string>(MspStatus::health_names().begin(), MspStatus::health_names().end()),
+      (std::vector<std::string>{"None", "OK", "Unavailable", "Unhealthy"}));
+  EXPECT_EQ(
+      std::vector<std::string>(MspStatus::sensor_names().begin(), MspStatus::sensor_names().end()),
+      (std::vector<std::string>{"Gyro", "Accelerometer", "Compass", "Barometer", "GPS",
+                                "RangeFinder", "Pitot", "OpticalFlow"}));
   EXPECT_EQ(std::vector<std::string>(MspStatus::disarm_reasons().begin(),
                                      MspStatus::disarm_reasons().end()),
             (std::vector<std::string>{"None", "Timeout", "Sticks", "Switch_3d", "Switch",
