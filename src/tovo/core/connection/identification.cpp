@@ -400,7 +400,7 @@ Next on_boxnames(TovoCore& c, const Msg& msg) {
   }
   c.identification().set_typlab();
   if (c.logger().get_is_logging()) {
-    c.logger().fcinfo(nullptr, &id.vers, id.capability, 0, id.boxnames.c_str(),
+    c.logger().fcinfo(nullptr, &id.vers, id.capability, s.status.profile, id.boxnames.c_str(),
                       id.model_name.c_str(), nullptr);
   }
   queue(c, C::MISC);
