@@ -185,7 +185,7 @@ TEST(DispatcherErrors, EveryFailedRequestHasItsFallback) {
   };
   for (const auto& row : table) {
     SCOPED_TRACE(mspcmds::name(row.failed));
-    CoreHarness h;
+    CoreHarness h(CoreHarness::bare());
     h.state().ident.rtc_secs = 1234;
     h.fc.fault(static_cast<uint16_t>(row.failed), SimFc::Fault::error_reply());
     h.msp().queue_cmd(row.failed);

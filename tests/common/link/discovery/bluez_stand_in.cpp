@@ -195,6 +195,10 @@ BluezStandIn::BluezStandIn(const testsupport::PrivateBus& bus) : state_(std::mak
     }
     ready.set_value(reply == 1);
     g_main_loop_run(loop_);
+    // GDBus releases an unregistered object's data from an idle of this context: run what
+    // is still pending so nothing is left unreleased when the thread ends.
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
     g_main_context_pop_thread_default(context_);
   });
   ok_ = started.get();
