@@ -133,8 +133,13 @@ void decode(MWDecoder& d, const fe::Bytes& s) {
     d.feed(std::span<const uint8_t>(s).subspan(at, std::min(kChunk, s.size() - at)));
 }
 
-// A core as the program makes it before any window, its links closed.
+// A core as the program makes it before any window, its links closed. What is measured is
+// the dispatcher's own work, common to every message: the rows' handlers are cleared, since
+// each brings its own cost (identification replies, for one, log and queue requests).
 struct Bench {
+  Bench() {
+    for (const auto& r : core.dispatcher().rows()) core.dispatcher().set_handler(r.cmd, nullptr);
+  }
   GlibTimers timers;
   TovoCore core{cli::Options{}, timers};
   DispatchSink sink{core.dispatcher()};
