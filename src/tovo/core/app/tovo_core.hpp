@@ -26,6 +26,8 @@
 #include "core/neighbours/neighbours.hpp"
 #include "core/radar/radar_traffic.hpp"
 #include "core/session/logger.hpp"
+#include "core/vehicle/announcements.hpp"
+#include "core/vehicle/battery.hpp"
 #include "core/vehicle/flight_state.hpp"
 #include "core/vehicle/msp_status.hpp"
 #include "core/vehicle/telemetry_replies.hpp"
@@ -71,6 +73,8 @@ class TovoCore : public TovoHost {
   RadarTraffic& radar() { return radar_; }
   TelemetryReplies& telemetry_replies() { return telemetry_replies_; }
   FlightState& flight_state() { return flight_state_; }
+  Battery& battery() { return battery_; }
+  Announcements& announcements() { return announcements_; }
   MissionTransfer& mission_transfer() { return mission_transfer_; }
   Identification& identification() { return identification_; }
   MspStatus& msp_status() { return msp_status_; }
@@ -109,6 +113,8 @@ class TovoCore : public TovoHost {
   RadarTraffic radar_;
   TelemetryReplies telemetry_replies_;
   FlightState flight_state_;
+  Battery battery_;
+  Announcements announcements_;
   MissionTransfer mission_transfer_;
   LinkStats link_stats_;
   MspQueue msp_;

@@ -90,7 +90,7 @@ Next on_ident(TovoCore& c, const Msg& msg) {
   s.ticks.last_telem = 0;
   const bool first = !id.ident_seen;
   id.ident_seen = true;
-  c.flight_state().bat_annul();
+  c.battery().bat_annul();
   s.status.hw_status = {1};
   if (first) {
     id.vers = VersInfo{};

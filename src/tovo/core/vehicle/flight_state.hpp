@@ -10,16 +10,12 @@
 class FlightState {
  public:
   void init_craft_icon() {}
-  // Forgets the battery state of the last connection.
-  void bat_annul() {}
   // Seconds armed in this flight.
   int duration_s() const { return 0; }
   // The armed state from a status report's box bits; true when it changed.
   bool armed_processing(uint64_t /*bits*/, const char* /*reason*/) { return false; }
   // Publishes the flight state with the flight mode.
   void update_mss_state(int /*mode*/) {}
-  // Starts the periodic announcements.
-  void start_audio() {}
   // The map's warning text, and its end.
   void map_show_warning(const char* /*text*/) {}
   void map_hide_warning() {}

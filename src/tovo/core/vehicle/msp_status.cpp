@@ -202,7 +202,7 @@ bool MspStatus::handle_status(std::span<const uint8_t> p) {
       s.msp.poll_index = 0;
       s.link.serstate = TOVOSERSTATE::POLLER;
       s.ticks.last_poll = s.ticks.counter;
-      core_.flight_state().start_audio();
+      core_.announcements().start_audio();
     }
     report_bits(bits);
     uint32_t special = 0;
