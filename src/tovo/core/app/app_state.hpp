@@ -106,6 +106,9 @@ struct AppState {
     int mm_index = 0;            // the controller's active mission in a multi-mission set
     bool auto_download = false;  // the controller holds a mission and the list is empty
     bool verlab_extended = false;
+    // The navigation-configuration window's apply events that BOXNAMES connected, by the
+    // TOVONAVCAPS bit of each (NAVCONFIG, INAV_MR, INAV_FW).
+    uint32_t nav_events = 0;
   };
 
   // The controller's status reports.

@@ -83,6 +83,8 @@ class TovoCore : public TovoHost {
 
   // REBOOT acknowledged: takes the link down and reconnects a second later.
   void reboot_link() {}
+  // arm_warn clicked: the arming and hardware status in a popover.
+  void on_arm_warn_clicked() { msp_status_.show_arm_status(); }
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/check.hpp"
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
 #include "link/protocol/msp_names.hpp"
@@ -364,6 +365,8 @@ Next on_boxnames(TovoCore& c, const Msg& msg) {
       }
       TovoLog::message("Generate navconf %x %s\n", id.navcaps, id.store_capable ? "true" : "false");
       c.neighbours().nav_config().setup(id.navcaps & 0x1c);
+      // Connected once: a later BOXNAMES adds no second sender of the same record.
+      id.nav_events |= id.navcaps & 0x1c;
     }
   }
   id.boxnames = fc_text(msg.payload);
@@ -425,13 +428,14 @@ Next on_misc(TovoCore& c, const Msg&) {
 Next on_activeboxes(TovoCore& c, const Msg& msg) {
   auto& s = st(c);
   const auto& p = msg.payload;
+  // The active boxes are only logged; bytes past a short payload read as zero.
+  sede::Reader boxes(p);
   std::string line;
   char part[48];
-  snprintf(part, sizeof part, "Activeboxes %u %08x", static_cast<unsigned>(p.size()),
-           p.size() >= 4 ? u32(p, 0) : 0u);
+  snprintf(part, sizeof part, "Activeboxes %u %08x", static_cast<unsigned>(p.size()), boxes.u32());
   line = part;
-  if (p.size() >= 8) {
-    snprintf(part, sizeof part, " %08x", u32(p, 4));
+  if (p.size() > 4) {
+    snprintf(part, sizeof part, " %08x", boxes.u32());
     line += part;
   }
   TovoLog::message("%s\n", line.c_str());
@@ -671,6 +675,28 @@ void Identification::set_verlab_label(std::string text) {
 void Identification::mqtt_craft_name(std::string_view name) {
   core_.state().ident.model_name = std::string(name);
   set_typlab();
+}
+
+void Identification::mr_update_config(const NavConfig* mw, const MSP_NAV_POSHOLD* pcfg) {
+  if (!(core_.state().ident.nav_events & caps(TOVONAVCAPS::INAV_MR))) return;
+  TOVO_RETURN_IF_FAIL(mw != NULL);
+  TOVO_RETURN_IF_FAIL(pcfg != NULL);
+  core_.msp().queue_cmd(C::SET_NAV_POSHOLD, sede::write(*pcfg));
+}
+
+void Identification::fw_update_config(const NavConfig* mw, const MSP_FW_CONFIG* fw) {
+  if (!(core_.state().ident.nav_events & caps(TOVONAVCAPS::INAV_FW))) return;
+  TOVO_RETURN_IF_FAIL(mw != NULL);
+  TOVO_RETURN_IF_FAIL(fw != NULL);
+  core_.msp().queue_cmd(C::SET_FW_CONFIG, sede::write(*fw));
+}
+
+void Identification::mw_update_config(const NavConfig* mw, const MSP_NAV_CONFIG* nc) {
+  if (!(core_.state().ident.nav_events & caps(TOVONAVCAPS::NAVCONFIG))) return;
+  TOVO_RETURN_IF_FAIL(mw != NULL);
+  TOVO_RETURN_IF_FAIL(nc != NULL);
+  core_.msp().queue_cmd(C::SET_NAV_CONFIG, sede::write(*nc));
+  core_.msp().queue_cmd(C::NAV_CONFIG);
 }
 
 std::string Identification::board_name(std::string_view id) {

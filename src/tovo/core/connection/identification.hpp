@@ -15,8 +15,10 @@
 #include <string_view>
 
 #include "core/connection/dispatcher.hpp"
+#include "link/protocol/msp_records.hpp"
 #include "telemetry/model_map.hpp"
 
+class NavConfig;
 class TovoCore;
 
 class Identification {
@@ -38,6 +40,13 @@ class Identification {
   void set_typlab();
   // The MQTT source names the craft.
   void mqtt_craft_name(std::string_view name);
+  // The navigation-configuration window's apply, with the window and the user's record:
+  // each writes its record to the controller and asks for it back. Only the events that
+  // BOXNAMES connected for the controller's capabilities act; a missing window or record
+  // is refused and sends nothing.
+  void mr_update_config(const NavConfig* mw, const MSP_NAV_POSHOLD* pcfg);
+  void fw_update_config(const NavConfig* mw, const MSP_FW_CONFIG* fw);
+  void mw_update_config(const NavConfig* mw, const MSP_NAV_CONFIG* nc);
   // The board's long name for a board identifier, "mysteryFC" when unknown.
   static std::string board_name(std::string_view id);
   // The local time's offset from UTC in minutes.

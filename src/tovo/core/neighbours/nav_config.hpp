@@ -6,10 +6,11 @@
 // read from the controller; the user's changes come back as records that the core writes
 // to the controller.
 //
-// Signals the core handles (the window connects them to these core members):
-//   "mr-nav-poshold-event" (MSP_NAV_POSHOLD)  -> on_mr_nav_poshold_event
-//   "fw-config-event" (MSP_FW_CONFIG)         -> on_fw_config_event
-//   "mw-navconf-event" (MSP_NAV_CONFIG)       -> on_mw_navconf_event
+// Signals the core handles (the window connects them to these core members, which act
+// once the controller's box names have arrived):
+//   "mr-nav-poshold-event" (MSP_NAV_POSHOLD)  -> Identification::mr_update_config
+//   "fw-config-event" (MSP_FW_CONFIG)         -> Identification::fw_update_config
+//   "mw-navconf-event" (MSP_NAV_CONFIG)       -> Identification::mw_update_config
 #pragma once
 
 #include <cstdint>

@@ -339,10 +339,11 @@ void MspStatus::update_sensor_array() {
 }
 
 void MspStatus::clear_sensor_array() {
+  core_.state().status.broken = 0;
   auto& w = core_.neighbours().main_window();
   constexpr L labels[] = {L::gyro_sts, L::acc_sts, L::baro_sts,
                           L::mag_sts,  L::gps_sts, L::sonar_sts};
-  for (L l : labels) w.set_label_markup(l, "<span foreground = \"red\">▌</span>");
+  for (L l : labels) w.set_label(l, " ");
 }
 
 void MspStatus::alert_broken_sensors(uint8_t broken) {
@@ -354,10 +355,10 @@ void MspStatus::alert_broken_sensors(uint8_t broken) {
     core_.play_alarm_sound("bleet.ogg");
     ss.hw_failure_seen = true;
     core_.flight_state().init_craft_icon();
-    core_.flight_state().map_show_warning("SENSOR FAILURE");
+    core_.neighbours().map_view().set_warning_text("SENSOR FAILURE");
   } else {
     core_.play_alarm_sound("beep-sound.ogg");
-    core_.flight_state().map_hide_warning();
+    core_.neighbours().map_view().set_warning_text("");
     ss.hw_status[0] = 1;
   }
   core_.neighbours().nav_status().hw_failure(broken);

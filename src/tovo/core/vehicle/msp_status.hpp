@@ -37,7 +37,9 @@ class MspStatus {
   void report_bits(uint64_t bits);
   // Redraws the sensor marks from the sensor word.
   void update_sensor_array();
-  // All marks red, as with no sensors.
+  // Blanks the six sensor marks and forgets the hardware-failure state last reported, so
+  // that the next connection reports a failure afresh. The link's reset and the display
+  // reset call it.
   void clear_sensor_array();
   void alert_broken_sensors(uint8_t broken);
   // The arm_warn popover's markup.
