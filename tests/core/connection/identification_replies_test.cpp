@@ -13,6 +13,8 @@
 #include "core/vehicle/msp_status.hpp"
 #include "core_harness.hpp"
 #include "le_bytes.hpp"
+#include "link/protocol/msp_names.hpp"
+#include "log_tail.hpp"
 #include "main_loop.hpp"
 
 using testsupport::CoreHarness;
@@ -114,11 +116,15 @@ TEST(IdentificationReplies, OnceOnlyVersionSettingsAndFlash) {
   EXPECT_EQ(st.ident.vers.fc_vers, 0x070100u);
   EXPECT_EQ(st.msp.status_cmd, status);
 
-  asking(h, "inav_max_eph_epv");
-  le::Writer w;
-  w.f32(1234.0f);
-  reply(h, C::COMMON_SETTING, w.data());
-  EXPECT_EQ(st.status.max_eph_epv, 1234u);
+  // The float setting, truncated.
+  for (auto [f, want] : {std::pair{1000.0f, 1000u}, std::pair{1234.9f, 1234u}}) {
+    st.status.max_eph_epv = 0;
+    asking(h, "inav_max_eph_epv");
+    le::Writer w;
+    w.f32(f);
+    reply(h, C::COMMON_SETTING, w.data());
+    EXPECT_EQ(st.status.max_eph_epv, want) << f;
+  }
   asking(h, "nav_wp_safe_distance");
   reply(h, C::COMMON_SETTING, Bytes{0x10, 0x27});  // 10000 cm
   EXPECT_EQ(st.ident.wp_safe_dist, 100u);
@@ -126,6 +132,14 @@ TEST(IdentificationReplies, OnceOnlyVersionSettingsAndFlash) {
   asking(h, "gps_min_sats");
   reply(h, C::COMMON_SETTING, Bytes{});
   EXPECT_EQ(st.ident.min_sats, 6);
+
+  // No telemetry and no current meter in the feature mask, with telemetry required.
+  h.settings->set_need_telemetry(true);
+  reply(h, C::FEATURE, Bytes{0x80, 0, 0, 0});
+  EXPECT_TRUE(h.calls().contains("NavStatus.amp_hide(true)"));
+  EXPECT_TRUE(h.calls().contains(
+      "MainWindow.warning_box(TELEMETRY requested but not enabled in iNav, error, 0)"))
+      << h.calls().text();
 
   // More than 42,949,672 bytes used: 60 % of 100 MB.
   h.settings->set_flash_warn(50);
@@ -154,11 +168,77 @@ TEST(IdentificationReplies, ClockOfZeroIsSetAloneToTheCurrentTime) {
 
 TEST(IdentificationReplies, ControllerTextsReachTheLabelsAsValidUtf8) {
   CoreHarness h(CoreHarness::closed());
+  const testsupport::LogTail log;
+  auto& v = h.state().ident.vers;
   reply(h, C::NAME, Bytes{'A', 0xff, 'B'});
-  EXPECT_TRUE(h.calls().faults().empty()) << h.calls().text();
   EXPECT_TRUE(g_utf8_validate(h.state().ident.model_name.c_str(), -1, nullptr));
+  reply(h, C::FC_VARIANT, Bytes{'I', 0xc3, 'V'});
+  reply(h, C::BOARD_INFO, Bytes{'M', 'K', 'F', 0xfe, 0, 0, 0, 0, 0, 'N', 0xe2, 0x82});
+  Bytes build = text("Mar 12 2024");
+  build.resize(19, 0);
+  for (uint8_t c : Bytes{'a', 0xff, 'c', 0xc0, 0x80}) build.push_back(c);
+  reply(h, C::BUILD_INFO, build);
+  reply(h, C::DEBUGMSG, Bytes{'x', 0xf8, 'y'});
+  for (const auto* t : {&v.fc_var, &v.board_name, &v.fc_git}) {
+    ASSERT_TRUE(t->has_value());
+    EXPECT_TRUE(g_utf8_validate((*t)->c_str(), -1, nullptr)) << **t;
+  }
+  EXPECT_TRUE(g_utf8_validate(v.board->c_str(), -1, nullptr));
+  // The labels took them (the window refuses invalid text), and so did the log.
+  EXPECT_TRUE(h.calls().faults().empty()) << h.calls().text();
+  EXPECT_EQ(h.calls().count("MainWindow.set_label(verlab, I"), 1u) << h.calls().text();
+  const std::string logged = log.text();
+  EXPECT_NE(logged.find("DEBUG:x"), std::string::npos) << logged;
+  EXPECT_TRUE(g_utf8_validate(logged.c_str(), -1, nullptr)) << logged;
+
   h.core.identification().mqtt_craft_name("Wing");
   EXPECT_EQ(h.calls().last(), "MainWindow.set_label(typlab, «Wing»)");
+}
+
+// A reply shorter than what its handler reads is an error reply to it; one of exactly that
+// length is read.
+TEST(IdentificationReplies, MinimumLengths) {
+  struct Case {
+    C cmd;
+    size_t need;
+    C status = C::STATUS;           // the status command of the core
+    const char* setting = nullptr;  // the setting request in flight
+  };
+  const Case cases[] = {
+      {C::IDENT, 7},
+      {C::API_VERSION, 3},
+      {C::BOARD_INFO, 4},
+      {C::FC_VERSION, 3},
+      {C::FEATURE, 4},
+      {C::BLACKBOX_CONFIG, 2},
+      {C::DATAFLASH_SUMMARY, 13},
+      {C::INAV_MIXER, 7},
+      {C::RTC, 6},
+      {C::NAV_POSHOLD, 13},
+      {C::FW_CONFIG, 12},
+      {C::NAV_CONFIG, 21},
+      {C::STATUS, 11},
+      {C::STATUS_EX, 15, C::STATUS_EX},
+      {C::INAV_STATUS, 21, C::INAV_STATUS},
+      {C::COMMON_SETTING, 1, C::STATUS, "gps_min_sats"},
+      {C::COMMON_SETTING, 2, C::STATUS, "nav_wp_max_safe_distance"},
+      {C::COMMON_SETTING, 2, C::STATUS, "nav_rth_home_offset_distance"},
+      {C::COMMON_SETTING, 4, C::STATUS, "inav_max_eph_epv"},
+  };
+  for (const auto& c : cases) {
+    for (const size_t len : {c.need - 1, c.need}) {
+      SCOPED_TRACE(std::string(mspcmds::name(c.cmd)) + " " + (c.setting ? c.setting : "") + " " +
+                   std::to_string(len));
+      CoreHarness h(CoreHarness::closed());
+      h.state().msp.status_cmd = c.status;
+      if (c.setting) asking(h, c.setting);
+      const testsupport::LogTail log;
+      reply(h, c.cmd, Bytes(len, 0));
+      const bool cut = len < c.need;
+      EXPECT_EQ(log.lines_with("short reply").size(), cut ? 1u : 0u) << log.text();
+      EXPECT_EQ(log.lines_with("MSP Error: ").size(), cut ? 1u : 0u) << log.text();
+    }
+  }
 }
 
 }  // namespace

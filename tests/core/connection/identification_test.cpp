@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "conf_folder.hpp"
 #include "core/connection/identification.hpp"
 #include "core_harness.hpp"
 #include "link/protocol/msp_names.hpp"
+#include "link/protocol/sede.hpp"
+#include "log_capture.hpp"
+#include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "test_support.hpp"
 
+using testsupport::ConfFolder;
 using testsupport::CoreHarness;
 using testsupport::SimFc;
 using C = MSPCmds;
@@ -77,9 +82,23 @@ CoreHarness::Options quiet(SimFc::Profile p) {
   return o;
 }
 
+bool has(const std::vector<std::string>& v, std::string_view n) {
+  return std::find(v.begin(), v.end(), n) != v.end();
+}
+
 TEST(Identification, Inav7ReachesThePollerInOrder) {
-  CoreHarness h(quiet(SimFc::Profile::inav7()));
+  // The user's model map, without this craft (names match exactly, case and all).
+  ConfFolder conf;
+  conf.put("modelmap.txt", "# craft|type\nOTHER|8\nsimfc|8\nSIMFC |8\n");
+  // Settings unlike the start values, so that each reply must be read by its own name.
+  auto profile = SimFc::Profile::inav7();
+  profile.state.settings["gps_min_sats"].value = 7;
+  profile.state.settings["inav_max_eph_epv"].value = 800;
+  profile.state.settings["nav_wp_max_safe_distance"].value = 150;
+  CoreHarness h(quiet(std::move(profile)));
   testsupport::TempDir dir;
+  const testsupport::LogTail log_text;
+  h.settings->set_max_wps(90);  // INAV 4.0.0 and later take the user's mission length
   h.core.logger().start(dir.path());
   ASSERT_TRUE(identify(h));
   auto want =
@@ -98,16 +117,28 @@ TEST(Identification, Inav7ReachesThePollerInOrder) {
     EXPECT_NE(reqs[i].proto, frame_parser::Proto::msp_v1) << i;
   EXPECT_EQ(reqs[10].payload, (SimFc::Bytes{0x3C, 0x00}));
   EXPECT_EQ(h.fc.overlapping_requests(), 0);
+  // INAV refuses IDENT; the chain goes on from the error reply.
+  const auto sent = h.fc.sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front().frame.cmd, code(C::IDENT));
+  EXPECT_EQ(sent.front().frame.direction, '!');
+  // The poll cycle follows the navigation record.
+  EXPECT_GT(got.size(), want.size());
 
   const auto& st = h.state();
   EXPECT_EQ(st.msp.status_cmd, C::INAV_STATUS);
   EXPECT_EQ(st.ident.vers.fc_vers, 0x070100u);
   EXPECT_TRUE(st.ident.inav);
   EXPECT_TRUE(st.ident.store_capable);
-  EXPECT_EQ(st.ident.wp_safe_dist, 100u);
-  EXPECT_EQ(st.ident.min_sats, 6);
-  EXPECT_EQ(st.status.max_eph_epv, 1000u);
-  EXPECT_NE(st.ident.arm_mask, 0u);
+  EXPECT_EQ(st.ident.max_wps, 90u);
+  EXPECT_EQ(st.ident.vers.mrtype, 3);
+  EXPECT_EQ(st.ident.wp_safe_dist, 150u);
+  EXPECT_EQ(st.ident.min_sats, 7);
+  EXPECT_EQ(st.status.max_eph_epv, 800u);
+  EXPECT_EQ(st.ident.arm_mask, 0x1u);
+  EXPECT_EQ(st.ident.rth_mask, uint64_t{1} << 8);
+  EXPECT_EQ(st.ident.ph_mask, uint64_t{1} << 9);
+  EXPECT_EQ(st.ident.wp_mask, uint64_t{1} << 19);
   auto& log = h.calls();
   EXPECT_TRUE(log.contains("MainWindow.set_label(verlab, INAV v7.1.0  MATEKF722SE (a1b2c3d))"))
       << log.text();
@@ -115,7 +146,18 @@ TEST(Identification, Inav7ReachesThePollerInOrder) {
       "MainWindow.set_label(verlab, INAV v7.1.0  MATEKF722SE (a1b2c3d) API 2.5 Nav Pr 0)"))
       << log.text();
   EXPECT_TRUE(log.contains("MainWindow.set_label(typlab, «SIMFC»)")) << log.text();
+  EXPECT_TRUE(log.contains("NavConfig.setup(8)")) << log.text();
+  EXPECT_TRUE(log.contains("MainWindow.set_menu_state(mission-info, true)")) << log.text();
   EXPECT_TRUE(log.faults().empty());
+  // The log lines whose spacing is easy to get wrong.
+  const std::string logged = log_text.messages();
+  for (const char* line :
+       {"Using MSP v2 0205", "Data Flash 1048576 /  16777216 (6%)",
+        "Masks arm 1 angle 2 horz 4 ph 200 rth 100 wp 80000", "INAV v7.1.0  MATEKF722SE (a1b2c3d)",
+        "Received gps_min_sats 7", "Received nav_wp_max_safe_distance 150m",
+        "Received (raw) inav_max_eph_epv 800", "Start poller"}) {
+    EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
+  }
   h.core.logger().stop();
   const std::string text = testsupport::read_file(h.core.logger().current_path());
   EXPECT_NE(text.find("\"init\""), std::string::npos);
@@ -123,14 +165,18 @@ TEST(Identification, Inav7ReachesThePollerInOrder) {
 }
 
 TEST(Identification, ModelMapHitSkipsTheMixer) {
+  ConfFolder conf;
+  conf.put("modelmap.txt", "# the user's wing\nSIMFC|8\n");
   CoreHarness h(quiet(SimFc::Profile::inav7()));
-  h.core.identification().model_map().add_line("SIMFC|8");
   ASSERT_TRUE(identify(h));
   const auto got = chain(h);
   EXPECT_EQ(first(got, 4), names({C::IDENT, C::API_VERSION, C::NAME, C::BOARD_INFO}));
+  EXPECT_FALSE(has(got, mspcmds::name(C::INAV_MIXER)));
   EXPECT_EQ(h.state().ident.vers.mrtype, 8);
   // A fixed wing asks for its own navigation record.
-  EXPECT_NE(std::find(got.begin(), got.end(), mspcmds::name(C::FW_CONFIG)), got.end());
+  EXPECT_TRUE(has(got, mspcmds::name(C::FW_CONFIG)));
+  EXPECT_FALSE(has(got, mspcmds::name(C::NAV_POSHOLD)));
+  EXPECT_TRUE(h.calls().contains("NavConfig.setup(16)")) << h.calls().text();
   EXPECT_EQ(h.fc.overlapping_requests(), 0);
 }
 
@@ -149,24 +195,41 @@ TEST(Identification, ResetIdentifiesTheNextFirmwareAfresh) {
     p.state.sensors = 1 | 2 | 4;
   });
   h.fc.clear_log();
+  const testsupport::LogTail log;
   h.core.identification().reset();
+  // Everything the INAV identification learnt is back at its start value.
   const auto& id = h.state().ident;
+  const AppState fresh;
   EXPECT_EQ(h.state().msp.status_cmd, C::STATUS);
   EXPECT_EQ(id.fc_kind, mw_chooser::MWVAR::AUTO);
   EXPECT_FALSE(id.api_capable);
-  EXPECT_EQ(id.arm_mask, 0u);
+  EXPECT_FALSE(id.inav);
+  EXPECT_FALSE(id.store_capable);
+  EXPECT_EQ(id.navcaps, 0u);
+  EXPECT_EQ(id.max_wps, fresh.ident.max_wps);
+  EXPECT_EQ(id.arm_mask | id.angle_mask | id.horz_mask | id.ph_mask | id.rth_mask | id.wp_mask, 0u);
+  EXPECT_TRUE(id.boxnames.empty());
+  EXPECT_EQ(id.nav_events, 0u);
+  EXPECT_FALSE(h.core.link().use_v2);
   ASSERT_TRUE(identify(h));
   // MultiWii: API_VERSION refused, then its box names, MISC, STATUS and NAV_CONFIG.
-  EXPECT_EQ(first(chain(h), 6),
+  const auto got = chain(h);
+  EXPECT_EQ(first(got, 6),
             names({C::IDENT, C::API_VERSION, C::BOXNAMES, C::MISC, C::STATUS, C::NAV_CONFIG}));
+  // Nothing of INAV's is asked of it, and all of it in MSP v1.
+  for (C inav : {C::NAME, C::FC_VARIANT, C::FEATURE, C::WP_GETINFO, C::ACTIVEBOXES,
+                 C::COMMON_SETTING, C::INAV_STATUS, C::STATUS_EX, C::NAV_POSHOLD}) {
+    EXPECT_EQ(h.fc.count(code(inav)), 0) << mspcmds::name(inav);
+  }
+  for (const auto& f : h.fc.requests()) EXPECT_EQ(f.proto, frame_parser::Proto::msp_v1);
   EXPECT_FALSE(id.api_capable);
   EXPECT_FALSE(id.inav);
   EXPECT_EQ(id.navcaps, 7u);
+  EXPECT_EQ(id.max_wps, 60u);  // from its NAV_CONFIG
+  EXPECT_EQ(id.ph_mask, uint64_t{1} << 8);
+  EXPECT_EQ(id.rth_mask, uint64_t{1} << 7);
+  EXPECT_EQ(log.lines_with("set mrtype=3 cap =10").size(), 1u) << log.text();
   EXPECT_EQ(h.fc.overlapping_requests(), 0);
-}
-
-bool has(const std::vector<std::string>& v, std::string_view n) {
-  return std::find(v.begin(), v.end(), n) != v.end();
 }
 
 // One firmware variation: what the chain must and must not ask, and the status command.
@@ -295,6 +358,147 @@ TEST(Identification, RefusedOrCutRepliesStillEndInPolling) {
       }));
     }
   }
+}
+
+// The last entry of the neighbour log that begins with `prefix`.
+std::string last_of(const NeighbourLog& log, std::string_view prefix) {
+  std::string out;
+  for (const auto& e : log.entries()) {
+    if (e.starts_with(prefix)) out = e;
+  }
+  return out;
+}
+
+// The navigation-configuration window's apply of each firmware family: the record goes to
+// the controller, is kept there, comes back and reaches the window and the editor.
+TEST(Identification, NavConfigApplyWritesTheRecordAndReadsItBack) {
+  using P = SimFc::Profile;
+  struct Family {
+    const char* what;
+    P profile;
+    std::function<void(CoreHarness&)> apply;
+    C set, get;
+    std::vector<C> order;  // of SET, EEPROM_WRITE and the record request
+    std::function<SimFc::Bytes(const SimFc::State&)> stored;
+    SimFc::Bytes want;
+    std::string shown;  // in the window's update
+    const char* speed;  // the editor's leg speed, when the record carries one
+  };
+  MSP_NAV_POSHOLD ph;
+  ph.max_auto_speed = 450;
+  ph.max_manual_speed = 600;
+  ph.mc_hover_throttle = 1450;
+  MSP_FW_CONFIG fw;
+  fw.cruise_throttle = 1500;
+  fw.min_throttle = 1100;
+  fw.max_throttle = 1800;
+  fw.loiter_radius = 5000;
+  MSP_NAV_CONFIG nc;
+  nc.wp_radius = 300;
+  nc.safe_wp_distance = 400;
+  nc.nav_speed_max = 500;
+  nc.rth_altitude = 50;
+  nc.max_wp_number = 40;
+  P plane = P::inav7();
+  plane.platform_type = 1;  // INAV_MIXER names an airplane
+  const std::vector<Family> families = {
+      {"INAV multirotor",
+       P::inav7(),
+       [&](CoreHarness& h) { h.core.identification().mr_update_config(&h.fakes.nav_config, &ph); },
+       C::SET_NAV_POSHOLD,
+       C::NAV_POSHOLD,
+       {C::SET_NAV_POSHOLD, C::EEPROM_WRITE, C::NAV_POSHOLD},
+       [](const SimFc::State& s) { return s.nav_poshold; },
+       sede::write(ph),
+       "NavConfig.mr_update({user_control_mode=0 max_auto_speed=450 max_manual_speed=600 "
+       "mc_hover_throttle=1450})",
+       "ListBox.set_mission_speed(4.5)"},
+      {"INAV fixed wing",
+       plane,
+       [&](CoreHarness& h) { h.core.identification().fw_update_config(&h.fakes.nav_config, &fw); },
+       C::SET_FW_CONFIG,
+       C::FW_CONFIG,
+       {C::SET_FW_CONFIG, C::EEPROM_WRITE, C::FW_CONFIG},
+       [](const SimFc::State& s) { return s.fw_config; },
+       sede::write(fw),
+       "NavConfig.fw_update({cruise_throttle=1500 min_throttle=1100 max_throttle=1800 "
+       "loiter_radius=5000})",
+       nullptr},
+      {"MultiWii",
+       P::multiwii(),
+       [&](CoreHarness& h) { h.core.identification().mw_update_config(&h.fakes.nav_config, &nc); },
+       C::SET_NAV_CONFIG,
+       C::NAV_CONFIG,
+       {C::SET_NAV_CONFIG, C::NAV_CONFIG, C::EEPROM_WRITE},
+       [](const SimFc::State& s) { return s.nav_config; },
+       sede::write(nc),
+       "NavConfig.mw_update({wp_radius=300 safe_wp_distance=400 rth_altitude=50 "
+       "max_wp_number=40})",
+       "ListBox.set_mission_speed(5)"},
+  };
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.what);
+    // Before the box names nothing is connected: an apply sends nothing.
+    CoreHarness h(quiet(f.profile));
+    for (const auto& other : families) other.apply(h);
+    EXPECT_TRUE(h.state().msp.queue.empty());
+
+    ASSERT_TRUE(identify(h));
+    // Only this family's event is connected.
+    for (const auto& other : families) {
+      if (&other != &f) other.apply(h);
+    }
+    EXPECT_TRUE(h.state().msp.queue.empty());
+
+    h.fc.clear_log();
+    h.calls().clear();
+    f.apply(h);
+    ASSERT_TRUE(h.run_until([&] {
+      return h.fc.count(code(f.get)) == 1 && h.calls().contains(f.shown) &&
+             h.fc.state().eeprom_writes == 1;
+    })) << h.calls().text();
+    std::vector<C> order;
+    for (const auto& r : h.fc.requests()) {
+      const auto c = static_cast<C>(r.cmd);
+      if (c == f.set || c == f.get || c == C::EEPROM_WRITE) order.push_back(c);
+    }
+    EXPECT_EQ(order, f.order);
+    const auto reqs = h.fc.requests();
+    const auto set = std::find_if(reqs.begin(), reqs.end(),
+                                  [&](const SimFc::Frame& r) { return r.cmd == code(f.set); });
+    ASSERT_NE(set, reqs.end());
+    EXPECT_EQ(set->payload, f.want);
+    EXPECT_EQ(f.stored(h.fc.state()), f.want);
+    EXPECT_EQ(h.fc.state().eeprom_writes, 1);
+    if (f.speed) EXPECT_TRUE(h.calls().contains(f.speed)) << h.calls().text();
+    EXPECT_EQ(h.fc.overlapping_requests(), 0);
+  }
+}
+
+TEST(Identification, NavConfigApplyRefusesAMissingWindowOrRecord) {
+  CoreHarness h(quiet(SimFc::Profile::inav7()));
+  ASSERT_TRUE(identify(h));
+  MSP_NAV_POSHOLD ph;
+  const testsupport::LogCapture warnings;
+  auto& id = h.core.identification();
+  id.mr_update_config(nullptr, &ph);
+  id.mr_update_config(&h.fakes.nav_config, nullptr);
+  EXPECT_TRUE(h.state().msp.queue.empty());
+  EXPECT_NE(warnings.text.find("mr_update_config: mw != NULL"), std::string::npos) << warnings.text;
+  EXPECT_NE(warnings.text.find("mr_update_config: pcfg != NULL"), std::string::npos)
+      << warnings.text;
+}
+
+// After the reset the events wait for the next controller's box names.
+TEST(Identification, ResetDisconnectsTheNavConfigEvents) {
+  CoreHarness h(quiet(SimFc::Profile::inav7()));
+  ASSERT_TRUE(identify(h));
+  ASSERT_NE(h.state().ident.nav_events, 0u);
+  h.state().link.serstate = TOVOSERSTATE::NONE;
+  h.core.identification().reset();
+  MSP_NAV_POSHOLD ph;
+  h.core.identification().mr_update_config(&h.fakes.nav_config, &ph);
+  EXPECT_TRUE(h.state().msp.queue.empty());
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "conf_folder.hpp"
 #include "core/vehicle/msp_status.hpp"
 #include "core_harness.hpp"
 #include "le_bytes.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
 
+using testsupport::ConfFolder;
 using testsupport::CoreHarness;
 using C = MSPCmds;
 using Bytes = std::vector<uint8_t>;
@@ -36,6 +40,27 @@ Bytes inav_status(uint16_t sensors, uint64_t boxes, uint8_t profile, uint32_t fl
   le::Writer w;
   w.u16(0).u16(0).u16(sensors).u16(17).u8(profile).u32(flags).u64(boxes);
   return w.take();
+}
+
+// How many sounds of that file were played.
+size_t played(const NeighbourLog& log, std::string_view file) {
+  const std::string tail = "/" + std::string(file) + ")";
+  size_t n = 0;
+  for (const auto& e : log.entries()) {
+    if (e.starts_with("AudioPlayer.play(") && e.ends_with(tail)) ++n;
+  }
+  return n;
+}
+
+// The alarm sounds where the lookup finds them.
+void sounds(ConfFolder& conf) {
+  conf.put("bleet.ogg", "bleet");
+  conf.put("beep-sound.ogg", "beep");
+}
+
+std::string mark(const char* label, const char* colour) {
+  return std::string("MainWindow.set_label_markup(") + label + ", <span foreground = \"" + colour +
+         "\">▌</span>)";
 }
 
 // A core that knows its boxes (ARM bit 0, ANGLE 1, HORIZON 2, POSHOLD 3, RTH 4, WP 5).
@@ -160,6 +185,7 @@ TEST(MspStatus, FirstInavStatusAsksFixedWingConfigAndStartsPolling) {
   EXPECT_EQ(st.link.serstate, TOVOSERSTATE::POLLER);
   ASSERT_TRUE(h.run_until([&] { return h.fc.count(code(C::FW_CONFIG)) == 1; }));
   EXPECT_EQ(h.fc.requests().front().cmd, code(C::FW_CONFIG));
+  EXPECT_EQ(h.fc.overlapping_requests(), 0);
   EXPECT_TRUE(h.calls().contains("MainWindow.set_label(fmode, Angle)")) << h.calls().text();
 }
 
@@ -172,31 +198,46 @@ TEST(MspStatus, ReturnHomeNewlySetWhileArmed) {
   EXPECT_EQ(st.flight.pos_state, 0u);
   reply(h, C::INAV_STATUS, inav_status(3, 1 | 16, 0, 0x4));
   EXPECT_EQ(st.flight.pos_state, AppState::Flight::POS_RTH);
+
+  // Return home and position hold newly set together: return home alone decides.
+  st.flight.pos_state = 0;
+  reply(h, C::INAV_STATUS, inav_status(3, 1, 0, 0x4));
+  reply(h, C::INAV_STATUS, inav_status(3, 1 | 8 | 16, 0, 0x4));
+  EXPECT_EQ(st.flight.pos_state, AppState::Flight::POS_RTH);
+  // A mode already on raises nothing; one newly set does, only while armed.
+  reply(h, C::INAV_STATUS, inav_status(3, 1 | 8 | 16 | 32, 0, 0x4));
+  EXPECT_EQ(st.flight.pos_state, AppState::Flight::POS_RTH | AppState::Flight::POS_WP);
+  st.flight.pos_state = 0;
+  reply(h, C::INAV_STATUS, inav_status(3, 0, 0, 0));
+  reply(h, C::INAV_STATUS, inav_status(3, 16, 0, 0));
+  EXPECT_EQ(st.flight.pos_state, 0u);
 }
 
 TEST(MspStatus, HardwareFailureAlarmAndSensorStatus) {
+  ConfFolder conf;
+  sounds(conf);
   CoreHarness h;
   auto& st = h.state();
   st.status.sensors_reported = true;
   known_boxes(h, C::INAV_STATUS);
+  // ACC, BARO, GPS and the hardware failure.
   reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
   auto& log = h.calls();
+  EXPECT_EQ(played(log, "bleet.ogg"), 1u) << log.text();
+  EXPECT_EQ(log.count("MapView.set_warning_text(SENSOR FAILURE)"), 1u) << log.text();
   EXPECT_EQ(log.count("NavStatus.hw_failure(1)"), 1u) << log.text();
   for (const char* l : {"gyro_sts", "acc_sts", "baro_sts", "gps_sts"}) {
-    EXPECT_TRUE(log.contains(std::string("MainWindow.set_label_markup(") + l +
-                             ", <span foreground = \"green\">▌</span>)"))
-        << l << log.text();
+    EXPECT_TRUE(log.contains(mark(l, "green"))) << l << log.text();
   }
-  for (const char* l : {"mag_sts", "sonar_sts"}) {
-    EXPECT_TRUE(log.contains(std::string("MainWindow.set_label_markup(") + l +
-                             ", <span foreground = \"red\">▌</span>)"))
-        << l;
-  }
+  for (const char* l : {"mag_sts", "sonar_sts"}) EXPECT_TRUE(log.contains(mark(l, "red"))) << l;
   EXPECT_TRUE(st.status.hw_failure_seen);
   ASSERT_TRUE(h.run_until([&] { return h.fc.count(code(C::SENSOR_STATUS)) == 1; }));
   // The same word again raises nothing more.
   reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
   EXPECT_EQ(log.count("NavStatus.hw_failure("), 1u);
+  EXPECT_EQ(played(log, "bleet.ogg"), 1u);
+  EXPECT_EQ(log.count("MapView.set_warning_text("), 1u);
+  EXPECT_EQ(h.fc.overlapping_requests(), 0);
 
   // SENSOR_STATUS with byte 0 = 0 shows arm_warn, and the popover lists the sensors.
   reply(h, C::SENSOR_STATUS, Bytes{0, 1, 1, 2, 3, 1, 0, 4, 9});
@@ -209,15 +250,59 @@ TEST(MspStatus, HardwareFailureAlarmAndSensorStatus) {
 }
 
 TEST(MspStatus, NoSensorRequestInTelemetry) {
+  ConfFolder conf;
+  sounds(conf);
   CoreHarness h;
   auto& st = h.state();
   st.status.sensors_reported = true;
   st.link.serstate = TOVOSERSTATE::TELEM;
   known_boxes(h, C::INAV_STATUS);
   reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
+  // The alarm as on a polled link, but no question goes to a telemetry source.
+  EXPECT_EQ(played(h.calls(), "bleet.ogg"), 1u) << h.calls().text();
+  EXPECT_TRUE(h.calls().contains("MapView.set_warning_text(SENSOR FAILURE)"));
   EXPECT_EQ(h.calls().count("NavStatus.hw_failure(1)"), 1u);
   EXPECT_TRUE(st.msp.queue.empty());
+  testsupport::pump_for(50);
   EXPECT_EQ(h.fc.count(code(C::SENSOR_STATUS)), 0);
+}
+
+// The repair, and the link's reset: a failure on the next connection alarms afresh.
+TEST(MspStatus, RepairAndClearedSensorArray) {
+  ConfFolder conf;
+  sounds(conf);
+  CoreHarness h(CoreHarness::closed());
+  auto& st = h.state();
+  auto& log = h.calls();
+  const testsupport::LogTail logged;
+  st.status.sensors_reported = true;
+  known_boxes(h, C::INAV_STATUS);
+  reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
+  st.status.hw_status[0] = 0;
+  reply(h, C::INAV_STATUS, inav_status(0x000B, 0, 0, 0));
+  EXPECT_EQ(played(log, "beep-sound.ogg"), 1u) << log.text();
+  EXPECT_EQ(log.last(), mark("sonar_sts", "red"));
+  EXPECT_TRUE(log.contains("MapView.set_warning_text()"));
+  EXPECT_TRUE(log.contains("NavStatus.hw_failure(0)"));
+  EXPECT_EQ(st.status.hw_status[0], 1);
+  // Both changes ask for the sensors' health (a closed link drops the request).
+  EXPECT_EQ(logged.lines_with("request sensor info").size(), 2u) << logged.text();
+
+  reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
+  ASSERT_EQ(played(log, "bleet.ogg"), 2u);
+  log.clear();
+  h.core.msp_status().clear_sensor_array();
+  EXPECT_EQ(st.status.broken, 0);
+  const std::vector<std::string> blank = {
+      "MainWindow.set_label(gyro_sts,  )", "MainWindow.set_label(acc_sts,  )",
+      "MainWindow.set_label(baro_sts,  )", "MainWindow.set_label(mag_sts,  )",
+      "MainWindow.set_label(gps_sts,  )",  "MainWindow.set_label(sonar_sts,  )"};
+  EXPECT_EQ(log.entries(), blank);
+  // The next connection's first status with the failure raises the alarm again.
+  st.status.sensors_reported = false;
+  st.link.serstate = TOVOSERSTATE::NORMAL;
+  reply(h, C::INAV_STATUS, inav_status(0x800B, 0, 0, 0));
+  EXPECT_EQ(played(log, "bleet.ogg"), 1u) << log.text();
 }
 
 }  // namespace
