@@ -247,6 +247,7 @@ const std::vector<Call>& calls() {
       CALL("NavStatus.announce(5)", n.nav_status().announce(5)),
       CALL("NavStatus.annul()", n.nav_status().annul()),
       CALL("NavStatus.arm_status(Throttle)", n.nav_status().arm_status("Throttle")),
+      CALL("NavStatus.audio_test()", n.nav_status().audio_test()),
       CALL("NavStatus.cg_on()", n.nav_status().cg_on()),
       CALL("NavStatus.comp_gps({range=120 direction=-45 update=1}, true)",
            n.nav_status().comp_gps({120, -45, 1}, true)),

@@ -36,6 +36,7 @@ class RecordingNavStatus : public NavStatus, protected Recorder {
   void announce(uint8_t spk) override { rec("announce", spk); }
   void annul() override { rec("annul"); }
   void arm_status(std::string_view text) override { rec("arm_status", text); }
+  void audio_test() override { rec("audio_test"); }
   void cg_on() override { rec("cg_on"); }
   void comp_gps(const MSP_COMP_GPS& cg, bool visible) override { rec("comp_gps", cg, visible); }
   void current(const CurrData& curr, int unit) override { rec("current", curr, unit); }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "link/protocol/msp_cmds.hpp"
 #include "link/protocol/mw_chooser_fc.hpp"
 #include "telemetry/telem_records.hpp"
+#include "telemetry/vcol.hpp"
 #include "telemetry/vers_info.hpp"
 
 struct AppState {
@@ -48,6 +50,7 @@ struct AppState {
     uint32_t inhibit_cookie = 0;  // the screen, idle and suspend inhibit held (0: none)
     bool error_shown = false;     // a link error is shown in the status bar
     bool quitting = false;        // the quit sequence has begun
+    bool replay_paused = false;   // the running replay is paused
   };
 
   // The tick counter and the marks taken from it.
@@ -142,6 +145,23 @@ struct AppState {
 
   struct Battery {
     int level = -1;  // index of the current battery level (-1: none yet)
+    static constexpr size_t N_SAMPLES = 12;
+    std::array<float, N_SAMPLES> samples{};  // the latest voltages (V), oldest first
+    size_t n_samples = 0;                    // how many of them are held
+    // The cell count is fixed by the connection's first usable voltage; the connection
+    // reset clears the flag.
+    bool cells_detected = false;
+    int cells = 0;
+    CurrData curr;  // current and consumption as last reported
+    // The levels, highest first, their pack thresholds set with the cell count.
+    std::shared_ptr<VCol> vcol = VCol::create();
+  };
+
+  // The periodic announcements.
+  struct Speech {
+    bool audio_enabled = false;                   // the audio toggle is on
+    uint64_t timer = 0;                           // the announcement timer (0: not running)
+    TOVOSPEAKER_API api = TOVOSPEAKER_API::NONE;  // the speech back end chosen at start
   };
 
   // What the window shows of itself and the map.
@@ -163,6 +183,7 @@ struct AppState {
   Status status;
   Flight flight;
   Battery battery;
+  Speech speech;
   TelemStats stats;
   Window window;
   Radar radar;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/check.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/dbus/tovo_server.hpp"
@@ -22,6 +23,8 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       timers_(timers),
       settings_(store_or_default(std::move(settings))),
       link_(MWSerial::create()),
+      battery_(*this),
+      announcements_(*this),
       link_stats_(state_, *link_, neighbours_),
       msp_(*this),
       dispatcher_(*this),
@@ -57,6 +60,14 @@ void TovoCore::set_error_status(std::optional<std::string_view> text) {
   }
 }
 
+void TovoCore::check_media_player() {
+  const auto player = settings_->get_mediap();
+  if (player == "false" || player == "none") {
+    TovoLog::message("Beeps disabled\n");
+    state_.window.beeps = false;
+  }
+}
+
 void TovoCore::set_serstate(TOVOSERSTATE state) {
   state_.link.serstate = state;
   state_.ticks.last_req = state_.ticks.counter;
@@ -73,6 +84,8 @@ void TovoCore::warning_box(std::string_view markup, MessageType type, int timeou
 }
 
 void TovoCore::play_alarm_sound(std::string_view sound_file) {
+  const char* sfn = sound_file.data();
+  TOVO_RETURN_IF_FAIL(sfn != NULL);
   if (!state_.window.beeps) return;
   if (auto path = TovoUtils::find_conf_file(sound_file)) neighbours_.audio_player().play(*path);
 }

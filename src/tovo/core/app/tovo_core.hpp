@@ -88,6 +88,11 @@ class TovoCore : public TovoHost {
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);
+  // Alarm sounds off when "media-player" is "false" or "none"; the window calls it once
+  // while it is built, after the settings are read.
+  void check_media_player();
+  // "audio_cb" toggled: the periodic announcements on or off.
+  void on_audio_toggled(bool active) { announcements_.audio_toggled(active); }
 
   // ---- TovoHost ----
   TOVOSERSTATE get_serstate() const override { return state_.link.serstate; }

@@ -72,6 +72,8 @@ class NavStatus {
   virtual void annul() = 0;
   // Speaks the text of what blocks arming.
   virtual void arm_status(std::string_view text) = 0;
+  // Queues the audio test phrase.
+  virtual void audio_test() = 0;
   // Range and bearing to home are valid for announcements from now on.
   virtual void cg_on() = 0;
   // Range and bearing to home.
@@ -125,6 +127,7 @@ class NullNavStatus : public NavStatus {
   void announce(uint8_t) override {}
   void annul() override {}
   void arm_status(std::string_view) override {}
+  void audio_test() override {}
   void cg_on() override {}
   void comp_gps(const MSP_COMP_GPS&, bool) override {}
   void current(const CurrData&, int) override {}

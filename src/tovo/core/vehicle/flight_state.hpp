@@ -19,4 +19,8 @@ class FlightState {
   // The map's warning text, and its end.
   void map_show_warning(const char* /*text*/) {}
   void map_hide_warning() {}
+  // Raises the flight's maximum current (0.01 A) when exceeded; the odometer fills it.
+  void update_max_amps(uint16_t /*centi_amps*/) {}
+  // One satellite announcement (alert bits; 0 a plain one); the satellite alerts fill it.
+  void gps_alert(uint8_t /*bits*/) {}
 };
