@@ -15,7 +15,14 @@ CoreHarness::CoreHarness(Options options)
   if (!options.handlers) {
     for (const auto& r : core.dispatcher().rows()) core.dispatcher().set_handler(r.cmd, nullptr);
   }
-  fc.start_pty();
+  if (options.start_sim) {
+    if (options.tcp) {
+      fc.start_tcp(options.tcp_port);
+    } else {
+      fc.start_pty();
+    }
+  }
+  if (options.supervise) core.start_tick();
   if (options.open) {
     std::string error;
     if (!core.link().open(fc.device(), 115200, error)) {
@@ -37,8 +44,13 @@ bool CoreHarness::run_until(const std::function<bool()>& done, int timeout_ms) {
 void CoreHarness::tick(unsigned n) {
   for (unsigned i = 0; i < n; ++i) {
     timers.advance(100);
-    ++core.state().ticks.counter;
+    if (!core.supervision().running()) ++core.state().ticks.counter;
   }
+}
+
+void CoreHarness::connect() {
+  core.device_chooser().set_text(fc.device());
+  core.link_manager().connect_serial();
 }
 
 std::vector<uint32_t> CoreHarness::requested() const {

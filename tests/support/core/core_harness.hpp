@@ -30,6 +30,13 @@ class CoreHarness {
     // The rows' handlers; without them a reply asks for nothing more, so a test of the
     // queue alone sees only the requests it made.
     bool handlers = true;
+    // The simulator listens on "tcp://127.0.0.1:<tcp_port>" (0: a free port) instead of a
+    // pty; with start_sim false it is not started at all (a test starts it later).
+    bool tcp = false;
+    uint16_t tcp_port = 0;
+    bool start_sim = true;
+    // The supervision tick runs on the manual timers; tick(n) then only moves the clock.
+    bool supervise = false;
   };
   // A core whose main link stays closed.
   static Options closed() {
@@ -67,6 +74,8 @@ class CoreHarness {
   bool run_until(const std::function<bool()>& done, int timeout_ms = 10000);
   // n supervision ticks.
   void tick(unsigned n = 1);
+  // The chooser's text set to the simulator's device, then the connect button.
+  void connect();
 
   AppState& state() { return core.state(); }
   MspQueue& msp() { return core.msp(); }

@@ -176,6 +176,16 @@ struct AppState {
     int reader_state = -1;
   };
 
+  // What the link manager and the supervision tick keep of the connection.
+  struct Conn {
+    bool auto_connect = false;    // the chooser's device is tried every 5 s while closed
+    bool raw_log = false;         // the main link's traffic goes to a raw log
+    uint8_t open_failures = 0;    // failed opens, modulo 12
+    bool mqtt_connected = false;  // the broker source stands in for the main link
+    bool replay_paused = false;
+    int64_t armed_time = 0;  // seconds armed in this flight; -1 after link down (shown 00:00)
+  };
+
   Link link;
   Ticks ticks;
   Msp msp;
@@ -187,6 +197,7 @@ struct AppState {
   TelemStats stats;
   Window window;
   Radar radar;
+  Conn conn;
   const cli::Options opts;
 
   explicit AppState(cli::Options options = {}) : opts(std::move(options)) {}

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/tovo_core.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "base/check.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/dbus/tovo_server.hpp"
+#include "core/desktop/power_state.hpp"
 #include "core/desktop/tovo_notify.hpp"
+#include "link/discovery/dev_manager.hpp"
 
 namespace {
 
@@ -29,7 +32,20 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       msp_(*this),
       dispatcher_(*this),
       identification_(*this),
-      msp_status_(*this) {
+      msp_status_(*this),
+      device_chooser_(DeviceChooser::Rules{
+          [this](std::string_view device) {
+            const auto& o = state_.opts;
+            if (!o.forward_to.empty() && device == o.forward_to) return true;
+            return std::find(o.radar_devices.begin(), o.radar_devices.end(), device) !=
+                   o.radar_devices.end();
+          },
+          [this] { return settings_->get_devices().value_or(std::vector<std::string>{}); }}),
+      video_devices_([this] {
+        return (state_.opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::VIDEO)) != 0;
+      }),
+      link_manager_(*this),
+      supervision_(*this) {
   identification_.install(dispatcher_);
   msp_status_.install(dispatcher_);
   serial_event_ = link_->signal_serial_event().connect(
@@ -39,8 +55,33 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
 }
 
 TovoCore::~TovoCore() {
+  dev_added_.disconnect();
+  dev_removed_.disconnect();
+  power_alert_.disconnect();
   serial_event_.disconnect();
   link_->close();
+}
+
+void TovoCore::reboot_link() { link_manager_.reboot_link(); }
+
+void TovoCore::set_dev_manager(std::shared_ptr<DevManager> manager) {
+  dev_added_.disconnect();
+  dev_removed_.disconnect();
+  dev_manager_ = std::move(manager);
+  if (!dev_manager_) return;
+  dev_added_ = dev_manager_->signal_device_added().connect([this](const std::string& device) {
+    device_chooser_.device_added(device, link_->get_available());
+  });
+  dev_removed_ = dev_manager_->signal_device_removed().connect(
+      [this](const std::string& device) { device_chooser_.device_removed(device); });
+  device_chooser_.build(dev_manager_->get_serial_devices(), dev_manager_->get_bt_serial_devices());
+}
+
+void TovoCore::set_power_state(PowerState* power) {
+  power_alert_.disconnect();
+  if (!power) return;
+  power_alert_ = power->signal_host_power_alert().connect(
+      [this](const std::string& text) { link_manager_.on_host_power_alert(text); });
 }
 
 TovoNotify* TovoCore::notify() {

@@ -18,10 +18,14 @@
 #include "core/app/app_state.hpp"
 #include "core/app/timers.hpp"
 #include "core/app/tovo_host.hpp"
+#include "core/connection/device_chooser.hpp"
 #include "core/connection/dispatcher.hpp"
 #include "core/connection/identification.hpp"
+#include "core/connection/link_manager.hpp"
 #include "core/connection/link_stats.hpp"
 #include "core/connection/msp_queue.hpp"
+#include "core/connection/supervision_tick.hpp"
+#include "core/connection/video_devices.hpp"
 #include "core/missions/mission_transfer.hpp"
 #include "core/neighbours/neighbours.hpp"
 #include "core/radar/radar_traffic.hpp"
@@ -33,6 +37,8 @@
 #include "core/vehicle/telemetry_replies.hpp"
 #include "link/transport/mw_serial.hpp"
 
+class DevManager;
+class PowerState;
 class TovoNotify;
 class TovoServer;
 
@@ -82,9 +88,23 @@ class TovoCore : public TovoHost {
   bool replay_running() const { return false; }
 
   // REBOOT acknowledged: takes the link down and reconnects a second later.
-  void reboot_link() {}
+  void reboot_link();
   // arm_warn clicked: the arming and hardware status in a popover.
   void on_arm_warn_clicked() { msp_status_.show_arm_status(); }
+
+  LinkManager& link_manager() { return link_manager_; }
+  DeviceChooser& device_chooser() { return device_chooser_; }
+  VideoDevices& video_devices() { return video_devices_; }
+  SupervisionTick& supervision() { return supervision_; }
+  // Starts the 100 ms supervision tick; the window does it once it is built.
+  void start_tick() { supervision_.start(); }
+  // The devices found go to the device chooser, which is built from them now. The manager
+  // must outlive the core or be replaced by null first.
+  void set_dev_manager(std::shared_ptr<DevManager> manager);
+  // The host power monitor's alert goes to the link manager's notice.
+  void set_power_state(PowerState* power);
+  // The replay actions' sensitivity (filled by the replays).
+  void set_replay_menus(bool /*sensitive*/) {}
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);
@@ -129,4 +149,10 @@ class TovoCore : public TovoHost {
   Identification identification_;
   MspStatus msp_status_;
   sigc::connection serial_event_;
+  DeviceChooser device_chooser_;
+  VideoDevices video_devices_;
+  LinkManager link_manager_;
+  SupervisionTick supervision_;
+  std::shared_ptr<DevManager> dev_manager_;
+  sigc::connection dev_added_, dev_removed_, power_alert_;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/connection/link_stats.hpp"
 
+#include <string>
+
+#include "base/tovo_log.hpp"
 #include "core/app/app_state.hpp"
 #include "core/neighbours/neighbours.hpp"
 #include "link/transport/mw_serial.hpp"
@@ -27,4 +30,16 @@ void LinkStats::init_sstats() {
   state_.stats = TelemStats{};
   neighbours_.telemetry_stats().annul();
   neighbours_.radio_status().annul();
+}
+
+void LinkStats::show_serial_stats() {
+  gen_serial_stats();
+  const auto& s = state_.stats;
+  const std::string msgs = std::to_string(s.msgs);
+  TovoLog::message(
+      "%.0fs, rx %lub, tx %lub, (%.0fb/s, %0.fb/s) to %d wait %d, avg poll loop %lu ms "
+      "messages %s\n",
+      s.elapsed, static_cast<unsigned long>(s.rxbytes), static_cast<unsigned long>(s.txbytes),
+      s.rxrate, s.txrate, static_cast<int>(s.timeouts), static_cast<int>(s.waits),
+      static_cast<unsigned long>(s.avg_cycle), msgs.c_str());
 }

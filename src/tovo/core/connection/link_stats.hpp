@@ -21,6 +21,8 @@ class LinkStats {
   // Refreshes first when messages were counted, then zeroes the cycle sums and every
   // figure, and blanks the statistics and radio panels.
   void init_sstats();
+  // Refreshes, then writes the statistics line to the program log.
+  void show_serial_stats();
 
  private:
   AppState& state_;

@@ -18,4 +18,7 @@ class RadarTraffic {
   // received it; `payload` is exactly the message's bytes.
   void handle_radar(MWSerial& /*link*/, MSPCmds /*cmd*/, std::span<const uint8_t> /*payload*/,
                     uint8_t /*dir*/, bool /*error*/) {}
+  // Ages every radar entry; the supervision tick calls it every 10 s (filled by the radar
+  // traffic).
+  void age() {}
 };

@@ -23,4 +23,12 @@ class FlightState {
   void update_max_amps(uint16_t /*centi_amps*/) {}
   // One satellite announcement (alert bits; 0 a plain one); the satellite alerts fill it.
   void gps_alert(uint8_t /*bits*/) {}
+  // The display reset; also the mission when `clear_mission` (filled by the flight state).
+  void hard_display_reset(bool /*clear_mission*/) {}
+  // Forgets the home (filled by the flight state).
+  void init_have_home() {}
+  // Hides the waypoint-editing texts and marks on the map (filled by the flight state).
+  void map_hide_wp() {}
+  // "reboot" and "terminal" follow the link and the arming (filled by the flight state).
+  void reboot_status() {}
 };
