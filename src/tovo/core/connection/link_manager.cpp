@@ -367,13 +367,17 @@ void LinkManager::init_state() {
 
 void LinkManager::set_pmask_poller(MWSerialPMask mask) {
   auto& link = core_.state().link;
-  pmask_ = mask;
-  if (mask == MWSerialPMask::INAV || mask == MWSerialPMask::AUTO) {
+  const bool polled = mask == MWSerialPMask::INAV || mask == MWSerialPMask::AUTO;
+  if (polled) {
     link.no_poll = false;
   } else {
-    link.no_poll_saved = link.no_poll;
+    // What a passive protocol forced is not the value to come back to: the choice is
+    // applied again at each connection, and one passive protocol may follow another.
+    if (!forced_) link.no_poll_saved = link.no_poll;
     link.no_poll = true;
   }
+  forced_ = !polled;
+  pmask_ = mask;
   core_.link().set_pmask(mask);
   core_.link().set_auto_mpm(mask == MWSerialPMask::AUTO);
 }

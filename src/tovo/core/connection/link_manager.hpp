@@ -87,6 +87,7 @@ class LinkManager {
   TovoCore& core_;
   std::shared_ptr<TovoMQTT> mqtt_;
   std::optional<MWSerialPMask> pmask_;  // none until the chooser reports one
+  bool forced_ = false;                 // a passive protocol forced no-poll
   bool session_ = false;                // a connection was made and not yet taken down
   Timers::Id autocon_timer_ = 0, cli_timer_ = 0, fwd_timer_ = 0, reboot_timer_ = 0;
   uint8_t fwd_failures_ = 0;
