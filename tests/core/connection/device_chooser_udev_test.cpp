@@ -46,9 +46,8 @@ class ChooserBed : public testing::Test {
     const std::string devname = std::string("/dev/") + name;
     const char* props[] = {"ID_BUS", "usb", "DEVNAME", devname.c_str(), nullptr};
     const char* attrs[] = {"dev", "188:1", nullptr};
-    gobj::Str path{umockdev_testbed_add_devicev(bed_, "tty", name, nullptr,
-                                                const_cast<char**>(attrs),
-                                                const_cast<char**>(props))};
+    gobj::Str path{umockdev_testbed_add_devicev(
+        bed_, "tty", name, nullptr, const_cast<char**>(attrs), const_cast<char**>(props))};
     ++sent_;
     return path.get();
   }
@@ -88,13 +87,12 @@ TEST_F(ChooserBed, FollowsTheDevicesFound) {
   ASSERT_TRUE(h.core.link().get_available());
   const auto usb1 = add_usb_tty("ttyUSB1");
   settle();
-  EXPECT_EQ(chooser.entries(), (V{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB5", h.fc.device(),
-                                  "/dev/ttyUSB1"}));
+  EXPECT_EQ(chooser.entries(),
+            (V{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB5", h.fc.device(), "/dev/ttyUSB1"}));
   EXPECT_EQ(chooser.text(), h.fc.device());
 
   remove_tty(usb1);
-  EXPECT_EQ(chooser.entries(),
-            (V{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB5", h.fc.device()}));
+  EXPECT_EQ(chooser.entries(), (V{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB5", h.fc.device()}));
   EXPECT_EQ(chooser.text(), "/dev/ttyACM0");
   h.core.set_dev_manager(nullptr);
 }

@@ -96,6 +96,8 @@ TEST(LinkManager, ConnectOnAPtyIdentifiesAndPolls) {
   EXPECT_EQ(count_lines(log, "Connected " + dev + " false"), 1u);
   EXPECT_EQ(count_lines(log, "Serial ready"), 1u);
   EXPECT_FALSE(h.state().ident.vers.fc_var.value_or("").empty());
+  // The per-connection reset gives the editor the default speed.
+  EXPECT_TRUE(h.calls().contains("ListBox.set_mission_speed(2.5)")) << h.calls().text();
 }
 
 TEST(LinkManager, NoPollGoesToTelemetryAndSendsNothing) {
@@ -139,15 +141,14 @@ TEST(LinkManager, HangUpTakesTheLinkDownOnce) {
   for (const auto& e : h.calls().entries()) {
     if (e.rfind("MainWindow.set_menu_state(", 0) == 0) menus.push_back(e);
   }
-  const std::vector<std::string> want = {
-      "MainWindow.set_menu_state(store-mission, false)",
-      "MainWindow.set_menu_state(restore-mission, false)",
-      "MainWindow.set_menu_state(upload-mission, false)",
-      "MainWindow.set_menu_state(download-mission, false)",
-      "MainWindow.set_menu_state(navconfig, false)",
-      "MainWindow.set_menu_state(mission-info, false)",
-      "MainWindow.set_menu_state(upload-missions, false)",
-      "MainWindow.set_menu_state(navconfig, false)"};
+  const std::vector<std::string> want = {"MainWindow.set_menu_state(store-mission, false)",
+                                         "MainWindow.set_menu_state(restore-mission, false)",
+                                         "MainWindow.set_menu_state(upload-mission, false)",
+                                         "MainWindow.set_menu_state(download-mission, false)",
+                                         "MainWindow.set_menu_state(navconfig, false)",
+                                         "MainWindow.set_menu_state(mission-info, false)",
+                                         "MainWindow.set_menu_state(upload-missions, false)",
+                                         "MainWindow.set_menu_state(navconfig, false)"};
   EXPECT_EQ(menus, want);
   for (const char* panel : {"GPSInfoView.annul()", "NavStatus.annul()", "FlightBox.annul()",
                             "DirnBox.annul()", "MainWindow.set_arm_warn_visible(false)",
@@ -191,8 +192,9 @@ TEST(LinkManager, SpecialDevicesAreNeverOpened) {
     h.core.device_chooser().set_text(dev);
     h.core.link_manager().connect_serial();
     EXPECT_FALSE(h.core.link().get_available());
-    EXPECT_EQ(notices(h, "assigned to a special function (radar / forwarding).\nPlease choose "
-                         "another device, warning, 60"),
+    EXPECT_EQ(notices(h,
+                      "assigned to a special function (radar / forwarding).\nPlease choose "
+                      "another device, warning, 60"),
               1u)
         << h.calls().text();
     EXPECT_EQ(h.calls().count("MainWindow.set_button_label"), 0u);
@@ -415,8 +417,7 @@ TEST(LinkManager, HostPowerAlert) {
   h.core.link_manager().on_host_power_alert("Host battery <5%> & falling");
   EXPECT_TRUE(h.calls().contains("MainWindow.set_check_active(audio_cb, true)"));
   EXPECT_TRUE(h.calls().contains("NavStatus.host_power(Host battery <5%> & falling)"));
-  EXPECT_EQ(notices(h, "Host battery &lt;5%&gt; &amp; falling, error, 30"), 1u)
-      << h.calls().text();
+  EXPECT_EQ(notices(h, "Host battery &lt;5%&gt; &amp; falling, error, 30"), 1u) << h.calls().text();
 }
 
 TEST(LinkManager, StatisticsLine) {
@@ -428,8 +429,9 @@ TEST(LinkManager, StatisticsLine) {
   h.state().msp.cycle_count = 4;
   LogTail log;
   h.core.link_stats().show_serial_stats();
-  EXPECT_EQ(count_lines(log, "0s, rx 0b, tx 0b, (0b/s, 0b/s) to 3 wait 2, avg poll loop 225 ms "
-                             "messages 0"),
+  EXPECT_EQ(count_lines(log,
+                        "0s, rx 0b, tx 0b, (0b/s, 0b/s) to 3 wait 2, avg poll loop 225 ms "
+                        "messages 0"),
             1u)
       << log.text();
 }

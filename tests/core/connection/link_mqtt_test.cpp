@@ -56,8 +56,8 @@ TEST_F(LinkMqtt, BrokerStandsInForTheLink) {
   EXPECT_TRUE(h->calls().contains("MainWindow.set_check_active(autocon_cb, false)"));
   EXPECT_EQ(st.link.serstate, TOVOSERSTATE::NONE);
   EXPECT_TRUE(h->calls().contains("MainWindow.set_button_label(button1, Disconnect)"));
-  const std::string shown = "mqtt://craft:****@127.0.0.1:" + std::to_string(broker->port()) +
-                            "/" + kTopic;
+  const std::string shown =
+      "mqtt://craft:****@127.0.0.1:" + std::to_string(broker->port()) + "/" + kTopic;
   EXPECT_EQ(log.lines_with("Try connect " + shown).size(), 1u) << log.text();
   EXPECT_EQ(log.lines_with("Connected " + shown + " true").size(), 1u) << log.text();
   EXPECT_EQ(log.text().find(MosquittoBroker::PASSWORD), std::string::npos) << log.text();

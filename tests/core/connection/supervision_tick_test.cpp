@@ -68,8 +68,8 @@ TEST(SupervisionTick, MspTimeoutLimits) {
     unsigned quiet;  // ticks without a time-out; the next one times out
   };
   const Case cases[] = {
-      {C::NAME, 900, 9},             // a lost reply: resent at the 10th tick
-      {C::EEPROM_WRITE, 900, 27},    // a 2 s write is no time-out
+      {C::NAME, 900, 9},              // a lost reply: resent at the 10th tick
+      {C::EEPROM_WRITE, 900, 27},     // a 2 s write is no time-out
       {C::WP_MISSION_SAVE, 900, 27},  // nor is a mission save
       {C::NAME, 1500, 15},
       {C::NAME, 50, 1},  // below one tick: one tick still, not a resend at every tick
@@ -83,8 +83,8 @@ TEST(SupervisionTick, MspTimeoutLimits) {
     const std::vector<uint8_t> payload = {1, 2, 3};
     h.msp().queue_cmd(c.cmd, payload);
     h.msp().run_queue();
-    ASSERT_TRUE(h.fc.wait_for([&] { return h.fc.count(code(c.cmd)) == 1; },
-                              std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        h.fc.wait_for([&] { return h.fc.count(code(c.cmd)) == 1; }, std::chrono::seconds(10)));
     LogTail log;
     const uint64_t sent = tx_bytes(h);
     h.tick(c.quiet);
@@ -96,8 +96,8 @@ TEST(SupervisionTick, MspTimeoutLimits) {
     EXPECT_EQ(count_lines(log, line), 1u) << log.text();
     EXPECT_EQ(h.state().stats.timeouts, 1u);
     EXPECT_EQ(h.state().ticks.last_req, c.quiet + 1);
-    ASSERT_TRUE(h.fc.wait_for([&] { return h.fc.count(code(c.cmd)) == 2; },
-                              std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        h.fc.wait_for([&] { return h.fc.count(code(c.cmd)) == 2; }, std::chrono::seconds(10)));
     const auto reqs = h.fc.requests();
     EXPECT_EQ(reqs[reqs.size() - 1].payload, reqs[reqs.size() - 2].payload);
     EXPECT_EQ(reqs.back().payload, payload);
@@ -180,8 +180,7 @@ TEST(SupervisionTick, StoppedTelemetryAfterMspRestartsThePoller) {
   ASSERT_TRUE(h.run_until([&] { return h.state().link.serstate == TOVOSERSTATE::TELEM; }));
   h.fc.stop_streams();
   // In TELEM nothing more is asked, so once every frame written is decoded nothing follows.
-  ASSERT_TRUE(h.run_until(
-      [&] { return h.core.link().dump_stats().msgs >= h.fc.sent().size(); }));
+  ASSERT_TRUE(h.run_until([&] { return h.core.link().dump_stats().msgs >= h.fc.sent().size(); }));
   testsupport::drain();
   ASSERT_EQ(h.state().ticks.telem_start, 5u);
   ASSERT_FALSE(h.state().link.no_poll);
@@ -194,16 +193,14 @@ TEST(SupervisionTick, StoppedTelemetryAfterMspRestartsThePoller) {
   EXPECT_EQ(count_lines(log, "Restart poller on telemetry timeout"), 1u);
   EXPECT_EQ(h.state().ticks.telem_start, 0u);
   EXPECT_NE(h.state().link.serstate, TOVOSERSTATE::TELEM);
-  ASSERT_TRUE(h.fc.wait_for(
-      [&] { return h.fc.count(code(h.state().msp.status_cmd)) > status; },
-      std::chrono::seconds(10)));
+  ASSERT_TRUE(h.fc.wait_for([&] { return h.fc.count(code(h.state().msp.status_cmd)) > status; },
+                            std::chrono::seconds(10)));
   EXPECT_TRUE(h.run_until([&] { return h.state().link.serstate == TOVOSERSTATE::POLLER; }));
 }
 
 TEST(SupervisionTick, GpsStallRepeatsEveryIntervalAndIsSilentInAReplay) {
   // A sound file the alarm can find.
-  const std::string dir =
-      std::string(g_get_user_config_dir()) + "/" + TovoUtils::app_name();
+  const std::string dir = std::string(g_get_user_config_dir()) + "/" + TovoUtils::app_name();
   g_mkdir_with_parents(dir.c_str(), 0700);
   std::ofstream(dir + "/sat_alert.ogg") << "OggS";
   for (bool replay : {false, true}) {
@@ -221,8 +218,8 @@ TEST(SupervisionTick, GpsStallRepeatsEveryIntervalAndIsSilentInAReplay) {
     EXPECT_EQ(count_lines(log, "GPS stalled"), 0u);
     h.tick();
     EXPECT_EQ(count_lines(log, "GPS stalled"), 1u);
-    EXPECT_TRUE(
-        h.calls().contains("MainWindow.set_label_markup(gpslab, <span foreground = \"red\">⬤</span>)"));
+    EXPECT_TRUE(h.calls().contains(
+        "MainWindow.set_label_markup(gpslab, <span foreground = \"red\">⬤</span>)"));
     h.tick(20);
     EXPECT_EQ(count_lines(log, "GPS stalled"), 1u);
     h.tick();

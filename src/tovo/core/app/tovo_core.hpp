@@ -96,8 +96,17 @@ class TovoCore : public TovoHost {
   DeviceChooser& device_chooser() { return device_chooser_; }
   VideoDevices& video_devices() { return video_devices_; }
   SupervisionTick& supervision() { return supervision_; }
-  // Starts the 100 ms supervision tick; the window does it once it is built.
+  // Starts the 100 ms supervision tick; the window does it once it is built, then
+  // link_manager().start() for the forwarder, --connect and --auto-connect.
   void start_tick() { supervision_.start(); }
+  // What the window's link widgets are connected to: "button1" "clicked", the device
+  // chooser's entry "activate", "autocon_cb" "toggled", "dev_proto_combo" "changed" (the
+  // active id as a mask) and the CLI terminal's "on-exit".
+  void connect_serial() { link_manager_.connect_serial(); }
+  void on_chooser_activate() { link_manager_.on_chooser_activate(); }
+  void on_autocon_toggled(bool active) { link_manager_.on_autocon_toggled(active); }
+  void set_pmask_poller(MWSerialPMask mask) { link_manager_.set_pmask_poller(mask); }
+  void on_cli_exit() { link_manager_.on_cli_exit(); }
   // The devices found go to the device chooser, which is built from them now. The manager
   // must outlive the core or be replaced by null first.
   void set_dev_manager(std::shared_ptr<DevManager> manager);

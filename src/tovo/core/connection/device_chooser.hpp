@@ -63,11 +63,13 @@ class DeviceChooser {
   void device_added(std::string_view device, bool link_open);
   void device_removed(std::string_view device) { remove(device); }
 
+  // A device the rules keep out of the list (and off the main link).
+  bool special(std::string_view device) const { return rules_.special && rules_.special(device); }
+
   // Emitted after every change of the entries, the active entry or the text.
   sigc::signal<void()>& signal_changed() { return changed_; }
 
  private:
-  bool special(std::string_view device) const { return rules_.special && rules_.special(device); }
   void apply_preferred();
   void changed() { changed_.emit(); }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/connection/link_manager.hpp"
 
-#include <algorithm>
-
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/desktop/tovo_notify.hpp"
@@ -24,9 +22,9 @@ std::string fill(std::string_view fmt, const std::string& arg) {
 }
 
 // The actions that need a controller on the link, in the order link down disables them.
-constexpr const char* kControllerActions[] = {"store-mission", "restore-mission",
+constexpr const char* kControllerActions[] = {"store-mission",  "restore-mission",
                                               "upload-mission", "download-mission",
-                                              "navconfig", "mission-info"};
+                                              "navconfig",      "mission-info"};
 
 }  // namespace
 
@@ -67,13 +65,6 @@ bool LinkManager::active() const {
   return core_.link().get_available() || core_.state().conn.mqtt_connected;
 }
 
-bool LinkManager::is_special(std::string_view device) const {
-  const auto& opts = core_.state().opts;
-  if (!opts.forward_to.empty() && device == opts.forward_to) return true;
-  return std::find(opts.radar_devices.begin(), opts.radar_devices.end(), device) !=
-         opts.radar_devices.end();
-}
-
 void LinkManager::connect_serial() {
   if (active()) {
     close_link();
@@ -106,7 +97,7 @@ void LinkManager::open_link() {
   const std::string device = core_.device_chooser().text();
   st.link.serstate = TOVOSERSTATE::NONE;
 
-  if (is_special(device)) {
+  if (core_.device_chooser().special(device)) {
     core_.warning_box(
         "The selected device is assigned to a special function (radar / forwarding).\n"
         "Please choose another device",

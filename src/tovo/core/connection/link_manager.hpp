@@ -74,7 +74,6 @@ class LinkManager {
   TovoMQTT* mqtt() { return mqtt_.get(); }
 
  private:
-  bool is_special(std::string_view device) const;
   void open_link();
   void close_link();
   bool open_mqtt(const std::string& uri);

@@ -118,8 +118,8 @@ void SupervisionTick::msp_timeout_check() {
                                  ? std::to_string(st.msp.poll_index)
                                  : std::string(mspcmds::name(static_cast<MSPCmds>(cmd)));
     const std::string state(enums::name(st.link.serstate));
-    TovoLog::message("MSP Timeout %u %u %u (%s %s)\n", ticks.counter, ticks.last_req,
-                     ticks.last_rx, name.c_str(), state.c_str());
+    TovoLog::message("MSP Timeout %u %u %u (%s %s)\n", ticks.counter, ticks.last_req, ticks.last_rx,
+                     name.c_str(), state.c_str());
   }
   ticks.last_req = ticks.counter;
   st.msp.poll_index = 0;
