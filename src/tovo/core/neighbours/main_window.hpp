@@ -19,6 +19,9 @@
 //   "arm_warn" "clicked"                   -> on_arm_warn_clicked
 //   "wp_edit_button" "clicked"             -> on_wp_edit_clicked
 //   "dev_proto_combo" "changed" (mask)     -> set_pmask_poller
+//   "comboboxtext1"'s entry "activate"     -> on_chooser_activate (its text to
+//                                             device_chooser().set_text first)
+//   the CLI terminal's "on-exit"           -> on_cli_exit
 //   the pointer moving over the map        -> TovoHost::update_pointer_pos
 //   the "quit" action, "delete-event"      -> cleanup (after check_mission_clean)
 #pragma once
