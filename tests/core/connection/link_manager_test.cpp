@@ -155,8 +155,9 @@ TEST(LinkManager, HangUpTakesTheLinkDownOnce) {
                             "SafeHomeDialog.online_change(0)", "MainWindow.status_push()"}) {
     EXPECT_TRUE(h.calls().contains(panel)) << panel << "\n" << h.calls().text();
   }
-  EXPECT_TRUE(h.calls().contains(
-      "MainWindow.set_label_markup(gyro_sts, <span foreground = \"red\">▌</span>)"));
+  // The sensor marks blank.
+  EXPECT_TRUE(h.calls().contains("MainWindow.set_label(gyro_sts,  )")) << h.calls().text();
+  EXPECT_TRUE(h.calls().contains("MainWindow.set_label(sonar_sts,  )"));
   EXPECT_TRUE(h.calls().contains("MainWindow.set_label(elapsedlab, 00:00)"));
   EXPECT_EQ(h.calls().count("MainWindow.set_label(elapsedlab"), 1u);
   EXPECT_EQ(h.state().conn.armed_time, 0);

@@ -34,10 +34,10 @@ TEST(LinkPower, HostPowerAlertBecomesANotice) {
     g_variant_builder_add(&b, "{sv}", "WarningLevel", g_variant_new_uint32(3));
     g_variant_builder_add(&b, "{sv}", "Percentage", g_variant_new_double(14.0));
     g_variant_builder_add(&b, "{sv}", "TimeToEmpty", g_variant_new_int64(600));
-    GVariant* reply = bus.call(PowerState::kBusName,
-                               "/org/freedesktop/UPower/devices/DisplayDevice",
-                               "org.freedesktop.DBus.Mock", "UpdateProperties",
-                               g_variant_new("(sa{sv})", PowerState::kDeviceInterface, &b));
+    GVariant* reply =
+        bus.call(PowerState::kBusName, "/org/freedesktop/UPower/devices/DisplayDevice",
+                 "org.freedesktop.DBus.Mock", "UpdateProperties",
+                 g_variant_new("(sa{sv})", PowerState::kDeviceInterface, &b));
     if (reply) g_variant_unref(reply);
 
     const std::string text = "Host Power Low, 14%, 10:00 remaining";
