@@ -151,7 +151,14 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::STATUS,
                                      C::STATUS_EX,
                                      C::INAV_STATUS,
-                                     C::SENSOR_STATUS};
+                                     C::SENSOR_STATUS,
+                                     C::WP_GETINFO,
+                                     C::WP,
+                                     C::SET_WP,
+                                     C::WP_MISSION_SAVE,
+                                     C::WP_MISSION_LOAD,
+                                     C::SAFEHOME,
+                                     C::SET_SAFEHOME};
   for (const auto& r : rows)
     EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));

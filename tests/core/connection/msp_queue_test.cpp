@@ -325,15 +325,16 @@ TEST(MspPoller, ResetPollerByLinkState) {
   }
 }
 
-TEST(MspPoller, WaypointEntryAsksForHomeWithoutQueueing) {
+TEST(MspPoller, WaypointEntryAsksForHome) {
   CoreHarness h(CoreHarness::bare());
   h.state().ticks.counter = 5;
   h.start_polling({C::WP, C::STATUS});
-  // The waypoint request is the mission transfer's; until it lands nothing goes out for it.
-  EXPECT_TRUE(h.state().msp.queue.empty());
+  // The mission transfer asks for waypoint 0, the home.
   EXPECT_EQ(h.state().ticks.last_poll, 5u);
-  testsupport::pump_for(50);
-  EXPECT_TRUE(h.fc.requests().empty());
+  ASSERT_TRUE(h.run_until([&] { return !h.fc.requests().empty(); }));
+  const auto first = h.fc.requests().front();
+  EXPECT_EQ(first.cmd, code(C::WP));
+  EXPECT_EQ(first.payload, std::vector<uint8_t>{0});
 }
 
 }  // namespace

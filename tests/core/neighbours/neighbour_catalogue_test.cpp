@@ -180,6 +180,7 @@ const std::vector<Call>& calls() {
       CALL("ListBox.unset_fake_home()", n.list_box().unset_fake_home()),
       CALL("ListBox.to_mission()", (void)n.list_box().to_mission()),
       CALL("ListBox.set_mission_speed(7.5)", n.list_box().set_mission_speed(7.5)),
+      CALL("ListBox.get_have_rth()", (void)n.list_box().get_have_rth()),
       // FakeHome
       CALL("FakeHome.get_has_loc()", (void)n.fake_home().get_has_loc()),
       CALL("FakeHome.get_xlat()", (void)n.fake_home().get_xlat()),
@@ -285,6 +286,8 @@ const std::vector<Call>& calls() {
            n.nav_status().update_ltm_s({11800, 250, 99, 0, 9}, true, false)),
       CALL("NavStatus.volt_update(11.8v, 1, true, 11.8)",
            n.nav_status().volt_update("11.8v", 1, true, 11.8)),
+      CALL("NavStatus.set_nm_pts(7)", n.nav_status().set_nm_pts(7)),
+      CALL("NavStatus.set_have_rth(true)", n.nav_status().set_have_rth(true)),
       // GPSInfoView, GPSStatus, FlightBox, DirnBox, VarioBox, ArtWin
       CALL("GPSInfoView.update({sats=11 (3dfix) lat=50.1 lon=8.2 alt=120 m dirn=90.0 ° speed=5.0 "
            "m/s})",

@@ -46,6 +46,11 @@ class RecordingListBox : public ListBox, protected Recorder {
     return mission;
   }
   void set_mission_speed(double speed) override { rec("set_mission_speed", speed); }
+  bool have_rth = false;
+  bool get_have_rth() const override {
+    rec("get_have_rth");
+    return have_rth;
+  }
 };
 
 class RecordingFakeHome : public FakeHome, protected Recorder {

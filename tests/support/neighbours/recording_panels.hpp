@@ -78,6 +78,8 @@ class RecordingNavStatus : public NavStatus, protected Recorder {
   void volt_update(std::string_view text, int level, bool visible, double volts) override {
     rec("volt_update", text, level, visible, volts);
   }
+  void set_nm_pts(uint8_t count) override { rec("set_nm_pts", static_cast<int>(count)); }
+  void set_have_rth(bool have_rth) override { rec("set_have_rth", have_rth); }
 };
 
 class RecordingGPSInfoView : public GPSInfoView, protected Recorder {

@@ -28,6 +28,7 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       link_(MWSerial::create()),
       battery_(*this),
       announcements_(*this),
+      mission_transfer_(*this),
       link_stats_(state_, *link_, neighbours_),
       msp_(*this),
       dispatcher_(*this),
@@ -45,9 +46,12 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
         return (state_.opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::VIDEO)) != 0;
       }),
       link_manager_(*this),
-      supervision_(*this) {
+      supervision_(*this),
+      mission_set_(*this),
+      mission_requests_(*this) {
   identification_.install(dispatcher_);
   msp_status_.install(dispatcher_);
+  mission_transfer_.install(dispatcher_);
   serial_event_ = link_->signal_serial_event().connect(
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);
@@ -82,6 +86,19 @@ void TovoCore::set_power_state(PowerState* power) {
   if (!power) return;
   power_alert_ = power->signal_host_power_alert().connect(
       [this](const std::string& text) { link_manager_.on_host_power_alert(text); });
+}
+
+bool TovoCore::connect_device(const std::string& device) {
+  const int position = device_chooser_.append(device);
+  if (position < 0) return false;
+  device_chooser_.set_active(position);
+  if (!link_->get_available()) link_manager_.connect_serial();
+  return link_->get_available();
+}
+
+void TovoCore::on_server_registered(TovoServer& server) {
+  server_ = &server;
+  mission_requests_.connect(server);
 }
 
 TovoNotify* TovoCore::notify() {

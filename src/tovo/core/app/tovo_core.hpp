@@ -12,7 +12,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/tovo_settings.hpp"
 #include "core/app/app_state.hpp"
@@ -26,6 +28,8 @@
 #include "core/connection/msp_queue.hpp"
 #include "core/connection/supervision_tick.hpp"
 #include "core/connection/video_devices.hpp"
+#include "core/missions/mission_requests.hpp"
+#include "core/missions/mission_set.hpp"
 #include "core/missions/mission_transfer.hpp"
 #include "core/neighbours/neighbours.hpp"
 #include "core/radar/radar_traffic.hpp"
@@ -72,6 +76,8 @@ class TovoCore : public TovoHost {
   // The D-Bus service once the bus name is acquired; null before.
   TovoServer* server() { return server_; }
   void set_server(TovoServer* server) { server_ = server; }
+  // The service owner's callback: keeps the server and connects the "i--" requests.
+  void on_server_registered(TovoServer& server);
 
   Dispatcher& dispatcher() { return dispatcher_; }
   MspQueue& msp() { return msp_; }
@@ -82,6 +88,8 @@ class TovoCore : public TovoHost {
   Battery& battery() { return battery_; }
   Announcements& announcements() { return announcements_; }
   MissionTransfer& mission_transfer() { return mission_transfer_; }
+  MissionSet& mission_set() { return mission_set_; }
+  const MissionSet& mission_set() const { return mission_set_; }
   Identification& identification() { return identification_; }
   MspStatus& msp_status() { return msp_status_; }
   // A replay thread exists.
@@ -114,6 +122,18 @@ class TovoCore : public TovoHost {
   void set_power_state(PowerState* power);
   // The replay actions' sensitivity (filled by the replays).
   void set_replay_menus(bool /*sensitive*/) {}
+  // The device chooser as the D-Bus requests use it: its entries, in order, and the
+  // active position (-1: none).
+  std::vector<std::string> chooser_devices() const { return device_chooser_.entries(); }
+  int chooser_active() const { return device_chooser_.active(); }
+  // Adds the device to the chooser when missing, selects it and, while the main link is
+  // closed, connects it; whether the main link is open afterwards (false for a radar or
+  // the forward device).
+  bool connect_device(const std::string& device);
+  // The replays of a session log and of a blackbox log; they do nothing until the replays
+  // land.
+  void replay_tovo_log(const std::string& /*file*/) {}
+  void replay_blackbox(const std::string& /*file*/) {}
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);
@@ -164,4 +184,6 @@ class TovoCore : public TovoHost {
   SupervisionTick supervision_;
   std::shared_ptr<DevManager> dev_manager_;
   sigc::connection dev_added_, dev_removed_, power_alert_;
+  MissionSet mission_set_;
+  MissionRequests mission_requests_;
 };

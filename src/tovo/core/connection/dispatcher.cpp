@@ -285,6 +285,8 @@ void Dispatcher::error_reply(const Message& msg) {
                                                                : std::string_view());
   TovoLog::message("MSP Error: %s[%d] %s\n", mspcmds::name(msg.cmd).data(),
                    static_cast<int>(code(msg.cmd)), setting.c_str());
+  // A refused step of the mission store ends the store.
+  core_.mission_transfer().error_reply(msg.cmd);
   switch (msg.cmd) {
     case MSPCmds::API_VERSION: msp.queue_cmd(MSPCmds::BOXNAMES); break;
     case MSPCmds::NAME:

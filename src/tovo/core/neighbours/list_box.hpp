@@ -57,6 +57,8 @@ class ListBox {
   virtual Mission to_mission() const = 0;
   // The leg speed of the time estimate, m/s.
   virtual void set_mission_speed(double speed) = 0;
+  // The edited mission ends in RTH.
+  virtual bool get_have_rth() const = 0;
 };
 
 class NullListBox : public ListBox {
@@ -75,4 +77,5 @@ class NullListBox : public ListBox {
   void unset_fake_home() override {}
   Mission to_mission() const override { return Mission(); }
   void set_mission_speed(double) override {}
+  bool get_have_rth() const override { return false; }
 };

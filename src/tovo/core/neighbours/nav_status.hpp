@@ -117,6 +117,10 @@ class NavStatus {
   virtual void update_ltm_s(const LTM_SFRAME& s, bool visible, bool from_sport) = 0;
   // The voltage text, current and capacity; `level` (-1: none) picks the battery style.
   virtual void volt_update(std::string_view text, int level, bool visible, double volts) = 0;
+  // The number of points of the controller's mission as the panel knows it (0 or 255:
+  // unknown), and whether the edited mission ends in RTH.
+  virtual void set_nm_pts(uint8_t count) = 0;
+  virtual void set_have_rth(bool have_rth) = 0;
 };
 
 class NullNavStatus : public NavStatus {
@@ -153,4 +157,6 @@ class NullNavStatus : public NavStatus {
   void update_ltm_a(const LTM_AFRAME&, bool) override {}
   void update_ltm_s(const LTM_SFRAME&, bool, bool) override {}
   void volt_update(std::string_view, int, bool, double) override {}
+  void set_nm_pts(uint8_t) override {}
+  void set_have_rth(bool) override {}
 };
