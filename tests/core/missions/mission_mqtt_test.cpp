@@ -30,10 +30,9 @@ TEST(MissionMqtt, PublishedMissionReachesTheSet) {
     std::string error;
     ASSERT_TRUE(mqtt->setup(broker.uri("mqtt", "127.0.0.1", broker.port(), "tovo/craft1"), &error))
         << error;
-    ASSERT_TRUE(broker.publish(
-        "tovo/craft1", {"wpno:1,la:515000000,lo:-1000000,al:3000,ac:1", "wpc:3,wpv:1",
-                        "wpno:2,la:0,lo:0,al:0,ac:7,p1:90", "wpno:3,la:0,lo:0,al:0,ac:4,f:165",
-                        "wpc:3,wpv:1"}));
+    ASSERT_TRUE(broker.publish("tovo/craft1", {"wpno:1,la:515000000,lo:-1000000,al:3000,ac:1",
+                                               "wpc:3,wpv:1", "wpno:2,la:0,lo:0,al:0,ac:7,p1:90",
+                                               "wpno:3,la:0,lo:0,al:0,ac:4,f:165", "wpc:3,wpv:1"}));
     auto& set = h.core.mission_set();
     ASSERT_TRUE(pump_until([&] { return !set.missions().empty(); }));
     const auto items = set.missions()[0].get_ways();

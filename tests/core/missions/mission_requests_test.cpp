@@ -17,8 +17,8 @@ using dbustest::Client;
 using dbustest::gdbus_call;
 using dbustest::variant_text;
 using testsupport::CoreHarness;
-using testsupport::SimFc;
 using testsupport::pump_until;
+using testsupport::SimFc;
 
 namespace {
 
@@ -80,8 +80,8 @@ struct BusRig {
 TEST(MissionRequests, SetLoadAndClearMissions) {
   BusRig r(false);
   ASSERT_NE(r.owner->server(), nullptr);
-  const std::string text = xml_io::to_xml_string(std::vector{line_mission(4, 50), line_mission(2, 51)},
-                                                 false);
+  const std::string text =
+      xml_io::to_xml_string(std::vector{line_mission(4, 50), line_mission(2, 51)}, false);
   EXPECT_EQ(r.call("SetMission", {variant_text(text)}), "(uint32 4,)\n");
   ASSERT_EQ(r.set().missions().size(), 2u);
   EXPECT_FALSE(r.set().current_file());
@@ -113,9 +113,8 @@ TEST(MissionRequests, UploadMissionAnswersTheCountRefusalOrTimeOut) {
   r.set().set_missions({line_mission(4, 50), line_mission(3, 51)});
   EXPECT_EQ(r.call("UploadMission", {"true"}), "(7,)\n");
   EXPECT_EQ(r.h.fc.state().stored_mission.size(), 7u);
-  ASSERT_TRUE(r.h.run_until([&] {
-    return r.h.core.mission_transfer().phase() == MissionTransfer::Phase::IDLE;
-  }));
+  ASSERT_TRUE(r.h.run_until(
+      [&] { return r.h.core.mission_transfer().phase() == MissionTransfer::Phase::IDLE; }));
 
   // Beyond the controller's limits: refused at once.
   std::vector<Mission> ten;

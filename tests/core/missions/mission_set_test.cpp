@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/missions/mission_file_handler.hpp"
 #include "core_harness.hpp"
 #include "mission/json_io.hpp"
 #include "mission/xml_io.hpp"
@@ -129,8 +130,9 @@ TEST(MissionSet, NothingToOpen) {
   // More points than the controller takes: a warning, and the file is open.
   r.h.state().ident.max_wps = 5;
   ASSERT_TRUE(r.set().open_mission_file(r.write("big.mission", missions({3, 4})), false));
-  EXPECT_TRUE(r.notice("Total number of WP (7) exceeds firmware maximum (5).\nYou will not be "
-                       "able to download the whole set to the FC, warning, 30"));
+  EXPECT_TRUE(
+      r.notice("Total number of WP (7) exceeds firmware maximum (5).\nYou will not be "
+               "able to download the whole set to the FC, warning, 30"));
 }
 
 TEST(MissionSet, SaveKindsAndMasks) {
@@ -306,6 +308,33 @@ TEST(MissionSet, MqttMissionWithTheHeadingSetting) {
     EXPECT_EQ(r.set().nm_pts(), 4);
     EXPECT_TRUE(r.h.calls().contains("TOVOMarkers.add_list_store()"));
   }
+}
+
+// What a command line named: the mission through the set, the rest passed on.
+TEST(MissionSet, PendingMissionFileOpensThroughTheSet) {
+  struct Others : cli::PendingFileHandler {
+    std::vector<std::string> got;
+    void open_mission_file(const std::string& p) override { got.push_back("mission " + p); }
+    bool load_overlay(const std::string& p) override {
+      got.push_back("kml " + p);
+      return true;
+    }
+    void flash_overlay_indicator() override { got.push_back("flash"); }
+    void replay_session_log(const std::string& p) override { got.push_back("log " + p); }
+    void replay_blackbox(const std::string& p) override { got.push_back("bbl " + p); }
+    void replay_transmitter_log(const std::string& p) override { got.push_back("otx " + p); }
+  } others;
+  SetRig r;
+  MissionFileHandler handler(r.h.core, others);
+  const auto path = r.write("cli.mission", missions({3}));
+  handler.open_mission_file(path);
+  EXPECT_EQ(r.set().missions().size(), 1u);
+  EXPECT_EQ(r.set().current_file(), path);
+  EXPECT_TRUE(r.h.calls().contains("MainWindow.set_title(tovo = cli.mission)"));
+  EXPECT_EQ(r.h.calls().count("MapView.centre_on(50.001"), 1u) << r.h.calls().text();
+  EXPECT_TRUE(handler.load_overlay("a.kml"));
+  handler.replay_blackbox("b.TXT");
+  EXPECT_EQ(others.got, (std::vector<std::string>{"kml a.kml", "bbl b.TXT"}));
 }
 
 TEST(MissionSet, ClearForgetsTheFileAndMarksClean) {

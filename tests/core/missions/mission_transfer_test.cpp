@@ -56,8 +56,9 @@ std::vector<Mission> three_missions() {
   };
 }
 
-CoreHarness::Options quiet(SimFc::Profile p) {
+CoreHarness::Options quiet(SimFc::Profile p, bool tcp = false) {
   CoreHarness::Options o;
+  o.tcp = tcp;
   p.state.sensors = 1 | 2 | 4;  // no GPS: the poller asks for no home point
   o.profile = std::move(p);
   return o;
@@ -71,7 +72,7 @@ SimFc::Profile non_inav() {
 
 // A core that knows the controller as identification would, polling its status.
 struct Rig {
-  explicit Rig(SimFc::Profile p) : h(quiet(p)) {
+  explicit Rig(SimFc::Profile p, bool tcp = false) : h(quiet(p, tcp)) {
     auto& id = h.state().ident;
     id.inav = p.variant == "INAV";
     id.vers.fc_vers = p.fc_version();
@@ -112,7 +113,8 @@ struct Rig {
   bool notice(std::string_view text) {
     const std::string head = "MainWindow.warning_box(" + std::string(text);
     const auto& e = h.calls().entries();
-    return std::any_of(e.begin(), e.end(), [&](const std::string& s) { return s.starts_with(head); });
+    return std::any_of(e.begin(), e.end(),
+                       [&](const std::string& s) { return s.starts_with(head); });
   }
   CoreHarness h;
 };
@@ -193,6 +195,19 @@ TEST(MissionTransfer, ThreeMissionSetRoundTripsOnBothFirmwares) {
   }
 }
 
+TEST(MissionTransfer, RoundTripOverLoopbackTcp) {
+  Rig r(SimFc::Profile::inav7(), true);
+  ASSERT_TRUE(r.h.fc.device().starts_with("tcp://127.0.0.1:"));
+  const auto set = three_missions();
+  r.set().set_missions(set);
+  ASSERT_TRUE(r.mt().upload_mm(-1, MT::SHOW_INFO));
+  ASSERT_TRUE(r.wait_idle());
+  ASSERT_TRUE(r.h.run_until([&] { return r.mt().fc_count() == 8; }));
+  r.set().set_missions({});
+  ASSERT_TRUE(r.download());
+  expect_same_integers(r.set().missions(), set);
+}
+
 TEST(MissionTransfer, EmptyUploadSendsThePlaceholderAndDownloadsAsNothing) {
   Rig r(SimFc::Profile::inav7());
   ASSERT_TRUE(r.mt().upload_mm(-1, MT::SHOW_INFO));
@@ -243,8 +258,8 @@ TEST(MissionTransfer, LimitsRefuseBeforeAnythingIsSent) {
   ASSERT_EQ(r.h.fc.state().waypoints.size(), 1u);
   EXPECT_EQ(r.h.fc.state().waypoints[0].lat, 500400000);
   // A parameter the controller cannot keep refuses, naming its point.
-  r.set().set_missions({mission({item(MSPAction::WAYPOINT, 50, -1, 40),
-                                 item(MSPAction::POSHOLD_TIME, 50, -1, 40, 70000)})});
+  r.set().set_missions({mission(
+      {item(MSPAction::WAYPOINT, 50, -1, 40), item(MSPAction::POSHOLD_TIME, 50, -1, 40, 70000)})});
   EXPECT_FALSE(r.mt().upload_mm(-1, 0));
   EXPECT_TRUE(r.notice("Mission 1, point 2: parameter 70000"));
 }
@@ -293,7 +308,7 @@ TEST(MissionTransfer, ArmingTheTimerRemovesTheEarlierOne) {
   r.set().set_missions(three_missions());
   r.h.fc.fault(testsupport::simfc::msp::SET_WP, SimFc::Fault::hold());
   ASSERT_TRUE(r.mt().upload_mm(-1, 0));  // 9500 ms
-  r.h.timers.advance(20001);               // past the first timer's end
+  r.h.timers.advance(20001);             // past the first timer's end
   EXPECT_EQ(r.h.calls().count("MainWindow.warning_box(WP operation timeout"), 1u);
   // The fired one was the upload's own, at 9500 ms, not the stale one.
   EXPECT_EQ(r.mt().phase(), MT::Phase::IDLE);
@@ -329,7 +344,8 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
     if (c.profile.label == "INAV 1.8.0") {
       // Before 4.0 the chain waits for the WP_GETINFO that the tick sends again.
       ASSERT_TRUE(r.h.run_until([&] {
-        return r.h.fc.count(code(C::WP_GETINFO)) == 1 && r.mt().flags() == (MT::SAVE_AFTER_SETTING | MT::RESET_AT_END) &&
+        return r.h.fc.count(code(C::WP_GETINFO)) == 1 &&
+               r.mt().flags() == (MT::SAVE_AFTER_SETTING | MT::RESET_AT_END) &&
                r.h.state().msp.queue.empty();
       }));
       testsupport::pump_for(50);
@@ -340,8 +356,8 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
     std::vector<uint32_t> want;
     for (C x : c.chain) want.push_back(code(x));
     if (c.profile.label == "INAV 1.8.0") want.push_back(code(C::WP_GETINFO));
-    std::vector<uint32_t> got = r.asked({C::WP_MISSION_SAVE, C::WP_GETINFO, C::COMMON_SET_SETTING,
-                                         C::EEPROM_WRITE});
+    std::vector<uint32_t> got =
+        r.asked({C::WP_MISSION_SAVE, C::WP_GETINFO, C::COMMON_SET_SETTING, C::EEPROM_WRITE});
     EXPECT_EQ(got, want);
     const auto st = r.h.fc.state();
     EXPECT_EQ(st.mission_saves, 1);
@@ -356,9 +372,9 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
 }
 
 TEST(MissionTransfer, RefusalInsideTheChainEndsIt) {
-  for (uint16_t refused : {testsupport::simfc::msp::WP_GETINFO,
-                           testsupport::simfc::msp::COMMON_SET_SETTING,
-                           testsupport::simfc::msp::EEPROM_WRITE}) {
+  for (uint16_t refused :
+       {testsupport::simfc::msp::WP_GETINFO, testsupport::simfc::msp::COMMON_SET_SETTING,
+        testsupport::simfc::msp::EEPROM_WRITE}) {
     SCOPED_TRACE(refused);
     Rig r(SimFc::Profile::inav7());
     r.set().set_missions(three_missions());
@@ -387,8 +403,9 @@ TEST(MissionTransfer, RestoreAndMissionInfo) {
   EXPECT_EQ(r.set().active_index(), 0u);
   EXPECT_EQ(r.h.fc.state().mission_loads, 1);
   r.mt().mission_info();
-  ASSERT_TRUE(r.h.run_until(
-      [&] { return r.notice("Waypoints in FC\nMax: 120 / Mission points: 8 Valid: Yes, info, 20"); }));
+  ASSERT_TRUE(r.h.run_until([&] {
+    return r.notice("Waypoints in FC\nMax: 120 / Mission points: 8 Valid: Yes, info, 20");
+  }));
   EXPECT_TRUE(r.h.calls().contains("NavStatus.set_nm_pts(8)"));
   EXPECT_EQ(r.mt().flags() & MT::SHOW_INFO, 0u);
 }
@@ -520,7 +537,8 @@ TEST(MissionTransfer, SafeHomesReadAndWritten) {
   });
   auto& sh = r.mt().safe_homes();
   sh.request_safehomes(0, 7);
-  ASSERT_TRUE(r.h.run_until([&] { return r.h.calls().count("SafeHomeDialog.receive_safehome") == 8; }));
+  ASSERT_TRUE(
+      r.h.run_until([&] { return r.h.calls().count("SafeHomeDialog.receive_safehome") == 8; }));
   testsupport::pump_for(100);
   EXPECT_EQ(r.h.fc.count(code(C::SAFEHOME)), 8);
   EXPECT_EQ(sh.table().get_home(6)->lat, 50.0000006);

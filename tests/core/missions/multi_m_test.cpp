@@ -78,9 +78,15 @@ TEST(MultiM, CoordinatesTruncateWithoutLosingTheirLastUnit) {
     int32_t e7;
   };
   const Case cases[] = {
-      {-0.00000005, 0},          {51.50000009, 515000000}, {51.500004, 515000040},
-      {-51.500004, -515000040},  {0.0, 0},                 {179.9999999, 1799999999},
-      {-179.9999999, -1799999999}, {1e-7, 1},              {-1e-7, -1},
+      {-0.00000005, 0},
+      {51.50000009, 515000000},
+      {51.500004, 515000040},
+      {-51.500004, -515000040},
+      {0.0, 0},
+      {179.9999999, 1799999999},
+      {-179.9999999, -1799999999},
+      {1e-7, 1},
+      {-1e-7, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(multi_m::to_e7(c.deg), c.e7) << c.deg;
   // Every integer written as text and read back survives.
@@ -115,10 +121,12 @@ TEST(MultiM, ParametersOutsideSixteenBitsRefuseNamingThePoint) {
 
 TEST(MultiM, ListSplitsAtEach165WithUnitsAndBounds) {
   const std::vector<MSP_WP> list = {
-      wp(1, 1, 515000000, -1000000, 12345), wp(2, 5, 516000000, -900000, -150),
+      wp(1, 1, 515000000, -1000000, 12345),
+      wp(2, 5, 516000000, -900000, -150),
       wp(3, 4, 0, 0, 0, 165),
       wp(4, 7, 900000000, 900000000, 99900),  // SET_HEAD: no position
-      wp(5, 1, 100000000, 200000000, 5000), wp(6, 6, 0, 0, 0),  // JUMP, no 165 at the end
+      wp(5, 1, 100000000, 200000000, 5000),
+      wp(6, 6, 0, 0, 0),  // JUMP, no 165 at the end
   };
   auto ms = multi_m::wps_to_missonx(list);
   ASSERT_EQ(ms.size(), 2u);

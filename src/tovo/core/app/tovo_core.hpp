@@ -78,6 +78,11 @@ class TovoCore : public TovoHost {
   void set_server(TovoServer* server) { server_ = server; }
   // The service owner's callback: keeps the server and connects the "i--" requests.
   void on_server_registered(TovoServer& server);
+  // The safe-home dialog's "request-safehomes" and "notify-publish-request".
+  void on_request_safehomes(unsigned first, unsigned last) {
+    mission_transfer_.safe_homes().request_safehomes(first, last);
+  }
+  void on_notify_publish_request() { mission_transfer_.safe_homes().publish(); }
 
   Dispatcher& dispatcher() { return dispatcher_; }
   MspQueue& msp() { return msp_; }

@@ -295,7 +295,8 @@ void MissionSet::instantiate_mission(Mission& mission) {
   nb.list_box().import_mission(mission, autoland());
   set_have_rth(nb.list_box().get_have_rth());
   centre_mission(mission);
-  if (st.flight.home_known) nb.tovo_markers().add_home_point(st.flight.home.lat, st.flight.home.lon);
+  if (st.flight.home_known)
+    nb.tovo_markers().add_home_point(st.flight.home.lat, st.flight.home.lon);
   if (active_ < missions_.size() && &missions_[active_] != &mission) missions_[active_] = mission;
   win.set_label(MainWindow::Label::validated, "✔");
 }
@@ -386,9 +387,8 @@ void MissionSet::check_mission_clean(std::function<void()> then, bool with_cance
 }
 
 void MissionSet::check_mission_home() {
-  const bool has_h = std::any_of(editor_points_.begin(), editor_points_.end(), [](const auto& it) {
-    return it.flag == MissionItem::FLAG_HOME;
-  });
+  const bool has_h = std::any_of(editor_points_.begin(), editor_points_.end(),
+                                 [](const auto& it) { return it.flag == MissionItem::FLAG_HOME; });
   if (!has_h) return;
   auto& nb = core_.neighbours();
   auto& fh = nb.fake_home();

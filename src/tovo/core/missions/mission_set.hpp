@@ -35,7 +35,9 @@ class MissionSet {
   const std::vector<Mission>& missions() const { return missions_; }
   size_t active_index() const { return active_; }
   // The active mission, none when the set is empty.
-  const Mission* active() const { return active_ < missions_.size() ? &missions_[active_] : nullptr; }
+  const Mission* active() const {
+    return active_ < missions_.size() ? &missions_[active_] : nullptr;
+  }
   // The file last opened or saved.
   const std::optional<std::string>& current_file() const { return current_file_; }
   const std::vector<MissionItem>& editor_points() const { return editor_points_; }

@@ -186,8 +186,8 @@ bool MissionTransfer::on_wp(const MSP_WP& wp) {
   if (phase_ != Phase::DOWNLOAD) return true;
   list_.push_back(wp);
   const auto& id = core_.state().ident;
-  bool complete = (v4() && expected_ != 0) ? list_.size() >= expected_
-                                           : wp.flag == MissionItem::FLAG_LAST;
+  bool complete =
+      (v4() && expected_ != 0) ? list_.size() >= expected_ : wp.flag == MissionItem::FLAG_LAST;
   // The controller has no point beyond its limit: what came is the mission.
   if (wp.wp_no >= id.max_wps || wp.wp_no == 255) complete = true;
   if (!complete) {

@@ -39,8 +39,8 @@ class MissionTransfer {
   static constexpr uint32_t RESET_AT_END = 0x400;
   static constexpr uint32_t DOWNLOAD_AFTER_INDEX = 0x800;
   // The flags of the store chain once the last point is written.
-  static constexpr uint32_t STORE_CHAIN = SHOW_INFO | SET_ACTIVE_INDEX | SAVE_AFTER_SETTING |
-                                          RESET_AT_END;
+  static constexpr uint32_t STORE_CHAIN =
+      SHOW_INFO | SET_ACTIVE_INDEX | SAVE_AFTER_SETTING | RESET_AT_END;
 
   // A mission set holds at most this many missions in the controller.
   static constexpr unsigned kMaxSegments = 9;
