@@ -130,7 +130,8 @@ TEST(Identification, Inav7ReachesThePollerInOrder) {
   EXPECT_EQ(st.ident.vers.fc_vers, 0x070100u);
   EXPECT_TRUE(st.ident.inav);
   EXPECT_TRUE(st.ident.store_capable);
-  EXPECT_EQ(st.ident.max_wps, 90u);
+  // The user's length until the controller's WP_GETINFO answer gives its own limit.
+  EXPECT_EQ(st.ident.max_wps, 120u);
   EXPECT_EQ(st.ident.vers.mrtype, 3);
   EXPECT_EQ(st.ident.wp_safe_dist, 150u);
   EXPECT_EQ(st.ident.min_sats, 7);

@@ -363,7 +363,9 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
     EXPECT_EQ(st.mission_saves, 1);
     EXPECT_EQ(st.stored_mission, sim_table(set));
     EXPECT_EQ(st.eeprom_writes, c.setting ? 1 : 0);
-    if (c.setting) EXPECT_EQ(st.settings.at("nav_wp_multi_mission_index").value, 2);
+    if (c.setting) {
+      EXPECT_EQ(st.settings.at("nav_wp_multi_mission_index").value, 2);
+    }
     EXPECT_TRUE(r.notice("Mission uploaded"));
     ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
     EXPECT_EQ(*result, static_cast<int32_t>(multi_m::mission_point_count(set)));
