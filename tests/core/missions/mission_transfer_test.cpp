@@ -297,6 +297,24 @@ TEST(MissionTransfer, TimerOfTwentyFivePointsAndSilence) {
   EXPECT_EQ(r.h.fc.count(code(C::WP_MISSION_SAVE)), 0);
 }
 
+TEST(MissionTransfer, ATimedOutUploadLeavesNoFlagsForLaterReplies) {
+  Rig r(SimFc::Profile::inav7());
+  r.set().set_missions(three_missions());
+  r.h.fc.fault(testsupport::simfc::msp::SET_WP, SimFc::Fault::no_reply());
+  ASSERT_TRUE(r.mt().upload_mm(-1, MT::SET_ACTIVE_INDEX | MT::SHOW_INFO));
+  ASSERT_TRUE(r.h.run_until([&] { return r.h.fc.count(code(C::SET_WP)) == 1; }));
+  r.h.timers.advance(9500);
+  ASSERT_TRUE(r.notice("WP operation timeout"));
+  r.h.fc.clear_faults();
+  r.h.msp().resend_last();  // as the tick does after the lost reply
+  // The next information request only shows the counts: no setting is written.
+  r.mt().mission_info();
+  ASSERT_TRUE(r.h.run_until([&] { return r.notice("Waypoints in FC"); }));
+  testsupport::pump_for(100);
+  EXPECT_EQ(r.h.fc.count(code(C::COMMON_SET_SETTING)), 0);
+  EXPECT_EQ(r.mt().flags(), 0u);
+}
+
 TEST(MissionTransfer, ArmingTheTimerRemovesTheEarlierOne) {
   Rig r(SimFc::Profile::inav7());
   r.h.fc.state([](SimFc::State& s) { s.waypoints = sim_table({three_missions()[2]}); });
