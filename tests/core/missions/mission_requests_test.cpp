@@ -101,10 +101,21 @@ TEST(MissionRequests, SetLoadAndClearMissions) {
   EXPECT_TRUE(r.h.calls().contains("NavStatus.set_nm_pts(0)"));
 }
 
-TEST(MissionRequests, DevicesWithoutALink) {
+TEST(MissionRequests, DevicesAndConnectingOne) {
   BusRig r(false);
-  EXPECT_EQ(r.call("ConnectionStatus"), "('', false)\n");
   EXPECT_EQ(r.call("GetDevices"), "(@as [],)\n");
+  r.h.core.device_chooser().build({"/dev/ttyUSB7"}, {"00:11:22:33:44:55 Radio"});
+  // Without a link: every device listed, none active.
+  EXPECT_EQ(r.call("GetDevices"), "(['/dev/ttyUSB7', '00:11:22:33:44:55 Radio'],)\n");
+  EXPECT_EQ(r.call("ConnectionStatus"), "('', false)\n");
+  // The simulated controller's pty: appended, selected and connected.
+  const std::string dev = r.h.fc.device();
+  EXPECT_EQ(r.call("ConnectDevice", {variant_text(dev)}), "(true,)\n");
+  EXPECT_TRUE(r.h.core.link().get_available());
+  EXPECT_EQ(r.call("ConnectionStatus"), "(" + variant_text(dev) + ", true)\n");
+  EXPECT_EQ(r.call("GetDevices"),
+            "(['/dev/ttyUSB7', '00:11:22:33:44:55 Radio', " + variant_text(dev) + "],)\n");
+  r.h.core.link().close();
 }
 
 TEST(MissionRequests, UploadMissionAnswersTheCountRefusalOrTimeOut) {
