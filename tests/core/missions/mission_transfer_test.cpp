@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,10 @@ std::vector<Mission> three_missions() {
   };
 }
 
-CoreHarness::Options quiet(SimFc::Profile p, bool tcp = false) {
+CoreHarness::Options quiet(SimFc::Profile p, bool tcp = false, bool supervise = false) {
   CoreHarness::Options o;
   o.tcp = tcp;
+  o.supervise = supervise;
   p.state.sensors = 1 | 2 | 4;  // no GPS: the poller asks for no home point
   o.profile = std::move(p);
   return o;
@@ -72,7 +74,8 @@ SimFc::Profile non_inav() {
 
 // A core that knows the controller as identification would, polling its status.
 struct Rig {
-  explicit Rig(SimFc::Profile p, bool tcp = false) : h(quiet(p, tcp)) {
+  explicit Rig(SimFc::Profile p, bool tcp = false, bool supervise = false)
+      : h(quiet(p, tcp, supervise)) {
     auto& id = h.state().ident;
     id.inav = p.variant == "INAV";
     id.vers.fc_vers = p.fc_version();
@@ -89,6 +92,14 @@ struct Rig {
   bool wait_idle() {
     return h.run_until([&] {
       return mt().phase() == MT::Phase::IDLE && h.state().link.serstate == TOVOSERSTATE::POLLER;
+    });
+  }
+  // Lets the supervision tick run, one tick per turn of the loop, until `done`.
+  bool tick_until(const std::function<bool()>& done) {
+    return h.run_until([&] {
+      if (done()) return true;
+      h.tick(1);
+      return false;
     });
   }
   // Runs a download to its end (the normal cursor comes back at every end).
@@ -349,7 +360,8 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile.label);
-    Rig r(c.profile);
+    const bool v18 = c.profile.label == "INAV 1.8.0";
+    Rig r(c.profile, false, v18);
     auto set = three_missions();
     set.resize(c.setting ? 3 : 1);
     r.set().set_missions(set);
@@ -359,7 +371,7 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
     r.h.core.on_server_registered(server);
     std::optional<int32_t> result;
     server.upload_mission(true, [&](int32_t n) { result = n; });
-    if (c.profile.label == "INAV 1.8.0") {
+    if (v18) {
       // Before 4.0 the chain waits for the WP_GETINFO that the tick sends again.
       ASSERT_TRUE(r.h.run_until([&] {
         return r.h.fc.count(code(C::WP_GETINFO)) == 1 &&
@@ -368,12 +380,15 @@ TEST(MissionTransfer, StoreChainOrderOnEveryFirmware) {
       }));
       testsupport::pump_for(50);
       EXPECT_EQ(r.h.state().link.serstate, TOVOSERSTATE::SET_WP);
-      r.h.msp().resend_last();
+      ASSERT_TRUE(r.tick_until([&] {
+        return r.mt().phase() == MT::Phase::IDLE &&
+               r.h.state().link.serstate == TOVOSERSTATE::POLLER;
+      }));
     }
     ASSERT_TRUE(r.wait_idle());
     std::vector<uint32_t> want;
     for (C x : c.chain) want.push_back(code(x));
-    if (c.profile.label == "INAV 1.8.0") want.push_back(code(C::WP_GETINFO));
+    if (v18) want.push_back(code(C::WP_GETINFO));
     std::vector<uint32_t> got =
         r.asked({C::WP_MISSION_SAVE, C::WP_GETINFO, C::COMMON_SET_SETTING, C::EEPROM_WRITE});
     EXPECT_EQ(got, want);
@@ -450,7 +465,7 @@ TEST(MissionTransfer, AutoDownloadAtTheClockReply) {
 }
 
 TEST(MissionTransfer, LostAndShortRepliesDuringADownload) {
-  Rig r(SimFc::Profile::inav7());
+  Rig r(SimFc::Profile::inav7(), false, true);
   const auto set = three_missions();
   r.h.fc.state([&](SimFc::State& s) { s.waypoints = sim_table(set); });
   r.mt().mission_info();
@@ -466,8 +481,9 @@ TEST(MissionTransfer, LostAndShortRepliesDuringADownload) {
   const Bytes short_wp(20, 0);
   r.h.dispatcher().handle_serial(C::WP, short_wp, 20, '>', false);
   EXPECT_EQ(r.mt().list().size(), 1u);
-  r.h.msp().resend_last();
-  ASSERT_TRUE(r.wait_idle());
+  ASSERT_TRUE(r.tick_until([&] {
+    return r.mt().phase() == MT::Phase::IDLE && r.h.state().link.serstate == TOVOSERSTATE::POLLER;
+  }));
   expect_same_integers(r.set().missions(), set);
   EXPECT_EQ(r.h.fc.count(code(C::WP)), 9);
   // A short WP_GETINFO keeps the limit.
