@@ -12,6 +12,7 @@
 
 #include "../../../common/mapsources/loop_thread.hpp"
 #include "area_planner.hpp"
+#include "child_process.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
@@ -21,6 +22,7 @@
 #include "test_support.hpp"
 #include "x_keyboard.hpp"
 #include "x_pointer.hpp"
+#include "x_windows.hpp"
 
 using namespace testsupport;
 
@@ -518,4 +520,48 @@ TEST_F(AreaPlannerWindow, APictureOfABuiltSurveyForReview) {
   EXPECT_TRUE(gdk_pixbuf_save(shot, file.c_str(), "png", nullptr, nullptr));
   g_object_unref(shot);
   std::printf("review picture: %s\n", file.c_str());
+}
+
+// The installed program as a user starts it: settings from a key file, an area file
+// that does not exist, then Ctrl+Q; the proxy program its map source started ends with it.
+TEST_F(AreaPlannerWindow, TheProgramRunsAndStopsItsProxyProgramsAtQuit) {
+  TempDir d;
+  const std::string record = d.file("term");
+  const std::string stub = d.file("stub-proxy");
+  write_file(stub, "#!/bin/sh\ntrap 'echo TERM > " + record + "; exit 0' TERM\n" + "echo \"Port: " +
+                       std::to_string(tiles().port()) + "\"\n" + "while :; do sleep 0.1; done\n");
+  chmod(stub.c_str(), 0755);
+  write_sources(R"(,
+  {"id": "spawned", "name": "Spawned", "license": "test", "license_uri": "http://127.0.0.1/s",
+   "min_zoom": 0, "max_zoom": 19, "tile_size": 256, "spawn": ")" +
+                stub + "\"}");
+  const std::string keyfile_dir = std::string(g_get_user_config_dir()) + "/glib-2.0/settings";
+  g_mkdir_with_parents(keyfile_dir.c_str(), 0700);
+  write_file(keyfile_dir + "/keyfile",
+             "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Spawned'\n"
+             "default-latitude=51.5\ndefault-longitude=-1.2\ndefault-zoom=uint32 15\n");
+  PrivateBus bus(BusKind::session, {.environment = false});
+  ASSERT_TRUE(bus.ok());
+  ChildProcess planner(
+      {build_path("src/samples/area-tool/app/tovo-area-planner"), d.file("missing.txt")},
+      ChildProcess::Output::collect,
+      {{"GSETTINGS_BACKEND", "keyfile"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_TRUE(planner.started()) << planner.err();
+  ASSERT_TRUE(pump_until(
+      [&] {
+        planner.poll();
+        return planner.out().find("missing.txt") != std::string::npos &&
+               xwindows::mapped_window_titled(display(), "tovo Area Survey Planner");
+      },
+      20000))
+      << planner.out() << planner.err();
+  EXPECT_EQ(planner.out().find("Settings blank id"), std::string::npos) << planner.out();
+  // Without a window manager the keys go to the window under the pointer.
+  xpointer::move_to(display(), 400, 400);
+  pump_for(100);
+  ASSERT_TRUE(xkeyboard::chord(display(), {GDK_KEY_Control_L}, GDK_KEY_q));
+  ASSERT_TRUE(planner.wait(10000)) << planner.err();
+  EXPECT_EQ(planner.status(), 0) << planner.err();
+  EXPECT_TRUE(pump_until([&] { return g_file_test(record.c_str(), G_FILE_TEST_EXISTS); }, 5000));
+  EXPECT_EQ(read_file(record), "TERM\n");
 }
