@@ -536,7 +536,7 @@ void AreaPlanner::rebuild_polygon() {
 gboolean AreaPlanner::on_vertex_press(ClutterActor* actor, ClutterEvent* ev, gpointer self) {
   if (clutter_event_type(ev) != CLUTTER_BUTTON_PRESS) return FALSE;
   auto* p = static_cast<AreaPlanner*>(self);
-  if (clutter_event_get_button(ev) == 1) p->last_drag_build_ = clutter_event_get_time(ev);
+  if (clutter_event_get_button(ev) == 1) p->drag_.pressed(clutter_event_get_time(ev));
   champlain_marker_set_selected(CHAMPLAIN_MARKER(actor), TRUE);
   return FALSE;
 }
@@ -545,11 +545,7 @@ void AreaPlanner::on_drag_motion(ChamplainMarker*, gdouble, gdouble, ClutterEven
                                  gpointer self) {
   auto* p = static_cast<AreaPlanner*>(self);
   if (p->row_count_ == 0) return;
-  const guint32 t = clutter_event_get_time(ev);
-  if (static_cast<guint32>(t - p->last_drag_build_) > 20) {
-    p->build_mission();
-    p->last_drag_build_ = t;
-  }
+  if (p->drag_.motion(clutter_event_get_time(ev))) p->build_mission();
 }
 
 void AreaPlanner::on_drag_finish(ChamplainMarker*, ClutterEvent*, gpointer self) {

@@ -21,6 +21,7 @@
 #include "base/tovo_settings.hpp"
 #include "mapsources/json_map_def.hpp"
 #include "mission/xml_io.hpp"
+#include "planner/drag_throttle.hpp"
 #include "planner/s_pos.hpp"
 #include "planner/survey_build.hpp"
 #include "planner/tovo_bus_watch.hpp"
@@ -140,7 +141,7 @@ class AreaPlanner {
   std::optional<Mission> built_mission_;
   SurveyBuild build_;
   unsigned builds_ = 0;
-  guint32 last_drag_build_ = 0;
+  DragThrottle drag_;  // when the drag's motion events rebuild
   guint pos_timer_ = 0;
   guint ready_timer_ = 0;
   int ready_ticks_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../common/base/locale_guard.hpp"
+#include "planner/drag_throttle.hpp"
 #include "planner/save_name.hpp"
 
 namespace {
@@ -171,4 +172,29 @@ TEST(SaveName, MissionFilesAreXmlOnly) {
   EXPECT_EQ(planner::mission_save_name("survey.xml"), "survey.xml");
   EXPECT_EQ(planner::mission_save_name("/a/survey.mission"), "/a/survey.mission");
   EXPECT_EQ(planner::mission_save_name("survey.json"), "survey.json.mission");
+}
+
+TEST(DragThrottle, RebuildsMoreThan20msApartByEventTimeAcrossTheWrap) {
+  struct Step {
+    uint32_t time;
+    bool rebuild;
+  };
+  const struct {
+    uint32_t press;
+    std::vector<Step> motions;
+  } cases[] = {
+      {1000, {{1005, false}, {1020, false}, {1021, true}, {1041, false}, {1042, true}}},
+      // The clock wraps round during the drag.
+      {0xFFFFFFF0u, {{0xFFFFFFFFu, false}, {4, false}, {5, true}, {30, true}}},
+      // An event older than the press (out of order) differs hugely, unsigned.
+      {500, {{499, true}, {510, false}}},
+  };
+  for (const auto& c : cases) {
+    DragThrottle t;
+    t.pressed(c.press);
+    for (const Step& s : c.motions) {
+      SCOPED_TRACE(std::to_string(c.press) + " -> " + std::to_string(s.time));
+      EXPECT_EQ(t.motion(s.time), s.rebuild);
+    }
+  }
 }
