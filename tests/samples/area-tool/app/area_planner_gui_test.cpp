@@ -159,7 +159,20 @@ class AreaPlannerWindow : public ::testing::Test {
           return gtk_widget_get_mapped(planner_->map_widget()) && !planner_->vertices().empty();
         },
         20000));
+    wait_painted();
     return *planner_;
+  }
+
+  // Until the map's stage has drawn the vertices: the pointer finds only what was drawn.
+  void wait_painted() {
+    GtkWidget* embed = gtk_bin_get_child(GTK_BIN(planner_->map_widget()));
+    ClutterActor* stage = gtk_clutter_embed_get_stage(GTK_CLUTTER_EMBED(embed));
+    int paints = 0;
+    const gulong id =
+        g_signal_connect_swapped(stage, "after-paint", G_CALLBACK(+[](int* n) { ++*n; }), &paints);
+    clutter_actor_queue_redraw(stage);
+    EXPECT_TRUE(pump_until([&] { return paints > 0; }, 5000));
+    g_signal_handler_disconnect(stage, id);
   }
 
   GtkEntry* entry(const char* id) {
