@@ -59,7 +59,7 @@ std::vector<SPos> path_nodes(ChamplainPathLayer* layer) {
 
 AreaPlanner::AreaPlanner(std::optional<std::string> area_file, Options options)
     : options_(options), start_file_(std::move(area_file)) {
-  construct(start_file_);
+  construct();
 }
 
 AreaPlanner::~AreaPlanner() {
@@ -96,7 +96,7 @@ std::string AreaPlanner::entry_text(const char* id) const {
   return gtk_entry_get_text(GTK_ENTRY(object(id)));
 }
 
-void AreaPlanner::construct(const std::optional<std::string>& area_file) {
+void AreaPlanner::construct() {
   loop_ = g_main_loop_new(nullptr, FALSE);
   static const bool registered = (survey_register_resource(), true);
   (void)registered;
@@ -262,7 +262,6 @@ void AreaPlanner::construct(const std::optional<std::string>& area_file) {
                              }
                            }),
                            this);
-  (void)area_file;
   gtk_widget_show_all(GTK_WIDGET(window_));
 }
 

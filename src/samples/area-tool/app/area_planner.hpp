@@ -88,7 +88,7 @@ class AreaPlanner {
   GtkWidget* popup_menu() const { return popup_; }
 
  private:
-  void construct(const std::optional<std::string>& area_file);
+  void construct();
   GObject* object(const char* id) const;
   void make_actions();
   void fill_map_sources();
