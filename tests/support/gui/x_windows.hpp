@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The top-level windows of the test's X display, as another program's window is seen
+// from outside: by its title. Kept apart from the test files, whose names clash with
+// Xlib's macros.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <string>
+
+namespace xwindows {
+
+// Whether a mapped top-level window (of any program) carries this title.
+bool mapped_window_titled(GdkDisplay* display, const std::string& title);
+
+}  // namespace xwindows
