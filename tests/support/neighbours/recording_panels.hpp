@@ -50,6 +50,7 @@ class RecordingNavStatus : public NavStatus, protected Recorder {
   }
   void reset() override { rec("reset"); }
   void reset_states() override { rec("reset_states"); }
+  void reset_mission() override { rec("reset_mission"); }
   void sats(uint8_t count, bool urgent) override { rec("sats", count, urgent); }
   void set_altitude(const MSP_ALTITUDE& alt, bool visible) override {
     rec("set_altitude", alt, visible);
@@ -105,6 +106,10 @@ class RecordingGPSStatus : public GPSStatus, protected Recorder {
     rec("show");
     visible = true;
   }
+  void dismiss() override {
+    rec("dismiss");
+    visible = false;
+  }
 };
 
 class RecordingFlightBox : public FlightBox, protected Recorder {
@@ -113,6 +118,8 @@ class RecordingFlightBox : public FlightBox, protected Recorder {
 
   void update(bool visible) override { rec("update", visible); }
   void annul() override { rec("annul"); }
+  void allow_resize(bool allow) override { rec("allow_resize", allow); }
+  void check_size() override { rec("check_size"); }
 };
 
 class RecordingDirnBox : public DirnBox, protected Recorder {
@@ -128,6 +135,7 @@ class RecordingVarioBox : public VarioBox, protected Recorder {
   explicit RecordingVarioBox(NeighbourLog& log) : Recorder(log, "VarioBox") {}
 
   void update(bool visible, int vario) override { rec("update", visible, vario); }
+  void annul() override { rec("annul"); }
 };
 
 class RecordingArtWin : public ArtWin, protected Recorder {

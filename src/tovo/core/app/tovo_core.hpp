@@ -34,6 +34,7 @@
 #include "core/neighbours/neighbours.hpp"
 #include "core/radar/radar_traffic.hpp"
 #include "core/session/logger.hpp"
+#include "core/speech/announce_state.hpp"
 #include "core/vehicle/announcements.hpp"
 #include "core/vehicle/battery.hpp"
 #include "core/vehicle/flight_state.hpp"
@@ -71,6 +72,8 @@ class TovoCore : public TovoHost {
   void set_forwarder(std::shared_ptr<MWSerial> forwarder) { forwarder_ = std::move(forwarder); }
 
   Logger& logger() { return logger_; }
+  // The announcement values: the navigation panel writes them, the speech thread reads them.
+  const std::shared_ptr<AnnounceState>& announce_state() const { return announce_state_; }
   // The notifier, made with the first use while "manage-power" is on; null otherwise.
   TovoNotify* notify();
   // The D-Bus service once the bus name is acquired; null before.
@@ -191,4 +194,5 @@ class TovoCore : public TovoHost {
   sigc::connection dev_added_, dev_removed_, power_alert_;
   MissionSet mission_set_;
   MissionRequests mission_requests_;
+  std::shared_ptr<AnnounceState> announce_state_ = std::make_shared<AnnounceState>();
 };

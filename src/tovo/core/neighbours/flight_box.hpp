@@ -13,10 +13,16 @@ class FlightBox {
 
   virtual void update(bool visible) = 0;
   virtual void annul() = 0;
+  // Whether a new width may change the font height (off around dock-item changes).
+  virtual void allow_resize(bool allow) = 0;
+  // The font height again from the last width, then a redraw (after the window resized).
+  virtual void check_size() = 0;
 };
 
 class NullFlightBox : public FlightBox {
  public:
   void update(bool) override {}
   void annul() override {}
+  void allow_resize(bool) override {}
+  void check_size() override {}
 };

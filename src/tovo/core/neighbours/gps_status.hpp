@@ -16,6 +16,7 @@ class GPSStatus {
   virtual bool get_visible() const = 0;
   virtual void update(const MSP_GPSSTATISTICS& stats) = 0;
   virtual void show() = 0;
+  virtual void dismiss() = 0;
 };
 
 class NullGPSStatus : public GPSStatus {
@@ -23,4 +24,5 @@ class NullGPSStatus : public GPSStatus {
   bool get_visible() const override { return false; }
   void update(const MSP_GPSSTATISTICS&) override {}
   void show() override {}
+  void dismiss() override {}
 };

@@ -96,6 +96,8 @@ class NavStatus {
   virtual void reset() = 0;
   // Forgets the remembered navigation-state, waypoint, arming and flight-mode texts.
   virtual void reset_states() = 0;
+  // No mission known: no point count, no RTH at its end.
+  virtual void reset_mission() = 0;
   // Keeps the satellite count and queues its announcement.
   virtual void sats(uint8_t count, bool urgent) = 0;
   virtual void set_altitude(const MSP_ALTITUDE& alt, bool visible) = 0;
@@ -143,6 +145,7 @@ class NullNavStatus : public NavStatus {
                      std::optional<std::string_view>) override {}
   void reset() override {}
   void reset_states() override {}
+  void reset_mission() override {}
   void sats(uint8_t, bool) override {}
   void set_altitude(const MSP_ALTITUDE&, bool) override {}
   void set_attitude(const MSP_ATTITUDE&, bool) override {}

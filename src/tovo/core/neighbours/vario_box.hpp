@@ -10,9 +10,12 @@ class VarioBox {
 
   // The vertical speed in cm/s.
   virtual void update(bool visible, int vario) = 0;
+  // Back to level flight shown (update with true, 0).
+  virtual void annul() = 0;
 };
 
 class NullVarioBox : public VarioBox {
  public:
   void update(bool, int) override {}
+  void annul() override {}
 };
