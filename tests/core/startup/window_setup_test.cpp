@@ -125,17 +125,11 @@ TEST(WindowSetup, DontMaximiseIsEightyPercent) {
   EXPECT_EQ(dont_maximise_size(1366, 768), (std::pair{1092, 614}));
 }
 
-TEST(WindowSetup, BeepsAndSpeech) {
+TEST(WindowSetup, BeepsOff) {
   EXPECT_TRUE(beeps_off(std::string("none")));
   EXPECT_TRUE(beeps_off(std::string("false")));
   EXPECT_FALSE(beeps_off(std::string("paplay")));
   EXPECT_FALSE(beeps_off(std::nullopt));
-  // espeak and flite loadable (bits 0 and 2).
-  EXPECT_EQ(speech_api(0b101, std::string("espeak")), 1);
-  EXPECT_EQ(speech_api(0b101, std::string("flite")), 3);
-  EXPECT_EQ(speech_api(0b101, std::string("speechd")), 0);
-  EXPECT_EQ(speech_api(0, std::string("espeak")), 0);
-  EXPECT_EQ(speech_api(0b1111, std::nullopt), 0);
 }
 
 TEST(WindowSetup, MaxWpsIsHeldAt255) {
@@ -148,6 +142,13 @@ TEST(WindowSetup, MaxWpsIsHeldAt255) {
   EXPECT_EQ(max_wps(256, &held), 255);
   EXPECT_TRUE(held);
   EXPECT_EQ(max_wps(100000), 255);
+}
+
+TEST(WindowSetup, TransmitterLogMenuLabels) {
+  EXPECT_EQ(otx_label("Replay OTX log", false), "Replay OpenTX / BulletGCSS log");
+  EXPECT_EQ(otx_label("Replay OTX log", true), "Replay OpenTX / BulletGCSS / AP log");
+  EXPECT_EQ(otx_label("Load OTX OTX log", false),
+            "Load OpenTX / BulletGCSS OpenTX / BulletGCSS log");
 }
 
 TEST(WindowSetup, MapSourceCombo) {

@@ -123,12 +123,9 @@ uint8_t max_wps(uint32_t setting, bool* held) {
   return static_cast<uint8_t>(setting > 255 ? 255 : setting);
 }
 
-int speech_api(unsigned mask, const std::optional<std::string>& setting) {
-  if (mask == 0 || !setting) return 0;
-  for (int i = 1; i <= 4; ++i) {
-    if (*setting == kSpeakers[i] && (mask & (1u << (i - 1)))) return i;
-  }
-  return 0;
+std::string otx_label(std::string_view label, bool mavlogdump) {
+  return replace_all(std::string(label), " OTX",
+                     mavlogdump ? " OpenTX / BulletGCSS / AP" : " OpenTX / BulletGCSS");
 }
 
 MapChoice choose_map_source(const std::vector<std::pair<std::string, std::string>>& sources,

@@ -74,11 +74,9 @@ bool beeps_off(const std::optional<std::string>& media_player);
 // and `held` says so (it was once kept in eight bits, so 256 wrapped to 0).
 uint8_t max_wps(uint32_t setting, bool* held = nullptr);
 
-// The speech back ends by their TOVOSPEAKER_API value.
-inline constexpr const char* kSpeakers[] = {"none", "espeak", "speechd", "flite", "external"};
-// The back end of setting speech-api among those the speech wrapper can load (bit i-1 of
-// `mask` for kSpeakers[i]); 0 (none) when it names none of them.
-int speech_api(unsigned mask, const std::optional<std::string>& setting);
+// A menu item's label with trailcast present: each " OTX" names the transmitter logs that
+// can be replayed (with mavlogdump.py, the autopilot's logs too).
+std::string otx_label(std::string_view label, bool mavlogdump);
 
 // The map-source combo: rows of (identifier, display name) in the factory's order,
 // without the weather overlays, "OpenStreetMap" shown as "OSM".
