@@ -13,6 +13,7 @@
 #include "main_loop.hpp"
 #include "private_bus.hpp"
 #include "test_support.hpp"
+#include "x_pointer.hpp"
 #include "x_window.hpp"
 
 extern testsupport::PrivateBus* window_test_bus;
@@ -43,6 +44,8 @@ struct Window : ::testing::Test {
     ASSERT_TRUE(window_test_bus && window_test_bus->ok());
     ASSERT_TRUE(app->is_registered());
     tovo_conf = TovoSettings::create();
+    // Seven voltage levels, of which the table holds five.
+    tovo_conf->get_settings()->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
     tovo_conf->read_settings();
     auto builder = window_activation::load_ui_files();
     ASSERT_TRUE(builder);
@@ -119,6 +122,11 @@ TEST_F(Window, BuiltWithThePlaceholders) {
   labels(w);
   EXPECT_TRUE(verlab);
   EXPECT_TRUE(status);
+  // The settings the assembly applies.
+  const auto& levels = core.state().battery.vcol->levels;
+  ASSERT_EQ(levels.size(), 5u);
+  EXPECT_FLOAT_EQ(levels[0].cell, 4.1f);
+  EXPECT_FLOAT_EQ(levels[4].cell, 3.3f);
   // The placeholders answer neutrally.
   EXPECT_FALSE(core.neighbours().main_window().item_visible(MainWindow::DockItem::GPS_STATUS));
   EXPECT_EQ(core.neighbours().list_box().get_lastid(), 0);
@@ -132,6 +140,32 @@ TEST_F(Window, BuiltWithThePlaceholders) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << log;
     at = found;
   }
+}
+
+// Finds the widget of the window whose label reads `text`.
+Gtk::Widget* find_labelled(Gtk::Widget& w, const std::string& text) {
+  if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == text) return b;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (auto* ch : c->get_children())
+      if (auto* found = find_labelled(*ch, text)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(Window, ClickingAudioTurnsTheAnnouncementsOn) {
+  auto* audio = dynamic_cast<Gtk::CheckButton*>(find_labelled(*assembly->window(), "Audio"));
+  ASSERT_TRUE(audio);
+  ASSERT_TRUE(pump_until([&] { return audio->get_mapped() && audio->is_sensitive(); }));
+  int x = 0, y = 0;
+  audio->get_window()->get_origin(x, y);
+  const auto a = audio->get_allocation();
+  GdkDisplay* display = audio->get_display()->gobj();
+  xpointer::move_to(display, x + a.get_x() + a.get_width() / 2, y + a.get_y() + a.get_height() / 2);
+  testsupport::drain();
+  xpointer::button(display, 1, true);
+  xpointer::button(display, 1, false);
+  ASSERT_TRUE(pump_until([&] { return audio->get_active(); }));
+  EXPECT_TRUE(assembly->core().state().speech.audio_enabled);
 }
 
 TEST_F(Window, TheQuitActionRemovesTheWindowAfterTheQuitSignal) {

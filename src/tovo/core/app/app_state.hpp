@@ -196,7 +196,6 @@ struct AppState {
     bool dock_fallback = false;  // the dock bar shows text (GLib above 2.72)
     bool wayland = false;        // the program draws on a Wayland display
     std::string display_name;    // "Wayland", "XWayland" or "Xlib"
-    int speech_api = 0;          // TOVOSPEAKER_API value
     FakeOffsets offsets;         // from TOVO_POS_OFFSET
     bool ignore_sats = false;    // TOVO_IGNORE_SATS is set
     int ring_count = 0;          // from option `rings`

@@ -51,6 +51,7 @@ WindowAssembly::WindowAssembly(Gtk::Application& app, Glib::RefPtr<Gtk::Builder>
       display_(std::move(display)) {}
 
 WindowAssembly::~WindowAssembly() {
+  for (auto& c : handlers_) c.disconnect();
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
@@ -202,16 +203,16 @@ void WindowAssembly::make_splash() {
 }
 
 void WindowAssembly::choose_speech() {
-  auto& setup = core_->state().setup;
   if (!options_.voice_command.empty()) {
     TovoLog::message("Using external speech api [%s]\n", options_.voice_command.c_str());
     return;
   }
-  setup.speech_api = speech::api_from_name(core_->settings().get_speech_api().value_or(""));
-  TovoLog::message("Using speech api %d [%s]\n", setup.speech_api,
-                   speech::TOVO_SPEAKERS[static_cast<size_t>(setup.speech_api)]);
+  const int api = speech::api_from_name(core_->settings().get_speech_api().value_or(""));
+  core_->state().speech.api = static_cast<TOVOSPEAKER_API>(api);
+  TovoLog::message("Using speech api %d [%s]\n", api,
+                   speech::TOVO_SPEAKERS[static_cast<size_t>(api)]);
   splash_->set_text("Enabling speech api");
-  speech::set_api(setup.speech_api);
+  speech::set_api(api);
 }
 
 void WindowAssembly::locale_layout_and_config_dir() {
@@ -276,6 +277,9 @@ void WindowAssembly::take_window_widgets() {
   arm_warn_ = take<Gtk::Button>(builder_, "arm_warn");
   wp_edit_button_ = take<Gtk::ToggleButton>(builder_, "wp_edit_button");
   window_->set_icon_name("tovo_icon");
+  if (arm_warn_)
+    handlers_.push_back(
+        arm_warn_->signal_clicked().connect([this] { core_->on_arm_warn_clicked(); }));
 }
 
 void WindowAssembly::menus_header_bar_and_quit() {
@@ -359,6 +363,7 @@ void WindowAssembly::make_map_layers() {
 void WindowAssembly::audio_status() {
   auto& setup = core_->state().setup;
   if (core_->settings().get_arming_speak()) setup.audio_status = 1;
+  nav_status_.part->set_audio_status(setup.audio_status);
 }
 
 // The user's sources are registered with the map once the map is built; until then the
@@ -394,7 +399,11 @@ void WindowAssembly::make_markers() {
 void WindowAssembly::take_status_widgets() {
   auto& s = core_->settings();
   auto& setup = core_->state().setup;
-  if (auto* audio = take<Gtk::CheckButton>(builder_, "audio_cb")) audio->set_sensitive(true);
+  if (auto* audio = take<Gtk::CheckButton>(builder_, "audio_cb")) {
+    audio->set_sensitive(true);
+    handlers_.push_back(audio->signal_toggled().connect(
+        [this, audio] { core_->on_audio_toggled(audio->get_active()); }));
+  }
   if (auto* centre = take<Gtk::CheckButton>(builder_, "checkbutton1")) {
     if (s.get_use_legacy_centre_on()) centre->set_label("Centre On");
     setup.centre_on = s.get_centreon();
@@ -449,8 +458,13 @@ void WindowAssembly::connect_main_link() {
   }
 }
 
-// The levels belong to the battery table of the navigation status.
-void WindowAssembly::voltage_levels() {}
+void WindowAssembly::voltage_levels() {
+  auto value = core_->settings().get_vlevels();
+  if (!value) return;
+  auto& levels = core_->state().battery.vcol->levels;
+  const auto cells = window_setup::parse_vlevels(*value, levels.size());
+  for (size_t i = 0; i < cells.size(); ++i) levels[i].cell = static_cast<float>(cells[i]);
+}
 
 void WindowAssembly::start_tick_and_pack_panes() {
   core_->state().msp.last_req = TovoMQI{static_cast<uint32_t>(MSPCmds::INVALID), {}};

@@ -131,6 +131,8 @@ class WindowAssembly {
   Gtk::AboutDialog* about_ = nullptr;
   Gtk::Box dock_box_{Gtk::ORIENTATION_HORIZONTAL, 2};
   Gtk::ScrolledWindow list_scroller_;
+  // The handlers the assembly connects to the window's widgets.
+  std::vector<sigc::connection> handlers_;
 
   // Made by window_parts.
   std::unique_ptr<window_parts::Splash> splash_;
