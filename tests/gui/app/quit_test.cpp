@@ -14,6 +14,7 @@
 #include "main_loop.hpp"
 #include "private_bus.hpp"
 #include "test_support.hpp"
+#include "x_window.hpp"
 
 using namespace testsupport;
 
@@ -34,44 +35,64 @@ struct Bus : PrivateBus {
   Bus() : PrivateBus(BusKind::session, {.environment = false}) {}
 };
 
-TEST(TovoQuit, TheQuitActionEndsTheProgramInOrder) {
+// The real program on a bus of its own, with an exit command that sleeps and leaves a mark
+// and a map-sources file whose tile proxy leaves a mark when it is told to end.
+struct RunningTovo : ::testing::Test {
   Bus bus;
-  ASSERT_TRUE(bus.ok());
   TempDir d;
-  const std::string config = d.file("config");
-  std::filesystem::create_directories(config + "/glib-2.0/settings");
-  // The proxy leaves a mark when it is told to end.
-  write_file(d.file("proxy.sh"), "trap 'touch " + d.file("proxy-term") +
-                                     "; exit 0' TERM\necho 'Port: 1'\nsleep 1000 &\nwait $!\n");
-  write_file(d.file("exit.sh"), "sleep 1\ntouch " + d.file("exit-mark") + "\n");
-  std::filesystem::create_directories(config + "/tovo");
-  write_file(config + "/tovo/sources.json",
-             R"({"sources": [{"id": "loop", "name": "Loopback", "min_zoom": 0, "max_zoom": 19,
-                 "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png",
-                 "spawn": "sh )" +
-                 d.file("proxy.sh") + R"("}]})");
-  // The settings reach the program through a key file of its own.
-  write_file(
-      config + "/glib-2.0/settings/keyfile",
-      "[org/tovokit/planner]\nmap-sources='sources.json'\natexit='sh " + d.file("exit.sh") + "'\n");
-
   int quits = 0;
-  const guint watch = g_dbus_connection_signal_subscribe(
-      bus.connection(), nullptr, "org.tovokit.tovo", "Quit", "/org/tovokit/tovo", nullptr,
-      G_DBUS_SIGNAL_FLAGS_NONE,
-      +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-          gpointer n) { ++*static_cast<int*>(n); },
-      &quits, nullptr);
+  guint watch = 0;
+  std::unique_ptr<ChildProcess> app;
+  LogTail log;
 
-  const LogTail log;
-  ChildProcess app(tovo_argv(), ChildProcess::Output::collect,
-                   {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                    {"GSETTINGS_BACKEND", "keyfile"},
-                    {"XDG_CONFIG_HOME", config},
-                    {"NO_AT_BRIDGE", "1"}});
-  ASSERT_TRUE(app.started()) << app.err();
-  ASSERT_TRUE(pump_until([&] { return bus.has_owner("org.tovokit.tovo"); }, 30000))
-      << log.text() << app.err();
+  void SetUp() override {
+    ASSERT_TRUE(bus.ok());
+    const std::string config = d.file("config");
+    std::filesystem::create_directories(config + "/glib-2.0/settings");
+    std::filesystem::create_directories(config + "/tovo");
+    write_file(d.file("proxy.sh"), "trap 'touch " + d.file("proxy-term") +
+                                       "; exit 0' TERM\necho 'Port: 1'\nsleep 1000 &\nwait $!\n");
+    write_file(d.file("exit.sh"), "sleep 1\ntouch " + d.file("exit-mark") + "\n");
+    write_file(config + "/tovo/sources.json",
+               R"({"sources": [{"id": "loop", "name": "Loopback", "min_zoom": 0, "max_zoom": 19,
+                   "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png",
+                   "spawn": "sh )" +
+                   d.file("proxy.sh") + R"("}]})");
+    // The settings reach the program through a key file of its own.
+    write_file(config + "/glib-2.0/settings/keyfile",
+               "[org/tovokit/planner]\nmap-sources='sources.json'\natexit='sh " +
+                   d.file("exit.sh") + "'\n");
+    watch = g_dbus_connection_signal_subscribe(
+        bus.connection(), nullptr, "org.tovokit.tovo", "Quit", "/org/tovokit/tovo", nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+            gpointer n) { ++*static_cast<int*>(n); },
+        &quits, nullptr);
+    app = std::make_unique<ChildProcess>(
+        tovo_argv(), ChildProcess::Output::collect,
+        std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                           {"GSETTINGS_BACKEND", "keyfile"},
+                                           {"XDG_CONFIG_HOME", config},
+                                           {"NO_AT_BRIDGE", "1"}});
+    ASSERT_TRUE(app->started()) << app->err();
+    ASSERT_TRUE(pump_until([&] { return bus.has_owner("org.tovokit.tovo"); }, 30000))
+        << log.text() << app->err();
+  }
+
+  void TearDown() override { g_dbus_connection_signal_unsubscribe(bus.connection(), watch); }
+
+  // The program ended by itself with status 0, after the exit command, with the service's
+  // Quit sent and the tile proxy told to end.
+  void expect_quit_sequence() {
+    ASSERT_TRUE(app->wait(30000)) << log.text();
+    EXPECT_EQ(app->status(), 0) << app->err();
+    EXPECT_TRUE(exists(d.file("exit-mark")));
+    EXPECT_TRUE(pump_until([&] { return quits == 1; }));
+    EXPECT_TRUE(pump_until([&] { return exists(d.file("proxy-term")); }));
+  }
+};
+
+TEST_F(RunningTovo, TheQuitActionEndsTheProgramInOrder) {
   // The report, in its order, before the window.
   const std::string text = log.text();
   size_t at = 0;
@@ -81,17 +102,16 @@ TEST(TovoQuit, TheQuitActionEndsTheProgramInOrder) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << text;
     at = found;
   }
-
   GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
                              g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
   if (reply) g_variant_unref(reply);
-  ASSERT_TRUE(app.wait(30000)) << log.text();
-  EXPECT_EQ(app.status(), 0) << app.err();
-  // The exit command had ended before the program did.
-  EXPECT_TRUE(exists(d.file("exit-mark")));
-  EXPECT_TRUE(pump_until([&] { return quits == 1; }));
-  EXPECT_TRUE(pump_until([&] { return exists(d.file("proxy-term")); }));
-  g_dbus_connection_signal_unsubscribe(bus.connection(), watch);
+  expect_quit_sequence();
+}
+
+TEST_F(RunningTovo, ClosingTheWindowRunsTheSameSequence) {
+  const GPid pid = app->pid();
+  ASSERT_TRUE(pump_until([&] { return xwindow::send_delete_to_pid(pid); }, 30000));
+  expect_quit_sequence();
 }
 
 TEST(TovoQuit, AMissingOrBrokenUiFileEndsWithStatusOne) {

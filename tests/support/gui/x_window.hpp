@@ -9,5 +9,8 @@ namespace xwindow {
 
 // The WM_DELETE_WINDOW message of the close button in the title bar.
 void send_delete(GdkWindow* window);
+// The same to the mapped top-level window of another process, found on the display named
+// by DISPLAY by its _NET_WM_PID. False when that process shows no such window yet.
+bool send_delete_to_pid(int pid);
 
 }  // namespace xwindow
