@@ -41,10 +41,6 @@ struct QuitFixture : ::testing::Test {
       h.calls().add("hook.tote_floating");
       return true;
     };
-    k.disconnect_mqtt = [this] {
-      h.calls().add(std::string("hook.disconnect_mqtt link open=") +
-                    (h.core.link().get_available() ? "true" : "false"));
-    };
     k.remove_window = [this] {
       h.calls().add("hook.remove_window mark=" +
                     std::string(std::filesystem::exists(dir.file("mark")) ? "yes" : "no"));
@@ -65,7 +61,6 @@ TEST_F(QuitFixture, TheActionSavesTheLayoutAndRunsInOrder) {
   const std::vector<std::string> expected = {
       "hook.tote_floating",
       "LayMan.save_config()",
-      "hook.disconnect_mqtt link open=false",
       "ListBox.quit()",
       "TovoServer.quit",
       // The exit command has ended before the window goes.

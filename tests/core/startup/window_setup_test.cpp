@@ -125,13 +125,6 @@ TEST(WindowSetup, DontMaximiseIsEightyPercent) {
   EXPECT_EQ(dont_maximise_size(1366, 768), (std::pair{1092, 614}));
 }
 
-TEST(WindowSetup, BeepsOff) {
-  EXPECT_TRUE(beeps_off(std::string("none")));
-  EXPECT_TRUE(beeps_off(std::string("false")));
-  EXPECT_FALSE(beeps_off(std::string("paplay")));
-  EXPECT_FALSE(beeps_off(std::nullopt));
-}
-
 TEST(WindowSetup, MaxWpsIsHeldAt255) {
   bool held = true;
   EXPECT_EQ(max_wps(60, &held), 60);

@@ -168,6 +168,27 @@ TEST_F(Window, ClickingAudioTurnsTheAnnouncementsOn) {
   EXPECT_TRUE(assembly->core().state().speech.audio_enabled);
 }
 
+TEST_F(Window, TheDeviceComboMirrorsTheChooser) {
+  auto& chooser = assembly->core().device_chooser();
+  Gtk::ComboBoxText* combo = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& x) {
+    if (auto* c = dynamic_cast<Gtk::ComboBoxText*>(&x); c && c->get_has_entry()) combo = c;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) find(*ch);
+  };
+  find(*assembly->window());
+  ASSERT_TRUE(combo);
+  chooser.prepend("tcp://127.0.0.1:5761");
+  chooser.prepend("/dev/ttyTEST0");
+  EXPECT_EQ(combo->get_active_text(), "/dev/ttyTEST0");
+  // Choosing a row makes its entry the chooser's active one; typing sets its text.
+  combo->set_active(1);
+  EXPECT_EQ(chooser.active(), 1);
+  EXPECT_EQ(chooser.text(), "tcp://127.0.0.1:5761");
+  combo->get_entry()->set_text("udp://127.0.0.1:14550");
+  EXPECT_EQ(chooser.text(), "udp://127.0.0.1:14550");
+}
+
 TEST_F(Window, TheQuitActionRemovesTheWindowAfterTheQuitSignal) {
   app->activate_action("quit");
   EXPECT_TRUE(assembly->core().state().link.quitting);

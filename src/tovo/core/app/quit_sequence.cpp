@@ -7,6 +7,7 @@
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/dbus/tovo_server.hpp"
+#include "link/mqtt/tovo_mqtt.hpp"
 
 namespace {
 
@@ -46,7 +47,10 @@ void QuitSequence::cleanup(bool save_layout) {
     neighbours.lay_man().save_config();
   }
   if (core_.link().get_available()) core_.link().close();
-  if (hooks_.disconnect_mqtt) hooks_.disconnect_mqtt();
+  auto& conn = core_.state().conn;
+  if (conn.mqtt_connected) {
+    if (auto* mqtt = core_.link_manager().mqtt()) conn.mqtt_connected = mqtt->mdisconnect();
+  }
   core_.radar().close_links();
   neighbours.list_box().quit();
   core_.stop_replayer();

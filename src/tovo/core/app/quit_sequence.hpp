@@ -8,8 +8,8 @@
 // main link, the MQTT client, the radar links, the mission list, the replay, the D-Bus
 // "Quit" signal, the exit command (waited for) and last the window. A request made while
 // the question is open or the sequence runs is ignored, so a second click cannot quit
-// twice. What the core does not hold (the window, the dock helper, the MQTT client, the
-// mission set's question) it reaches through the hooks; an unset hook is skipped, and an
+// twice. What the core does not hold (the window, the dock helper, the mission set's
+// question) it reaches through the hooks; an unset hook is skipped, and an
 // unset question counts as "nothing unsaved". Main loop only.
 #pragma once
 
@@ -24,7 +24,6 @@ class QuitSequence {
     std::function<void(std::function<void(bool proceed)> answer)> check_mission_clean;
     // Whether the mission list's dock window floats (stored in setting tote-float-p).
     std::function<bool()> tote_floating;
-    std::function<void()> disconnect_mqtt;
     // Takes the main window from the application, which then ends its run.
     std::function<void()> remove_window;
   };

@@ -114,10 +114,6 @@ std::optional<SafeHomeLoad> parse_load_safehome(std::string_view value) {
   return SafeHomeLoad{std::string(parts[0]), display};
 }
 
-bool beeps_off(const std::optional<std::string>& media_player) {
-  return media_player && (*media_player == "false" || *media_player == "none");
-}
-
 uint8_t max_wps(uint32_t setting, bool* held) {
   if (held) *held = setting > 255;
   return static_cast<uint8_t>(setting > 255 ? 255 : setting);

@@ -67,9 +67,6 @@ struct SafeHomeLoad {
 };
 std::optional<SafeHomeLoad> parse_load_safehome(std::string_view value);
 
-// Setting media-player "false" or "none" turns the alarm beeps off.
-bool beeps_off(const std::optional<std::string>& media_player);
-
 // Setting max-wps as the mission length kept: at most 255. A larger value is held at 255
 // and `held` says so (it was once kept in eight bits, so 256 wrapped to 0).
 uint8_t max_wps(uint32_t setting, bool* held = nullptr);

@@ -16,7 +16,9 @@
 #include "core/startup/window_setup.hpp"
 #include "desktop/network_manager_proxy.hpp"
 #include "gui/widgets/mono_font.hpp"
+#include "gui/window/device_combo.hpp"
 #include "gui/window/window_menus.hpp"
+#include "link/discovery/dev_manager.hpp"
 #include "link/mqtt/tovo_mqtt.hpp"
 #include "mapsources/json_map_def.hpp"
 
@@ -55,6 +57,9 @@ WindowAssembly::~WindowAssembly() {
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
+    core_->set_power_state(nullptr);
+    device_mirror_.reset();
+    core_->set_dev_manager(nullptr);
     hand_over(false);
   }
   server_owner_.reset();
@@ -122,6 +127,8 @@ void WindowAssembly::log_libraries() {
   TovoLog::message("%s", glib.line.c_str());
   core_->state().setup.dock_fallback = glib.dock_fallback;
   TovoLog::message("MQTT enabled via the \"%s\" library\n", TovoMQTT::provider().c_str());
+  // USB serial ports and Bluetooth serial devices; the core's device chooser follows them.
+  dev_manager_ = DevManager::create(DevMask::USB | DevMask::BT);
   core_->state().status.hw_status[0] = 1;
 }
 
@@ -187,7 +194,6 @@ bool WindowAssembly::take_main_window() {
   quit_ = std::make_unique<QuitSequence>(*core_, QuitSequence::Hooks{
                                                      .check_mission_clean = {},
                                                      .tote_floating = {},
-                                                     .disconnect_mqtt = {},
                                                      .remove_window =
                                                          [this] {
                                                            window_->hide();
@@ -229,10 +235,7 @@ void WindowAssembly::interval_beeps_and_rings() {
   auto& s = core_->settings();
   auto& setup = core_->state().setup;
   setup.gps_intvl_ticks = s.get_gpsintvl() / 100;
-  if (window_setup::beeps_off(s.get_mediap())) {
-    TovoLog::message("Beeps disabled\n");
-    core_->state().window.beeps = false;
-  }
+  core_->check_media_player();
   if (auto rings = window_setup::parse_rings(options_.rings)) {
     setup.ring_count = rings->first;
     setup.ring_interval = rings->second;
@@ -425,15 +428,25 @@ void WindowAssembly::about_dialog() {
   about_->signal_response().connect([this](int) { about_->hide(); });
 }
 
-// The links, their chooser and the MQTT client come with link management.
+// The main link is the core's; the MQTT client and the forwarder come with a connection.
 void WindowAssembly::make_links() {
   if (options_.relaxed_msp) {
     TovoLog::message("using \"relaxed\" MSP for main port\n");
     core_->link().set_relaxed(true);
   }
+  core_->set_dev_manager(dev_manager_);
+  if (device_combo_)
+    device_mirror_ = std::make_unique<DeviceCombo>(*device_combo_, core_->device_chooser());
 }
 
-void WindowAssembly::take_link_widgets() {}
+void WindowAssembly::take_link_widgets() {
+  if (auto* connect = take<Gtk::Button>(builder_, "button1"))
+    handlers_.push_back(connect->signal_clicked().connect([this] { core_->connect_serial(); }));
+  if (device_combo_ && device_combo_->get_entry()) {
+    handlers_.push_back(device_combo_->get_entry()->signal_activate().connect(
+        [this] { core_->on_chooser_activate(); }));
+  }
+}
 
 void WindowAssembly::start_position() {
   auto& s = core_->settings();
@@ -452,9 +465,11 @@ void WindowAssembly::start_position() {
 }
 
 void WindowAssembly::connect_main_link() {
-  if (!options_.serial_device.empty() && device_combo_) {
-    device_combo_->prepend(options_.serial_device);
-    device_combo_->set_active(0);
+  core_->link().ipv4_only = options_.force4;
+  if (!options_.serial_device.empty()) core_->device_chooser().prepend(options_.serial_device);
+  if (auto* autocon = take<Gtk::CheckButton>(builder_, "autocon_cb")) {
+    handlers_.push_back(autocon->signal_toggled().connect(
+        [this, autocon] { core_->on_autocon_toggled(autocon->get_active()); }));
   }
 }
 
@@ -468,6 +483,7 @@ void WindowAssembly::voltage_levels() {
 
 void WindowAssembly::start_tick_and_pack_panes() {
   core_->state().msp.last_req = TovoMQI{static_cast<uint32_t>(MSPCmds::INVALID), {}};
+  core_->start_tick();
   if (paned_) {
     paned_->pack1(*map_.widget, true, true);
     paned_->pack2(dock_box_, true, true);
@@ -515,8 +531,8 @@ void WindowAssembly::own_bus_name() {
   splash_.reset();
 }
 
-// Connecting from the command line comes with link management.
-void WindowAssembly::connect_option() {}
+// The forwarder, --connect and --auto-connect.
+void WindowAssembly::connect_option() { core_->link_manager().start(); }
 
 void WindowAssembly::mag_sanity() {
   auto value = core_->settings().get_mag_sanity();
@@ -532,7 +548,10 @@ void WindowAssembly::mag_sanity() {
 
 void WindowAssembly::power_and_notifications() {
   power_ = std::make_unique<PowerState>(kDesktopBusTimeoutMs);
-  if (power_->init()) TovoLog::message("%s\n", power_->show_status().c_str());
+  if (power_->init()) {
+    TovoLog::message("%s\n", power_->show_status().c_str());
+    core_->set_power_state(power_.get());
+  }
   if (core_->settings().get_manage_power()) {
     TovoLog::message("tovo will manage power and screen saver / idle\n");
     core_->notify();

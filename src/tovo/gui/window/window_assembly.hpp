@@ -27,6 +27,8 @@
 #include "mapsources/map_source.hpp"
 #include "mission/xml_io.hpp"
 
+class DevManager;
+class DeviceCombo;
 class JsonMapDef;
 class NetworkManagerProxy;
 class PowerState;
@@ -114,6 +116,8 @@ class WindowAssembly {
   xml_io::WriteOptions xml_options_;
   std::string config_dir_;
 
+  std::shared_ptr<DevManager> dev_manager_;
+  std::unique_ptr<DeviceCombo> device_mirror_;
   std::unique_ptr<NetworkManagerProxy> network_;
   std::unique_ptr<JsonMapDef> map_defs_;
   std::vector<MapSource> map_sources_;
