@@ -27,6 +27,8 @@ class ChildProcess {
 
   bool started() const { return pid_ > 0 || exited_; }
   bool running() const { return pid_ > 0; }
+  // The process id while it runs, else 0.
+  GPid pid() const { return pid_; }
   // Reads what the program wrote so far and notes its end; true once it has exited and
   // everything it wrote was read.
   bool poll();

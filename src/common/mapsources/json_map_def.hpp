@@ -43,6 +43,8 @@ class JsonMapDef {
   // Sends SIGTERM to every proxy program started and not yet reaped.
   void killall();
   const std::vector<pid_t>& pids() const { return *pids_; }
+  // The same list, shared: it outlives this object for whoever must end the programs late.
+  std::shared_ptr<std::vector<pid_t>> shared_pids() const { return pids_; }
   // The id of the aerial source once its proxy runs, else empty.
   const std::string& id() const { return aerial_id_; }
 

@@ -105,6 +105,7 @@ TEST(TovoStartup, MissingSchemaEndsWithOneClearLine) {
 }
 
 TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
+  const LogTail since_start;
   install_mime_package();
   SessionBus bus;
   ASSERT_FALSE(bus.address().empty());
@@ -122,6 +123,18 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
       run_process(with_root_flag({tovo(), "--full-screen", d.file("second.mission")}), {}, {}, 30);
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(wait_for_log("mission " + d.file("second.mission") + ":", 10)) << log_text();
+  // The later launch only opened its file: one report, one window.
+  const std::string text = since_start.text();
+  size_t reports = 0;
+  for (auto at = text.find("buildinfo: "); at != std::string::npos;
+       at = text.find("buildinfo: ", at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 1u) << text;
+  size_t shown = 0;
+  for (auto at = text.find("Show main window\n"); at != std::string::npos;
+       at = text.find("Show main window\n", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, 1u) << text;
 
   stop(pid);
 }

@@ -186,6 +186,33 @@ struct AppState {
     int64_t armed_time = 0;  // seconds armed in this flight; -1 after link down (shown 00:00)
   };
 
+  // What the main window's assembly found and chose, for the parts that read it later.
+  struct Setup {
+    bool trailcast = false;      // trailcast was found and answered "--help"
+    bool bbox_replay = false;    // the blackbox decoder is usable and trailcast is there
+    bool sticks_replay = false;  // trailcast is recent enough for the sticks (and show-sticks)
+    bool unzip = false;
+    bool mavlogdump = false;
+    bool dock_fallback = false;  // the dock bar shows text (GLib above 2.72)
+    bool wayland = false;        // the program draws on a Wayland display
+    std::string display_name;    // "Wayland", "XWayland" or "Xlib"
+    FakeOffsets offsets;         // from TOVO_POS_OFFSET
+    bool ignore_sats = false;    // TOVO_IGNORE_SATS is set
+    int ring_count = 0;          // from option `rings`
+    double ring_interval = 0.0;  // metres
+    uint32_t gps_intvl_ticks = 0;
+    bool centre_on = false;
+    bool follow = false;
+    bool auto_wp_edit = false;
+    uint8_t audio_status = 0;  // bit 0 arming, bit 1 navigation announcements
+    // The magnetometer sanity check: angle in degrees and time in seconds.
+    int mag_angle = 0, mag_time = 0;
+    bool mag_check = false;
+    double centre_lat = 0.0, centre_lon = 0.0;  // the remembered map centre
+    std::string layout;                         // the dock layout's name
+    bool full_screen = false;
+  };
+
   Link link;
   Ticks ticks;
   Msp msp;
@@ -198,6 +225,7 @@ struct AppState {
   Window window;
   Radar radar;
   Conn conn;
+  Setup setup;
   const cli::Options opts;
 
   explicit AppState(cli::Options options = {}) : opts(std::move(options)) {}

@@ -102,6 +102,8 @@ class TovoCore : public TovoHost {
   MspStatus& msp_status() { return msp_status_; }
   // A replay thread exists.
   bool replay_running() const { return false; }
+  // Stops the running replay, if any; filled by the replays.
+  void stop_replayer() {}
 
   // REBOOT acknowledged: takes the link down and reconnects a second later.
   void reboot_link();

@@ -21,4 +21,6 @@ class RadarTraffic {
   // Ages every radar entry; the supervision tick calls it every 10 s (filled by the radar
   // traffic).
   void age() {}
+  // Closes each radar link that is open (the program is quitting); filled by radar traffic.
+  void close_links() {}
 };

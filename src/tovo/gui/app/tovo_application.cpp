@@ -4,6 +4,9 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_settings.hpp"
 #include "base/tovo_utils.hpp"
+#include "core/app/exit_handler.hpp"
+#include "gui/window/window_activation.hpp"
+#include "gui/window/window_assembly.hpp"
 
 #include <clutter-gtk/clutter-gtk.h>
 #include <gst/gst.h>
@@ -159,6 +162,8 @@ TOVO::TOVO(const std::optional<cli::ExtraOptions>& extra_options)
                                         false);
 }
 
+TOVO::~TOVO() = default;
+
 void TOVO::register_options() { add_main_options(G_APPLICATION(gobj())); }
 
 int TOVO::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options) {
@@ -197,24 +202,36 @@ void TOVO::on_activate() {
     parse_cli_options();
     return;
   }
-  TovoLog::message("%s\n", tovo_user_args.c_str());
-  tovo_user_args.clear();
   // Without the settings schema the program cannot run; say so plainly instead of aborting.
   TovoSettings::require_schema();
+  // A missing or broken UI file ends the program with a failure status, told on standard
+  // error as well, since there is no window to tell it in.
+  auto builder = window_activation::load_ui_files();
+  if (!builder) {
+    exit_status_ = 1;
+    quit();
+    return;
+  }
+  TovoLog::message("%s\n", tovo_user_args.c_str());
+  tovo_user_args.clear();
+  const auto display = window_activation::current_display();
+  window_activation::write_report(display);
   tovo_conf = TovoSettings::create();
   tovo_conf->read_settings();
   main_window_ = true;
-  create_main_window();
+  create_main_window(builder, display);
 }
 
-void TOVO::create_main_window() {
-  have_unzip_ = !Glib::find_program_in_path("unzip").empty();
-  auto* window = new Gtk::ApplicationWindow();
-  window->set_title("tovo");
-  window->set_default_size(800, 600);
-  add_window(*window);
-  window->signal_hide().connect([window] { delete window; });
-  window->show_all();
+void TOVO::create_main_window(const Glib::RefPtr<Gtk::Builder>& builder,
+                              const activation::Display& display) {
+  assembly_ = std::make_unique<WindowAssembly>(*this, builder, opts_, display);
+  if (!assembly_->build()) {
+    TovoLog::message_and_stderr("Builder: no application window \"window1\"\n");
+    exit_status_ = 1;
+    quit();
+    return;
+  }
+  have_unzip_ = assembly_->core().state().setup.unzip;
   // The first opening waits until the window is up.
   Glib::signal_timeout().connect_once([this] { parse_cli_options(); }, 100);
 }
@@ -229,6 +246,7 @@ void TOVO::parse_cli_options() {
 int tovo_main(int argc, char** argv) {
   TovoUtils::set_app_name("tovo");
   g_set_prgname(kAppId);
+  exit_handler::install();
 
   auto extra = cli::read_extra_options(cli::kernel_release());
 
@@ -244,5 +262,6 @@ int tovo_main(int argc, char** argv) {
   }
   auto app = TOVO::create(extra);
   int status = app->run(argc, argv);
+  if (app->exit_status() != 0) status = app->exit_status();
   return status;
 }

@@ -7,10 +7,13 @@
 // line can only name files.
 #pragma once
 
+#include "core/startup/activation.hpp"
 #include "core/startup/cli_options.hpp"
 #include "core/startup/pending_files.hpp"
 
 #include <gtkmm.h>
+
+class WindowAssembly;
 
 #include <memory>
 #include <optional>
@@ -19,11 +22,17 @@
 class TOVO : public Gtk::Application {
  public:
   static Glib::RefPtr<TOVO> create(const std::optional<cli::ExtraOptions>& extra_options);
+  ~TOVO() override;
 
   const cli::Options& options() const { return opts_; }
 
   // Schedules the opening of the pending files on the main loop.
   void parse_cli_options();
+
+  // The main window and what it was built with; null before the first activation.
+  WindowAssembly* assembly() { return assembly_.get(); }
+  // The status the process ends with when activation could not build the window (0: none).
+  int exit_status() const { return exit_status_; }
 
  protected:
   explicit TOVO(const std::optional<cli::ExtraOptions>& extra_options);
@@ -34,13 +43,16 @@ class TOVO : public Gtk::Application {
  private:
   int on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options);
   void register_options();
-  void create_main_window();
+  void create_main_window(const Glib::RefPtr<Gtk::Builder>& builder,
+                          const activation::Display& display);
 
   cli::Options opts_;
   cli::PendingFiles pending_;
   bool main_window_ = false;
   bool have_unzip_ = false;
+  int exit_status_ = 0;
   std::unique_ptr<cli::PendingFileHandler> file_handler_;
+  std::unique_ptr<WindowAssembly> assembly_;
 };
 
 // The process entry of tovo.

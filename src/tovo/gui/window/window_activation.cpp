@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window/window_activation.hpp"
+
+#include "base/build_info.hpp"
+#include "base/tovo_log.hpp"
+#include "base/tovo_utils.hpp"
+#include "core/session/logger.hpp"
+
+namespace window_activation {
+
+Glib::RefPtr<Gtk::Builder> load_ui_files() {
+  auto builder = Gtk::Builder::create();
+  for (const char* name : activation::kUiFiles) {
+    auto path = TovoUtils::find_conf_file(name);
+    if (!path) {
+      TovoLog::message_and_stderr("No UI definition file\n");
+      return {};
+    }
+    try {
+      builder->add_from_file(*path);
+    } catch (const Glib::Error& e) {
+      TovoLog::message_and_stderr("Builder: %s\n", e.what().c_str());
+      return {};
+    }
+  }
+  return builder;
+}
+
+activation::Display current_display() {
+  auto* display = gdk_display_get_default();
+  const bool x11 = display && g_strcmp0(G_OBJECT_TYPE_NAME(display), "GdkX11Display") == 0;
+  return activation::display(g_getenv("WAYLAND_DISPLAY") != nullptr, x11);
+}
+
+void write_report(const activation::Display& display) {
+  std::optional<std::string> vendor, renderer;
+  buildinfo::get_glinfo(vendor, renderer);
+  std::string sysname;
+  const std::string host = Logger::get_host_info(&sysname);
+  TovoLog::message("buildinfo: %s\n", buildinfo::get_build_host());
+  TovoLog::message("toolinfo: %s\n", buildinfo::get_build_compiler());
+  TovoLog::message("version: %s\n",
+                   activation::version_text(buildinfo::get_build(), buildinfo::get_id()).c_str());
+  TovoLog::message("%s\n", host.c_str());
+  TovoLog::message("WM: %s / %s\n", display.name.c_str(),
+                   activation::desktop([](const char* n) { return g_getenv(n); }).c_str());
+  TovoLog::message("%s\n", activation::gl_text(vendor, renderer).c_str());
+  TovoLog::message("hypervisor: %s\n", activation::find_hypervisor(sysname).c_str());
+}
+
+}  // namespace window_activation

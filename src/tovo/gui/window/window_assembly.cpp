@@ -1,0 +1,589 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window/window_assembly.hpp"
+
+#include <clocale>
+#include <cstdlib>
+
+#include "base/build_info.hpp"
+#include "base/text.hpp"
+#include "base/tovo_log.hpp"
+#include "base/tovo_utils.hpp"
+#include "core/app/exit_handler.hpp"
+#include "core/dbus/tovo_server_owner.hpp"
+#include "core/desktop/power_state.hpp"
+#include "core/speech/speech.hpp"
+#include "core/startup/bounded_probe.hpp"
+#include "core/startup/window_setup.hpp"
+#include "desktop/network_manager_proxy.hpp"
+#include "gui/widgets/mono_font.hpp"
+#include "gui/window/device_combo.hpp"
+#include "gui/window/window_menus.hpp"
+#include "link/discovery/dev_manager.hpp"
+#include "link/mqtt/tovo_mqtt.hpp"
+#include "mapsources/json_map_def.hpp"
+
+namespace {
+
+// NetworkManager and UPower answer on the system bus; a host without one must not hold up
+// the start.
+constexpr int kDesktopBusTimeoutMs = 2000;
+
+template <class W>
+W* take(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
+  return dynamic_cast<W*>(builder->get_object(id).get());
+}
+
+bool debug(const cli::Options& o, TOVODEBUG_FLAGS flag) {
+  return (static_cast<uint32_t>(o.debug_flags) & static_cast<uint32_t>(flag)) != 0;
+}
+
+bool on_path(const std::string& program) {
+  if (!Glib::find_program_in_path(program).empty()) return true;
+  TovoLog::message("Failed to find \"%s\" on PATH\n", program.c_str());
+  return false;
+}
+
+}  // namespace
+
+WindowAssembly::WindowAssembly(Gtk::Application& app, Glib::RefPtr<Gtk::Builder> builder,
+                               cli::Options options, activation::Display display)
+    : app_(app),
+      builder_(std::move(builder)),
+      options_(std::move(options)),
+      display_(std::move(display)) {}
+
+WindowAssembly::~WindowAssembly() {
+  for (auto& c : handlers_) c.disconnect();
+  exit_handler::keep_logger(nullptr);
+  if (core_) {
+    core_->set_server(nullptr);
+    core_->set_power_state(nullptr);
+    device_mirror_.reset();
+    core_->set_dev_manager(nullptr);
+    hand_over(false);
+  }
+  server_owner_.reset();
+  if (css_) Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), css_);
+}
+
+bool WindowAssembly::build() {
+  start_values();
+  log_libraries();
+  read_settings();
+  probe_outside_programs();
+  mission_file_writing();
+  if (!take_main_window()) return false;
+  make_splash();
+  choose_speech();
+  locale_layout_and_config_dir();
+  interval_beeps_and_rings();
+  environment_values();
+  network_and_atstart();
+  read_map_sources();
+  take_window_widgets();
+  menus_header_bar_and_quit();
+  make_dialogs();
+  make_replay_dialogs();
+  make_map_embed_and_gps_status();
+  make_safe_homes_and_places();
+  window_actions();
+  load_style_sheet();
+  make_panels();
+  make_map_layers();
+  audio_status();
+  choose_map_source();
+  accelerators();
+  make_mission_list();
+  make_gps_panel_and_paned();
+  make_markers();
+  take_status_widgets();
+  about_dialog();
+  make_links();
+  take_link_widgets();
+  start_position();
+  connect_main_link();
+  voltage_levels();
+  start_tick_and_pack_panes();
+  size_window();
+  show_main_window();
+  own_bus_name();
+  connect_option();
+  mag_sanity();
+  power_and_notifications();
+  video_sources();
+  return true;
+}
+
+// The core is made with this window: its state record holds every start value.
+void WindowAssembly::start_values() {
+  core_ = std::make_unique<TovoCore>(options_, timers_, tovo_conf);
+  exit_handler::keep_logger(&core_->logger());
+  core_->state().setup.wayland = display_.wayland;
+  core_->state().setup.display_name = display_.name;
+}
+
+void WindowAssembly::log_libraries() {
+  auto glib = window_setup::glib_check(glib_major_version, glib_minor_version, glib_micro_version);
+  TovoLog::message("%s", glib.line.c_str());
+  core_->state().setup.dock_fallback = glib.dock_fallback;
+  TovoLog::message("MQTT enabled via the \"%s\" library\n", TovoMQTT::provider().c_str());
+  // USB serial ports and Bluetooth serial devices; the core's device chooser follows them.
+  dev_manager_ = DevManager::create(DevMask::USB | DevMask::BT);
+  core_->state().status.hw_status[0] = 1;
+}
+
+void WindowAssembly::read_settings() {
+  auto& s = core_->settings();
+  if (debug(options_, TOVODEBUG_FLAGS::RADAR))
+    TovoLog::message("RADAR: Maximum Altitude set to: %u\n", s.get_max_radar_altitude());
+  bool held = false;
+  core_->state().ident.max_wps = window_setup::max_wps(s.get_max_wps(), &held);
+  if (held) TovoLog::message("max-wps %u is above 255, using 255\n", s.get_max_wps());
+}
+
+void WindowAssembly::probe_outside_programs() {
+  auto& s = core_->settings();
+  auto& setup = core_->state().setup;
+  const std::string decoder = s.get_blackbox_decode().value_or("blackbox_decode");
+  bool decoder_ok = false;
+  if (on_path(decoder)) {
+    std::string why;
+    if (auto help = probe::app_status(decoder, &why)) {
+      decoder_ok = window_setup::decoder_usable(*help);
+      if (!decoder_ok) TovoLog::message("\"%s\" too old, replay disabled\n", decoder.c_str());
+    } else {
+      TovoLog::message("%s %s\n", decoder.c_str(), why.c_str());
+    }
+  }
+  const bool gnuplot = on_path("gnuplot");
+  const bool plot = on_path("tovo-plot-elevations");
+  setup.unzip = on_path("unzip");
+  if (on_path("trailcast")) {
+    std::string why;
+    if (auto help = probe::app_status("trailcast", &why)) {
+      setup.trailcast = true;
+      auto t = window_setup::trailcast_check(*help);
+      setup.sticks_replay = t.recent;
+      TovoLog::message("%s", t.line.c_str());
+    } else {
+      TovoLog::message("trailcast %s\n", why.c_str());
+    }
+  }
+  setup.mavlogdump = on_path("mavlogdump.py");
+  if (s.get_show_sticks() == 1) setup.sticks_replay = false;
+  setup.bbox_replay = decoder_ok && setup.trailcast;
+  core_->set_x_plot_elevations_rb(gnuplot && plot);
+}
+
+void WindowAssembly::mission_file_writing() {
+  auto& s = core_->settings();
+  xml_options_.uc = s.get_ucmissiontags();
+  xml_options_.meta = s.get_missionmetatag();
+  xml_options_.ugly = g_getenv("CFG_UGLY_XML") != nullptr;
+  core_->state().window.pos_is_centre = s.get_pos_is_centre();
+}
+
+bool WindowAssembly::take_main_window() {
+  Gtk::ApplicationWindow* w = nullptr;
+  builder_->get_widget("window1", w);
+  if (!w) return false;
+  window_.reset(w);
+  app_.add_window(*window_);
+  main_view_ = std::make_unique<MainWindowView>(app_, *window_, builder_);
+  main_view_->set_permanent_warnings(options_.perma_warn);
+  quit_ = std::make_unique<QuitSequence>(*core_, QuitSequence::Hooks{
+                                                     .check_mission_clean = {},
+                                                     .tote_floating = {},
+                                                     .remove_window =
+                                                         [this] {
+                                                           window_->hide();
+                                                           app_.remove_window(*window_);
+                                                         },
+                                                 });
+  return true;
+}
+
+void WindowAssembly::make_splash() {
+  splash_ = window_parts::splash();
+  if (g_getenv("TOVO_SPLASH") || !display_.wayland) splash_->show();
+}
+
+void WindowAssembly::choose_speech() {
+  if (!options_.voice_command.empty()) {
+    TovoLog::message("Using external speech api [%s]\n", options_.voice_command.c_str());
+    return;
+  }
+  const int api = speech::api_from_name(core_->settings().get_speech_api().value_or(""));
+  core_->state().speech.api = static_cast<TOVOSPEAKER_API>(api);
+  TovoLog::message("Using speech api %d [%s]\n", api,
+                   speech::TOVO_SPEAKERS[static_cast<size_t>(api)]);
+  splash_->set_text("Enabling speech api");
+  speech::set_api(api);
+}
+
+void WindowAssembly::locale_layout_and_config_dir() {
+  auto& s = core_->settings();
+  if (s.get_uilang() == std::optional<std::string>("en")) std::setlocale(LC_NUMERIC, "C");
+  auto& setup = core_->state().setup;
+  setup.layout = options_.layout;
+  if (setup.layout.empty() && s.get_deflayout()) setup.layout = *s.get_deflayout();
+  config_dir_ = Glib::build_filename(Glib::get_user_config_dir(), "tovo");
+  g_mkdir_with_parents(config_dir_.c_str(), 0700);
+}
+
+void WindowAssembly::interval_beeps_and_rings() {
+  auto& s = core_->settings();
+  auto& setup = core_->state().setup;
+  setup.gps_intvl_ticks = s.get_gpsintvl() / 100;
+  core_->check_media_player();
+  if (auto rings = window_setup::parse_rings(options_.rings)) {
+    setup.ring_count = rings->first;
+    setup.ring_interval = rings->second;
+  }
+}
+
+void WindowAssembly::environment_values() {
+  auto& setup = core_->state().setup;
+  setup.ignore_sats = g_getenv("TOVO_IGNORE_SATS") != nullptr;
+  if (const char* off = g_getenv("TOVO_POS_OFFSET")) {
+    if (auto o = window_setup::parse_pos_offset(off)) {
+      setup.offsets = *o;
+      TovoLog::message("Faking %f %f\n", o->dlat, o->dlon);
+    }
+  }
+}
+
+void WindowAssembly::network_and_atstart() {
+  auto& s = core_->settings();
+  if (!s.get_ignore_nm() && !options_.offline) {
+    network_ = NetworkManagerProxy::create(kDesktopBusTimeoutMs);
+    if (network_) network_->get_state();
+  }
+  if (auto cmd = s.get_atstart(); cmd && !cmd->empty()) {
+    g_spawn_command_line_async(cmd->c_str(), nullptr);
+  }
+}
+
+void WindowAssembly::read_map_sources() {
+  TovoLog::message("Get map preference\n");
+  splash_->set_text("Setting up map sources");
+  std::optional<std::string> file;
+  if (auto name = core_->settings().get_map_sources(); name && !name->empty())
+    file = TovoUtils::find_conf_file(*name);
+  map_defs_ = std::make_unique<JsonMapDef>();
+  exit_handler::keep_proxy_pids(map_defs_->shared_pids());
+  map_sources_ = map_defs_->read_json_sources(file, options_.offline);
+}
+
+void WindowAssembly::take_window_widgets() {
+  device_combo_ = take<Gtk::ComboBoxText>(builder_, "comboboxtext1");
+  arm_warn_ = take<Gtk::Button>(builder_, "arm_warn");
+  wp_edit_button_ = take<Gtk::ToggleButton>(builder_, "wp_edit_button");
+  window_->set_icon_name("tovo_icon");
+  if (arm_warn_)
+    handlers_.push_back(
+        arm_warn_->signal_clicked().connect([this] { core_->on_arm_warn_clicked(); }));
+}
+
+void WindowAssembly::menus_header_bar_and_quit() {
+  window_menus::menu_bar_and_header_bar(app_, *window_, builder_, core_->state().setup);
+  // The action belongs to the application, which may outlive this object (it is let go as
+  // the application is finalised), so it reaches the sequence only while this lives.
+  auto quit = Gio::SimpleAction::create("quit");
+  quit->signal_activate().connect(
+      [this, alive = std::weak_ptr<bool>(alive_)](const Glib::VariantBase&) {
+        if (!alive.expired()) quit_->request(true);
+      });
+  app_.add_action(quit);
+  window_->signal_delete_event().connect([this](GdkEventAny*) {
+    quit_->request(false);
+    return true;
+  });
+  map_seeder_ = window_parts::map_seeder(builder_, *window_);
+  shortcuts_ = window_menus::shortcuts_window(*window_, builder_);
+}
+
+void WindowAssembly::make_dialogs() {
+  map_source_dialog_ = window_parts::map_source_dialog(builder_, *window_);
+  set_pos_dialog_ = window_parts::set_pos_dialog(builder_, *window_);
+  nav_config_ = window_parts::nav_config(builder_, *window_);
+}
+
+void WindowAssembly::make_replay_dialogs() {
+  auto& s = core_->settings();
+  bbox_dialog_ = window_parts::bbox_dialog(builder_, *window_, s.get_blackbox_decode(),
+                                           s.get_logpath(), core_->state().setup.offsets);
+  otx_dialog_ = window_parts::otx_dialog(builder_, *window_, 0, core_->state().setup.trailcast);
+}
+
+void WindowAssembly::make_map_embed_and_gps_status() {
+  map_ = window_parts::map_view();
+  gps_status_ = window_parts::gps_status(builder_, *window_);
+}
+
+void WindowAssembly::make_safe_homes_and_places() {
+  safe_home_dialog_ = window_parts::safe_home_dialog(*window_);
+}
+
+// The window's own actions come with the menus and the dock.
+void WindowAssembly::window_actions() {}
+
+void WindowAssembly::load_style_sheet() {
+  auto path = TovoUtils::find_conf_file("vcols.css");
+  if (!path) return;
+  TovoLog::message("Loaded %s\n", path->c_str());
+  auto provider = Gtk::CssProvider::create();
+  try {
+    provider->load_from_path(*path);
+  } catch (const Glib::Error& e) {
+    std::fprintf(stderr, "context %s\n", e.what().c_str());
+    return;
+  }
+  css_ = provider;
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css_,
+                                             GTK_STYLE_PROVIDER_PRIORITY_USER);
+}
+
+void WindowAssembly::make_panels() {
+  auto& s = core_->settings();
+  art_win_ = window_parts::art_win(s.get_ah_inv_roll());
+  MonoFont::set_fixed(s.get_fixedfont());
+  TovoLog::message("Fixed font %s\n", s.get_fixedfont() ? "true" : "false");
+  odo_view_ = window_parts::odo_view(builder_, *window_, s.get_stats_timeout());
+  nav_status_ = window_parts::nav_status(builder_, s.get_recip());
+  radio_status_ = window_parts::radio_status(builder_);
+  telemetry_stats_ = window_parts::telemetry_stats(builder_);
+  flight_box_ = window_parts::flight_box(builder_, *window_);
+  dirn_box_ = window_parts::dirn_box(builder_, s.get_horizontal_dbox());
+  vario_box_ = window_parts::vario_box();
+  radar_view_ = window_parts::radar_view(*window_);
+}
+
+void WindowAssembly::make_map_layers() {
+  place_editor_ = window_parts::place_editor(*window_, *map_.part);
+}
+
+void WindowAssembly::audio_status() {
+  auto& setup = core_->state().setup;
+  if (core_->settings().get_arming_speak()) setup.audio_status = 1;
+  nav_status_.part->set_audio_status(setup.audio_status);
+}
+
+// The user's sources are registered with the map once the map is built; until then the
+// combo stays empty.
+void WindowAssembly::choose_map_source() {
+  prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_);
+  measure_layer_ = window_parts::measure_layer(*window_, *map_.part);
+}
+
+// The accelerators come with the window's actions.
+void WindowAssembly::accelerators() {}
+
+void WindowAssembly::make_mission_list() {
+  list_box_ = window_parts::list_box(*core_);
+  list_scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  list_scroller_.set_min_content_width(400);
+  list_scroller_.add(*list_box_.widget);
+}
+
+void WindowAssembly::make_gps_panel_and_paned() {
+  if (auto* grid = take<Gtk::Grid>(builder_, "grid1"))
+    gps_info_ = window_parts::gps_info(*grid, core_->settings().get_deltaspeed());
+  paned_ = take<Gtk::Paned>(builder_, "paned1");
+  if (paned_) paned_->set_wide_handle(true);
+}
+
+void WindowAssembly::make_markers() {
+  markers_ =
+      window_parts::markers(*list_box_.part, *map_.part, core_->settings().get_wp_spotlight());
+  gcs_icon_ = window_parts::gcs_icon(*map_.part);
+}
+
+void WindowAssembly::take_status_widgets() {
+  auto& s = core_->settings();
+  auto& setup = core_->state().setup;
+  if (auto* audio = take<Gtk::CheckButton>(builder_, "audio_cb")) {
+    audio->set_sensitive(true);
+    handlers_.push_back(audio->signal_toggled().connect(
+        [this, audio] { core_->on_audio_toggled(audio->get_active()); }));
+  }
+  if (auto* centre = take<Gtk::CheckButton>(builder_, "checkbutton1")) {
+    if (s.get_use_legacy_centre_on()) centre->set_label("Centre On");
+    setup.centre_on = s.get_centreon();
+    centre->set_active(setup.centre_on);
+  }
+  if (auto* follow = take<Gtk::CheckButton>(builder_, "checkbutton2")) {
+    setup.follow = s.get_autofollow();
+    if (setup.follow) follow->set_active(true);
+  }
+  switch_dialog_ = window_parts::switch_dialog(builder_, *window_);
+}
+
+void WindowAssembly::about_dialog() {
+  about_ = take<Gtk::AboutDialog>(builder_, "aboutdialog1");
+  if (!about_) return;
+  about_->set_transient_for(*window_);
+  about_->set_version(std::string(buildinfo::get_build()) + "\n" + buildinfo::get_id() + "\non " +
+                      display_.name + "\n");
+  about_->signal_response().connect([this](int) { about_->hide(); });
+}
+
+// The main link is the core's; the MQTT client and the forwarder come with a connection.
+void WindowAssembly::make_links() {
+  if (options_.relaxed_msp) {
+    TovoLog::message("using \"relaxed\" MSP for main port\n");
+    core_->link().set_relaxed(true);
+  }
+  core_->set_dev_manager(dev_manager_);
+  if (device_combo_)
+    device_mirror_ = std::make_unique<DeviceCombo>(*device_combo_, core_->device_chooser());
+}
+
+void WindowAssembly::take_link_widgets() {
+  if (auto* connect = take<Gtk::Button>(builder_, "button1"))
+    handlers_.push_back(connect->signal_clicked().connect([this] { core_->connect_serial(); }));
+  if (device_combo_ && device_combo_->get_entry()) {
+    handlers_.push_back(device_combo_->get_entry()->signal_activate().connect(
+        [this] { core_->on_chooser_activate(); }));
+  }
+}
+
+void WindowAssembly::start_position() {
+  auto& s = core_->settings();
+  auto& setup = core_->state().setup;
+  setup.centre_lat = s.get_latitude();
+  setup.centre_lon = s.get_longitude();
+  if (setup.offsets.faking) {
+    setup.centre_lat += setup.offsets.dlat;
+    setup.centre_lon += setup.offsets.dlon;
+  }
+  if (auto c = window_setup::parse_centre(options_.centre)) {
+    setup.centre_lat = c->lat;
+    setup.centre_lon = c->lon;
+  }
+  overlays_ = window_parts::overlay_list();
+}
+
+void WindowAssembly::connect_main_link() {
+  core_->link().ipv4_only = options_.force4;
+  if (!options_.serial_device.empty()) core_->device_chooser().prepend(options_.serial_device);
+  if (auto* autocon = take<Gtk::CheckButton>(builder_, "autocon_cb")) {
+    handlers_.push_back(autocon->signal_toggled().connect(
+        [this, autocon] { core_->on_autocon_toggled(autocon->get_active()); }));
+  }
+}
+
+void WindowAssembly::voltage_levels() {
+  auto value = core_->settings().get_vlevels();
+  if (!value) return;
+  auto& levels = core_->state().battery.vcol->levels;
+  const auto cells = window_setup::parse_vlevels(*value, levels.size());
+  for (size_t i = 0; i < cells.size(); ++i) levels[i].cell = static_cast<float>(cells[i]);
+}
+
+void WindowAssembly::start_tick_and_pack_panes() {
+  core_->state().msp.last_req = TovoMQI{static_cast<uint32_t>(MSPCmds::INVALID), {}};
+  core_->start_tick();
+  if (paned_) {
+    paned_->pack1(*map_.widget, true, true);
+    paned_->pack2(dock_box_, true, true);
+  }
+  dock_box_.pack_start(list_scroller_, true, true);
+  sticks_ = window_parts::sticks(*window_, core_->settings().get_show_sticks());
+}
+
+void WindowAssembly::size_window() {
+  if (options_.full_screen) {
+    window_->fullscreen();
+    core_->state().setup.full_screen = true;
+  } else if (options_.dont_maximise) {
+    auto display = Gdk::Display::get_default();
+    auto monitor = display ? display->get_monitor(0) : Glib::RefPtr<Gdk::Monitor>();
+    if (monitor) {
+      Gdk::Rectangle r;
+      monitor->get_geometry(r);
+      auto [w, h] = window_setup::dont_maximise_size(r.get_width(), r.get_height());
+      window_->resize(w, h);
+    }
+  } else {
+    window_->maximize();
+  }
+}
+
+void WindowAssembly::show_main_window() {
+  TovoLog::message("Show main window\n");
+  splash_->set_text("Preparing main window");
+  const bool auto_wp_edit = core_->settings().get_auto_wp_edit();
+  core_->state().setup.auto_wp_edit = auto_wp_edit;
+  window_->show_all();
+  if (wp_edit_button_) wp_edit_button_->set_visible(!auto_wp_edit);
+  if (arm_warn_) arm_warn_->hide();
+  if (!options_.full_screen) {
+    if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button")) fs->hide();
+  }
+  lay_man_ = window_parts::lay_man(config_dir_, core_->state().setup.layout);
+  hand_over(true);
+}
+
+void WindowAssembly::own_bus_name() {
+  server_owner_ =
+      std::make_unique<TovoServerOwner>([this](TovoServer& server) { core_->set_server(&server); });
+  splash_.reset();
+}
+
+// The forwarder, --connect and --auto-connect.
+void WindowAssembly::connect_option() { core_->link_manager().start(); }
+
+void WindowAssembly::mag_sanity() {
+  auto value = core_->settings().get_mag_sanity();
+  if (!value) return;
+  if (auto m = window_setup::parse_mag_sanity(*value)) {
+    auto& setup = core_->state().setup;
+    setup.mag_angle = m->first;
+    setup.mag_time = m->second;
+    setup.mag_check = true;
+    TovoLog::message("Enabled mag anomaly checking %d⁰, %ds\n", m->first, m->second);
+  }
+}
+
+void WindowAssembly::power_and_notifications() {
+  power_ = std::make_unique<PowerState>(kDesktopBusTimeoutMs);
+  if (power_->init()) {
+    TovoLog::message("%s\n", power_->show_status().c_str());
+    core_->set_power_state(power_.get());
+  }
+  if (core_->settings().get_manage_power()) {
+    TovoLog::message("tovo will manage power and screen saver / idle\n");
+    core_->notify();
+  }
+}
+
+void WindowAssembly::video_sources() { video_monitor_ = window_parts::video_monitor(); }
+
+void WindowAssembly::hand_over(bool give) {
+  auto& n = core_->neighbours();
+  auto pick = [give](auto& p) { return give ? p.get() : nullptr; };
+  n.set_main_window(give ? main_view_.get() : nullptr);
+  n.set_nav_config(pick(nav_config_));
+  n.set_gps_status(pick(gps_status_));
+  n.set_switch_dialog(pick(switch_dialog_));
+  n.set_bbox_dialog(pick(bbox_dialog_));
+  n.set_otx_dialog(pick(otx_dialog_));
+  n.set_safe_home_dialog(pick(safe_home_dialog_));
+  n.set_art_win(pick(art_win_.part));
+  n.set_odo_view(pick(odo_view_));
+  n.set_nav_status(pick(nav_status_.part));
+  n.set_radio_status(pick(radio_status_.part));
+  n.set_telemetry_stats(pick(telemetry_stats_.part));
+  n.set_flight_box(pick(flight_box_.part));
+  n.set_dirn_box(pick(dirn_box_.part));
+  n.set_vario_box(pick(vario_box_.part));
+  n.set_radar_view(pick(radar_view_));
+  n.set_map_view(pick(map_.part));
+  n.set_list_box(pick(list_box_.part));
+  n.set_gps_info_view(pick(gps_info_));
+  n.set_tovo_markers(pick(markers_));
+  n.set_gcs_icon(pick(gcs_icon_));
+  n.set_sticks_stick_window(pick(sticks_));
+  n.set_lay_man(pick(lay_man_));
+}

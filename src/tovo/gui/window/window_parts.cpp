@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window/window_parts.hpp"
+
+#include "gui/window/placeholders/part_placeholder.hpp"
+#include "gui/window/placeholders/splash_placeholder.hpp"
+
+namespace window_parts {
+
+namespace {
+
+template <class Null>
+std::unique_ptr<Null> placeholder() {
+  return std::make_unique<PartPlaceholder<Null>>();
+}
+
+// A placeholder and its empty widget, as a panel of the dock.
+template <class Interface, class Null, class Widget = Gtk::Box>
+Shown<Interface, Widget> shown_placeholder() {
+  auto p = std::make_unique<PartPlaceholder<Null, Widget>>();
+  Widget* w = &p->widget();
+  return {std::move(p), w};
+}
+
+}  // namespace
+
+std::unique_ptr<Splash> splash() { return std::make_unique<SplashPlaceholder>(); }
+
+std::unique_ptr<Part> map_seeder(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+
+std::unique_ptr<Part> map_source_dialog(const Builder&, Gtk::Window&) {
+  return placeholder<Part>();
+}
+
+std::unique_ptr<Part> set_pos_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+
+std::unique_ptr<NavConfig> nav_config(const Builder&, Gtk::Window&) {
+  return placeholder<NullNavConfig>();
+}
+
+std::unique_ptr<GPSStatus> gps_status(const Builder&, Gtk::Window&) {
+  return placeholder<NullGPSStatus>();
+}
+
+std::unique_ptr<SwitchDialog> switch_dialog(const Builder&, Gtk::Window&) {
+  return placeholder<NullSwitchDialog>();
+}
+
+std::unique_ptr<Part> prefs_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+
+Shown<ArtWin> art_win(bool) { return shown_placeholder<ArtWin, NullArtWin>(); }
+
+std::unique_ptr<OdoView> odo_view(const Builder&, Gtk::Window&, unsigned) {
+  return placeholder<NullOdoView>();
+}
+
+NavStatusShown nav_status(const Builder&, bool) {
+  // The panel and the battery monitor are two widgets of one object.
+  class NavStatusPlaceholder : public PartPlaceholder<NullNavStatus, Gtk::Grid> {
+   public:
+    Gtk::Box volt_box;
+  };
+  auto p = std::make_unique<NavStatusPlaceholder>();
+  NavStatusShown s;
+  s.grid = &p->widget();
+  s.volt_box = &p->volt_box;
+  s.part = std::move(p);
+  return s;
+}
+
+Shown<RadioStatus> radio_status(const Builder&) {
+  return shown_placeholder<RadioStatus, NullRadioStatus>();
+}
+
+Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder&) {
+  return shown_placeholder<TelemetryStats, NullTelemetryStats, Gtk::Grid>();
+}
+
+Shown<FlightBox> flight_box(const Builder&, Gtk::Window&) {
+  return shown_placeholder<FlightBox, NullFlightBox>();
+}
+
+Shown<DirnBox> dirn_box(const Builder&, bool) { return shown_placeholder<DirnBox, NullDirnBox>(); }
+
+Shown<VarioBox> vario_box() { return shown_placeholder<VarioBox, NullVarioBox>(); }
+
+std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid&, double) { return placeholder<NullGPSInfoView>(); }
+
+std::unique_ptr<SticksStickWindow> sticks(Gtk::Window&, int) {
+  return placeholder<NullSticksStickWindow>();
+}
+
+std::unique_ptr<LayMan> lay_man(const std::string&, const std::string&) {
+  return placeholder<NullLayMan>();
+}
+
+std::unique_ptr<BBoxDialog> bbox_dialog(const Builder&, Gtk::Window&,
+                                        const std::optional<std::string>&,
+                                        const std::optional<std::string>&, const FakeOffsets&) {
+  return placeholder<NullBBoxDialog>();
+}
+
+std::unique_ptr<OTXDialog> otx_dialog(const Builder&, Gtk::Window&, int, bool) {
+  return placeholder<NullOTXDialog>();
+}
+
+// Until the map lands the map pane is an empty drawing area: no tile is fetched.
+Shown<MapView, Gtk::Widget> map_view() {
+  auto p = std::make_unique<PartPlaceholder<NullMapView, Gtk::DrawingArea>>();
+  p->widget().set_size_request(200, 200);
+  Gtk::Widget* w = &p->widget();
+  return {std::move(p), w};
+}
+
+std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window&) {
+  return placeholder<NullSafeHomeDialog>();
+}
+
+std::unique_ptr<RadarView> radar_view(Gtk::Window&) { return placeholder<NullRadarView>(); }
+
+std::unique_ptr<Part> place_editor(Gtk::Window&, MapView&) { return placeholder<Part>(); }
+
+std::unique_ptr<Part> measure_layer(Gtk::Window&, MapView&) { return placeholder<Part>(); }
+
+std::unique_ptr<TOVOMarkers> markers(ListBox&, MapView&, const std::optional<std::string>&) {
+  return placeholder<NullTOVOMarkers>();
+}
+
+std::unique_ptr<GCSIcon> gcs_icon(MapView&) { return placeholder<NullGCSIcon>(); }
+
+std::unique_ptr<Part> overlay_list() { return placeholder<Part>(); }
+
+std::unique_ptr<Part> video_monitor() { return placeholder<Part>(); }
+
+Shown<ListBox, Gtk::Widget> list_box(TovoHost&) {
+  auto p = std::make_unique<PartPlaceholder<NullListBox, Gtk::TreeView>>();
+  Gtk::Widget* w = &p->widget();
+  return {std::move(p), w};
+}
+
+}  // namespace window_parts

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// window_parts: one factory for each object of the mission editor, the map, the panels and
+// dialogs, and the session services that the main window's assembly makes.
+//
+// A factory takes its assembly step's arguments and returns the core's interface for the
+// object (window_parts::Part for objects the core never calls) and, for a dock panel or the
+// map, the top widget the window packs; the returned object owns that widget. Until an
+// object's issue lands its factory returns a placeholder (gui/window/placeholders/); the
+// issue then replaces only the factory's body, so the assembly does not change. Main loop.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/neighbours/neighbours.hpp"
+#include "telemetry/telem_records.hpp"
+
+class TovoHost;
+
+namespace window_parts {
+
+// An object the window holds for its life and the core never calls.
+class Part {
+ public:
+  virtual ~Part() = default;
+};
+
+// The splash window, shown while the window is built.
+class Splash : public Part {
+ public:
+  virtual void show() = 0;
+  virtual void set_text(std::string_view text) = 0;
+};
+
+// A neighbour with the widget that shows it.
+template <class Interface, class Widget = Gtk::Box>
+struct Shown {
+  std::unique_ptr<Interface> part;
+  Widget* widget = nullptr;
+};
+
+using Builder = Glib::RefPtr<Gtk::Builder>;
+
+// ---- Status panels, dialogs and speech ----
+std::unique_ptr<Splash> splash();
+std::unique_ptr<Part> map_seeder(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<Part> map_source_dialog(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<Part> set_pos_dialog(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<GPSStatus> gps_status(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<SwitchDialog> switch_dialog(const Builder& builder, Gtk::Window& window);
+std::unique_ptr<Part> prefs_dialog(const Builder& builder, Gtk::Window& window);
+Shown<ArtWin> art_win(bool invert_roll);
+std::unique_ptr<OdoView> odo_view(const Builder& builder, Gtk::Window& window,
+                                  unsigned stats_timeout);
+struct NavStatusShown {
+  std::unique_ptr<NavStatus> part;
+  Gtk::Grid* grid = nullptr;     // the navigation status panel
+  Gtk::Box* volt_box = nullptr;  // the battery monitor panel
+};
+NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal);
+Shown<RadioStatus> radio_status(const Builder& builder);
+Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder& builder);
+Shown<FlightBox> flight_box(const Builder& builder, Gtk::Window& window);
+Shown<DirnBox> dirn_box(const Builder& builder, bool horizontal);
+Shown<VarioBox> vario_box();
+std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid& grid, double delta_minspeed);
+std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks);
+// The dock layouts in `config_dir` under `layout`; null `dock` until the dock exists.
+std::unique_ptr<LayMan> lay_man(const std::string& config_dir, const std::string& layout);
+
+// ---- Session log, replay and desktop services ----
+std::unique_ptr<BBoxDialog> bbox_dialog(const Builder& builder, Gtk::Window& window,
+                                        const std::optional<std::string>& decoder,
+                                        const std::optional<std::string>& log_path,
+                                        const FakeOffsets& offsets);
+std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& window, int kind,
+                                      bool trailcast);
+
+// ---- Map display and overlays ----
+// The map embed and its view.
+Shown<MapView, Gtk::Widget> map_view();
+std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window);
+std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
+std::unique_ptr<Part> place_editor(Gtk::Window& window, MapView& view);
+std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
+std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapView& view,
+                                     const std::optional<std::string>& spotlight);
+std::unique_ptr<GCSIcon> gcs_icon(MapView& view);
+std::unique_ptr<Part> overlay_list();
+std::unique_ptr<Part> video_monitor();
+
+// ---- Mission editing ----
+// The mission list and its view.
+Shown<ListBox, Gtk::Widget> list_box(TovoHost& host);
+
+}  // namespace window_parts

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window built with the placeholders of the parts still to come, under Xvfb: what
+// it shows, what it hands to the core, the bus name, and the two ways of quitting.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "base/tovo_settings.hpp"
+#include "core/dbus/tovo_server.hpp"
+#include "core/dbus/tovo_server_owner.hpp"
+#include "gui/window/window_activation.hpp"
+#include "gui/window/window_assembly.hpp"
+#include "log_tail.hpp"
+#include "main_loop.hpp"
+#include "private_bus.hpp"
+#include "test_support.hpp"
+#include "x_pointer.hpp"
+#include "x_window.hpp"
+
+extern testsupport::PrivateBus* window_test_bus;
+
+namespace {
+
+using testsupport::pump_until;
+
+// One application for the program: GIO cannot register a second one on the same
+// connection once the first was, and each test's window is added to it and removed again.
+Glib::RefPtr<Gtk::Application> the_app() {
+  static Glib::RefPtr<Gtk::Application> app = [] {
+    auto a = Gtk::Application::create("org.tovokit.test.window", Gio::APPLICATION_NON_UNIQUE);
+    a->register_application();
+    return a;
+  }();
+  return app;
+}
+
+// A window as the first activation builds it, on an application of the test's own.
+struct Window : ::testing::Test {
+  Glib::RefPtr<Gtk::Application> app = the_app();
+  std::unique_ptr<WindowAssembly> assembly;
+  guint quit_watch = 0;
+  int quits_seen = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(window_test_bus && window_test_bus->ok());
+    ASSERT_TRUE(app->is_registered());
+    tovo_conf = TovoSettings::create();
+    // Seven voltage levels, of which the table holds five.
+    tovo_conf->get_settings()->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
+    tovo_conf->read_settings();
+    auto builder = window_activation::load_ui_files();
+    ASSERT_TRUE(builder);
+    quit_watch = g_dbus_connection_signal_subscribe(
+        window_test_bus->connection(), nullptr, TovoServer::INTERFACE_NAME, "Quit",
+        TovoServer::OBJECT_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+            gpointer self) { ++static_cast<Window*>(self)->quits_seen; },
+        this, nullptr);
+    assembly = std::make_unique<WindowAssembly>(*app.operator->(), builder, cli::Options{},
+                                                window_activation::current_display());
+    ASSERT_TRUE(assembly->build());
+    ASSERT_TRUE(pump_until([&] { return assembly->window()->get_mapped(); }));
+    ASSERT_TRUE(pump_until([&] { return assembly->core().server() != nullptr; }));
+    ASSERT_TRUE(pump_until([] { return window_test_bus->has_owner(TovoServer::BUS_NAME); }));
+  }
+
+  void TearDown() override {
+    g_dbus_connection_signal_unsubscribe(window_test_bus->connection(), quit_watch);
+    assembly.reset();
+    testsupport::drain();
+    tovo_conf.reset();
+  }
+};
+
+TEST_F(Window, BuiltWithThePlaceholders) {
+  Gtk::ApplicationWindow& w = *assembly->window();
+  EXPECT_EQ(w.get_icon_name(), "tovo_icon");
+  ASSERT_EQ(app->get_windows().size(), 1u);
+
+  // The map pane holds the map's placeholder, the other pane the dock box with the list.
+  Gtk::Paned* p = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& x) {
+    if (auto* pp = dynamic_cast<Gtk::Paned*>(&x)) p = pp;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) find(*ch);
+  };
+  find(w);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p->get_child1());
+  EXPECT_TRUE(dynamic_cast<Gtk::DrawingArea*>(p->get_child1()));
+  EXPECT_EQ(p->get_child1()->get_name(), "placeholder");
+  auto* dock = dynamic_cast<Gtk::Box*>(p->get_child2());
+  ASSERT_TRUE(dock);
+  auto children = dock->get_children();
+  ASSERT_EQ(children.size(), 1u);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(children[0]);
+  ASSERT_TRUE(scroller);
+  EXPECT_EQ(scroller->get_min_content_width(), 400);
+
+  // The header bar holds the menu bar made from the menu model.
+  EXPECT_TRUE(app->get_menubar());
+  bool menubar = false;
+  std::function<void(Gtk::Widget&)> bar = [&](Gtk::Widget& x) {
+    if (dynamic_cast<Gtk::MenuBar*>(&x)) menubar = true;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) bar(*ch);
+  };
+  if (w.get_titlebar()) bar(*w.get_titlebar());
+  EXPECT_TRUE(menubar);
+
+  // The core writes the window through it.
+  auto& core = assembly->core();
+  core.neighbours().main_window().set_label(MainWindow::Label::verlab, "INAV 7.1.0");
+  core.set_error_status(std::string_view("Link lost"));
+  Gtk::Label* verlab = nullptr;
+  bool status = false;
+  std::function<void(Gtk::Widget&)> labels = [&](Gtk::Widget& x) {
+    if (auto* l = dynamic_cast<Gtk::Label*>(&x); l && l->get_text() == "Link lost") status = true;
+    if (auto* l = dynamic_cast<Gtk::Label*>(&x); l && l->get_text() == "INAV 7.1.0") verlab = l;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) labels(*ch);
+  };
+  labels(w);
+  EXPECT_TRUE(verlab);
+  EXPECT_TRUE(status);
+  // The settings the assembly applies.
+  const auto& levels = core.state().battery.vcol->levels;
+  ASSERT_EQ(levels.size(), 5u);
+  EXPECT_FLOAT_EQ(levels[0].cell, 4.1f);
+  EXPECT_FLOAT_EQ(levels[4].cell, 3.3f);
+  // The placeholders answer neutrally.
+  EXPECT_FALSE(core.neighbours().main_window().item_visible(MainWindow::DockItem::GPS_STATUS));
+  EXPECT_EQ(core.neighbours().list_box().get_lastid(), 0);
+
+  // The start-up lines of the assembly, in order.
+  const std::string log = testsupport::LogTail::whole().text();
+  size_t at = 0;
+  for (const char* line : {"GLib2 ", "MQTT enabled via the ", "Get map preference\n", "Loaded ",
+                           "vcols.css\n", "Fixed font true\n", "Show main window\n"}) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+    at = found;
+  }
+}
+
+// Finds the widget of the window whose label reads `text`.
+Gtk::Widget* find_labelled(Gtk::Widget& w, const std::string& text) {
+  if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == text) return b;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (auto* ch : c->get_children())
+      if (auto* found = find_labelled(*ch, text)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(Window, ClickingAudioTurnsTheAnnouncementsOn) {
+  auto* audio = dynamic_cast<Gtk::CheckButton*>(find_labelled(*assembly->window(), "Audio"));
+  ASSERT_TRUE(audio);
+  ASSERT_TRUE(pump_until([&] { return audio->get_mapped() && audio->is_sensitive(); }));
+  int x = 0, y = 0;
+  audio->get_window()->get_origin(x, y);
+  const auto a = audio->get_allocation();
+  GdkDisplay* display = audio->get_display()->gobj();
+  xpointer::move_to(display, x + a.get_x() + a.get_width() / 2, y + a.get_y() + a.get_height() / 2);
+  testsupport::drain();
+  xpointer::button(display, 1, true);
+  xpointer::button(display, 1, false);
+  ASSERT_TRUE(pump_until([&] { return audio->get_active(); }));
+  EXPECT_TRUE(assembly->core().state().speech.audio_enabled);
+}
+
+TEST_F(Window, TheDeviceComboMirrorsTheChooser) {
+  auto& chooser = assembly->core().device_chooser();
+  Gtk::ComboBoxText* combo = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& x) {
+    if (auto* c = dynamic_cast<Gtk::ComboBoxText*>(&x); c && c->get_has_entry()) combo = c;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) find(*ch);
+  };
+  find(*assembly->window());
+  ASSERT_TRUE(combo);
+  chooser.prepend("tcp://127.0.0.1:5761");
+  chooser.prepend("/dev/ttyTEST0");
+  EXPECT_EQ(combo->get_active_text(), "/dev/ttyTEST0");
+  // Choosing a row makes its entry the chooser's active one; typing sets its text.
+  combo->set_active(1);
+  EXPECT_EQ(chooser.active(), 1);
+  EXPECT_EQ(chooser.text(), "tcp://127.0.0.1:5761");
+  combo->get_entry()->set_text("udp://127.0.0.1:14550");
+  EXPECT_EQ(chooser.text(), "udp://127.0.0.1:14550");
+}
+
+TEST_F(Window, TheQuitActionRemovesTheWindowAfterTheQuitSignal) {
+  app->activate_action("quit");
+  EXPECT_TRUE(assembly->core().state().link.quitting);
+  EXPECT_TRUE(app->get_windows().empty());
+  EXPECT_FALSE(assembly->window()->get_visible());
+  ASSERT_TRUE(pump_until([&] { return quits_seen == 1; }));
+  // A second quit does nothing more.
+  app->activate_action("quit");
+  testsupport::pump_for(100);
+  EXPECT_EQ(quits_seen, 1);
+}
+
+TEST_F(Window, ClosingTheWindowRunsTheSameSequence) {
+  xwindow::send_delete(assembly->window()->get_window()->gobj());
+  ASSERT_TRUE(pump_until([&] { return app->get_windows().empty(); }));
+  EXPECT_TRUE(assembly->core().state().link.quitting);
+  ASSERT_TRUE(pump_until([&] { return quits_seen == 1; }));
+  // The toolkit did not destroy it: the program removed it.
+  EXPECT_TRUE(assembly->window()->gobj());
+}
+
+}  // namespace
