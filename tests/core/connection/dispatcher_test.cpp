@@ -119,7 +119,8 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
   auto sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(got, sorted);
-  // Identification, configuration and status have their handlers; the rest come later.
+  // Identification, configuration, status, the mission replies and the radar positions have
+  // their handlers; the rest come later.
   const std::set<MSPCmds> handled = {C::API_VERSION,
                                      C::FC_VARIANT,
                                      C::FC_VERSION,
@@ -158,7 +159,9 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::WP_MISSION_SAVE,
                                      C::WP_MISSION_LOAD,
                                      C::SAFEHOME,
-                                     C::SET_SAFEHOME};
+                                     C::SET_SAFEHOME,
+                                     C::RADAR_POS,
+                                     C::COMMON_SET_RADAR_POS};
   for (const auto& r : rows)
     EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));

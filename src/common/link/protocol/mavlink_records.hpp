@@ -6,6 +6,7 @@
 // zero, so a shortened payload reads as the full one. Extension fields are not kept.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "link/protocol/sede.hpp"
@@ -205,3 +206,43 @@ struct MavMAVLINK_VFR_HUD {
     f(s.throttle);
   }
 };
+
+// A traffic receiver's report of another aircraft (message 246).
+struct MavMAVLINK_TRAFFIC_REPORT {
+  // Bits of `flags`: which fields hold a value.
+  static constexpr uint16_t VALID_COORDS = 0x1, VALID_ALTITUDE = 0x2, VALID_HEADING = 0x4,
+                            VALID_VELOCITY = 0x8, VALID_CALLSIGN = 0x10;
+  uint32_t icao_address = 0;
+  int32_t lat = 0;  // 1e-7 degree
+  int32_t lon = 0;
+  int32_t altitude = 0;       // mm
+  uint16_t heading = 0;       // 0.01 degree
+  uint16_t hor_velocity = 0;  // cm/s
+  int16_t ver_velocity = 0;   // cm/s
+  uint16_t flags = 0;
+  uint16_t squawk = 0;
+  uint8_t altitude_type = 0;
+  std::array<uint8_t, 9> callsign{};  // blank-padded, not always terminated
+  uint8_t emitter_type = 0;
+  uint8_t tslc = 0;  // seconds since last contact
+  static constexpr uint32_t msgid = 246;
+  static constexpr size_t wire_size = 38;
+  template <class S, class F>
+  static constexpr void fields(S& s, F&& f) {
+    f(s.icao_address);
+    f(s.lat);
+    f(s.lon);
+    f(s.altitude);
+    f(s.heading);
+    f(s.hor_velocity);
+    f(s.ver_velocity);
+    f(s.flags);
+    f(s.squawk);
+    f(s.altitude_type);
+    f(s.callsign);
+    f(s.emitter_type);
+    f(s.tslc);
+  }
+};
+static_assert(sede::field_bytes<MavMAVLINK_TRAFFIC_REPORT>() ==
+              MavMAVLINK_TRAFFIC_REPORT::wire_size);

@@ -26,6 +26,7 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       timers_(timers),
       settings_(store_or_default(std::move(settings))),
       link_(MWSerial::create()),
+      radar_(*this),
       battery_(*this),
       announcements_(*this),
       mission_transfer_(*this),
@@ -52,6 +53,7 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
   identification_.install(dispatcher_);
   msp_status_.install(dispatcher_);
   mission_transfer_.install(dispatcher_);
+  radar_.install(dispatcher_);
   serial_event_ = link_->signal_serial_event().connect(
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);
