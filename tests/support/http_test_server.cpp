@@ -51,6 +51,11 @@ Server::Server(Handler handler) : handler_(std::move(handler)) {
           r.body.assign(msg->request_body->data, msg->request_body->length);
         self->requests_.push_back(r);
         Reply reply = self->handler_(r);
+        if (reply.hold) {
+          soup_server_pause_message(self->server_, msg);
+          self->held_.push_back({self->requests_.size() - 1, g_object_ref(msg), reply});
+          return;
+        }
         soup_message_set_status(msg, reply.status);
         soup_message_set_response(msg, reply.content_type.c_str(), SOUP_MEMORY_COPY,
                                   reply.body.data(), reply.body.size());
@@ -58,7 +63,25 @@ Server::Server(Handler handler) : handler_(std::move(handler)) {
       this, nullptr);
 }
 
+size_t Server::held() const { return held_.size(); }
+
+bool Server::release(size_t i) {
+  for (auto it = held_.begin(); it != held_.end(); ++it) {
+    if (it->request != i) continue;
+    auto* msg = static_cast<SoupMessage*>(it->msg);
+    soup_message_set_status(msg, it->reply.status);
+    soup_message_set_response(msg, it->reply.content_type.c_str(), SOUP_MEMORY_COPY,
+                              it->reply.body.data(), it->reply.body.size());
+    soup_server_unpause_message(server_, msg);
+    g_object_unref(msg);
+    held_.erase(it);
+    return true;
+  }
+  return false;
+}
+
 Server::~Server() {
+  for (auto& h : held_) g_object_unref(h.msg);
   soup_server_disconnect(server_);
   g_object_unref(server_);
 }

@@ -26,6 +26,8 @@ struct Reply {
   unsigned status = 200;
   std::string body;
   std::string content_type = "application/json";
+  // Held back until release(): replies that arrive late or out of order.
+  bool hold = false;
 };
 
 class Server {
@@ -39,12 +41,22 @@ class Server {
   std::string base() const;  // "http://127.0.0.1:<port>"
   unsigned port() const { return port_; }
   const std::vector<Request>& requests() const { return requests_; }
+  // Replies held so far and not yet released.
+  size_t held() const;
+  // Sends the held reply of requests()[i]; false when that one is not held.
+  bool release(size_t i);
 
  private:
   _SoupServer* server_ = nullptr;
   unsigned port_ = 0;
   Handler handler_;
   std::vector<Request> requests_;
+  struct Held {
+    size_t request = 0;
+    void* msg = nullptr;  // the paused SoupMessage, referenced
+    Reply reply;
+  };
+  std::vector<Held> held_;
 };
 
 // A loopback port where nothing listens.
