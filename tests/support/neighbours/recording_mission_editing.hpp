@@ -82,6 +82,13 @@ class RecordingFakeHome : public FakeHome, protected Recorder {
     rec("set_usedby", users);
     usedby = users;
   }
+  void set_fake_home(double lat, double lon) override {
+    rec("set_fake_home", lat, lon);
+    has_loc = true;
+    xlat = lat;
+    xlon = lon;
+  }
+  void show_fake_home(bool show) override { rec("show_fake_home", show); }
 };
 
 class RecordingMDialog : public MDialog, protected Recorder {

@@ -45,6 +45,9 @@ class FakeHome {
   // The FakeHomeUSERS bits of everyone who needs the marker shown.
   virtual uint32_t get_usedby() const = 0;
   virtual void set_usedby(uint32_t users) = 0;
+  // Places the marker (it then has a location) and shows or hides it.
+  virtual void set_fake_home(double lat, double lon) = 0;
+  virtual void show_fake_home(bool show) = 0;
 };
 
 class NullFakeHome : public FakeHome {
@@ -54,4 +57,6 @@ class NullFakeHome : public FakeHome {
   double get_xlon() const override { return 0.0; }
   uint32_t get_usedby() const override { return 0; }
   void set_usedby(uint32_t) override {}
+  void set_fake_home(double, double) override {}
+  void show_fake_home(bool) override {}
 };
