@@ -117,8 +117,10 @@ TEST_F(EvCacheTest, TableOperations) {
 
 TEST_F(EvCacheTest, RepliesOfTheRightSizeOnly) {
   fill(3);
-  replies = {{200, elevations({10, 20})}, {200, elevations({10, 20, 30})},
-             {200, elevations({1, 2})}, {500, "x"}};
+  replies = {{200, elevations({10, 20})},
+             {200, elevations({10, 20, 30})},
+             {200, elevations({1, 2})},
+             {500, "x"}};
   const std::vector<geo::Position> pts{{50, 1}, {50.1, 1}, {50.2, 1}};
   EvCache::update_all_wp_elevations(pts);
   ASSERT_TRUE(wait_answered());

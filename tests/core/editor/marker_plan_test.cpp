@@ -49,23 +49,41 @@ TEST(MarkerPlan, GlyphsAndColours) {
       {"plain", {row(A::WAYPOINT), row(A::WAYPOINT)}, false, 1, "WP 1", {0, 255, 255, 200}},
       {"before rth",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::WAYPOINT), row(A::RTH)},
-       false, 3, "⏏WP 3", {0, 170, 255, 200}},
+       false,
+       3,
+       "⏏WP 3",
+       {0, 170, 255, 200}},
       {"before landing rth",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::WAYPOINT), row(A::RTH, 1)},
-       true, 3, "▼WP 3", {0, 170, 255, 200}},
+       true,
+       3,
+       "▼WP 3",
+       {0, 170, 255, 200}},
       {"timed waypoint",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::WAYPOINT, 0, 5), row(A::RTH)},
-       false, 3, "◷ 3", {152, 70, 234, 200}},
+       false,
+       3,
+       "◷ 3",
+       {152, 70, 234, 200}},
       {"jump back",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::SET_HEAD, 90), row(A::JUMP, 1, 1)},
-       false, 2, "⟲ 2", {237, 81, 215, 200}},
+       false,
+       2,
+       "⟲ 2",
+       {237, 81, 215, 200}},
       {"jump forward",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::SET_HEAD, 90), row(A::JUMP, 5, 1),
         row(A::WAYPOINT)},
-       false, 2, "⟳ 2", {237, 81, 215, 200}},
+       false,
+       2,
+       "⟳ 2",
+       {237, 81, 215, 200}},
       {"poshold time before jump",
        {row(A::WAYPOINT), row(A::POSHOLD_TIME, 10), row(A::JUMP, 1, 1)},
-       false, 2, "◷ 2", {152, 70, 234, 200}},
+       false,
+       2,
+       "◷ 2",
+       {152, 70, 234, 200}},
       {"poshold", {row(A::POSHOLD_UNLIM)}, false, 1, "∞ 1", {76, 254, 0, 200}},
       {"poi", {row(A::SET_POI)}, false, 1, "⌘ 1", {255, 251, 43, 200}},
       {"land", {row(A::LAND)}, false, 1, "♜ 1", {255, 154, 240, 200}},
@@ -126,7 +144,8 @@ TEST(MarkerPlan, JumpLines) {
     std::vector<WpRow> rows;
     std::vector<marker_plan::JumpLine> lines;
   } cases[] = {
-      {"back", {row(A::WAYPOINT), row(A::WAYPOINT), row(A::WAYPOINT), row(A::JUMP, 1, 2)},
+      {"back",
+       {row(A::WAYPOINT), row(A::WAYPOINT), row(A::WAYPOINT), row(A::JUMP, 1, 2)},
        {{3, 1, true}}},
       {"over a set head",
        {row(A::WAYPOINT), row(A::WAYPOINT), row(A::SET_HEAD, 5), row(A::JUMP, 1, 2)},
@@ -153,8 +172,8 @@ TEST(MarkerPlan, MissionPicturePoints) {
     return i;
   };
   Mission m;
-  m.set_ways({it(A::WAYPOINT, 50, 1), it(A::RTH, 0, 2), it(A::WAYPOINT, 51, 3),
-              it(A::JUMP, 0, 4), it(A::SET_POI, 52, 5), it(A::SET_HEAD, 0, 6)});
+  m.set_ways({it(A::WAYPOINT, 50, 1), it(A::RTH, 0, 2), it(A::WAYPOINT, 51, 3), it(A::JUMP, 0, 4),
+              it(A::SET_POI, 52, 5), it(A::SET_HEAD, 0, 6)});
   auto pts = marker_plan::temp_points(m, geo::Position{49, 2});
   ASSERT_EQ(pts.size(), 4u);
   EXPECT_EQ(pts[0].colour, marker_plan::kMissionHomeColour);

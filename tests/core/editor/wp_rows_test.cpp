@@ -142,8 +142,7 @@ TEST(EditorRows, ExportedSpeedsRoundTheFloatErrorAway) {
   struct Case {
     double v;
     int32_t c;
-  } cases[] = {{0.29, 29}, {2.5, 250}, {0.07, 7}, {-0.29, -29}, {0.999, 99}, {0, 0},
-               {1.005, 100}};
+  } cases[] = {{0.29, 29}, {2.5, 250}, {0.07, 7}, {-0.29, -29}, {0.999, 99}, {0, 0}, {1.005, 100}};
   for (auto c : cases) EXPECT_EQ(wp_rows::export_centi(c.v), c.c) << c.v;
   auto rows = rows_of({item(A::WAYPOINT, 50, 1, 20, 0), item(A::POSHOLD_TIME, 50, 1, 20, 10)});
   rows[0].int1 = 0.29;
@@ -228,17 +227,35 @@ TEST(EditorRows, TypeChanges) {
     wp_rows::TypeChange result;
     std::vector<A> after;
   } cases[] = {
-      {"same", 1, "WAYPOINT", wp_rows::TypeChange::None,
+      {"same",
+       1,
+       "WAYPOINT",
+       wp_rows::TypeChange::None,
        {A::WAYPOINT, A::WAYPOINT, A::WAYPOINT, A::RTH}},
-      {"jump on 1", 0, "JUMP", wp_rows::TypeChange::None,
+      {"jump on 1",
+       0,
+       "JUMP",
+       wp_rows::TypeChange::None,
        {A::WAYPOINT, A::WAYPOINT, A::WAYPOINT, A::RTH}},
-      {"jump on 2", 1, "JUMP", wp_rows::TypeChange::Changed,
+      {"jump on 2",
+       1,
+       "JUMP",
+       wp_rows::TypeChange::Changed,
        {A::WAYPOINT, A::WAYPOINT, A::JUMP, A::WAYPOINT, A::RTH}},
-      {"rth", 0, "RTH", wp_rows::TypeChange::RthAdded,
+      {"rth",
+       0,
+       "RTH",
+       wp_rows::TypeChange::RthAdded,
        {A::WAYPOINT, A::RTH, A::WAYPOINT, A::WAYPOINT, A::RTH}},
-      {"poshold", 2, "POSHOLD_UNLIM", wp_rows::TypeChange::Changed,
+      {"poshold",
+       2,
+       "POSHOLD_UNLIM",
+       wp_rows::TypeChange::Changed,
        {A::WAYPOINT, A::WAYPOINT, A::POSHOLD_UNLIM, A::RTH}},
-      {"set head", 1, "SET_HEAD", wp_rows::TypeChange::Changed,
+      {"set head",
+       1,
+       "SET_HEAD",
+       wp_rows::TypeChange::Changed,
        {A::WAYPOINT, A::SET_HEAD, A::WAYPOINT, A::RTH}},
   };
   for (const auto& c : cases) {
@@ -318,8 +335,8 @@ TEST(EditorRows, ModifierRowsOfAPoint) {
   EXPECT_EQ(lastid, 5);
   EXPECT_EQ(rows[2].idx, "5");
   EXPECT_EQ(wp_rows::next_row_for(rows, A::RTH, 4, lastid), 5u);
-  EXPECT_EQ(actions(rows), (std::vector<A>{A::WAYPOINT, A::SET_HEAD, A::JUMP, A::WAYPOINT,
-                                           A::WAYPOINT, A::RTH}));
+  EXPECT_EQ(actions(rows),
+            (std::vector<A>{A::WAYPOINT, A::SET_HEAD, A::JUMP, A::WAYPOINT, A::WAYPOINT, A::RTH}));
 }
 
 TEST_F(Settings, TypedCellValues) {
@@ -348,7 +365,7 @@ TEST_F(Settings, TypedCellValues) {
       {1, C::INT1, "32767", R::Stored},
       {1, C::INT1, "32768", R::Dropped},
       {1, C::INT2, "-32768", R::Stored},
-      {1, C::INT3, "1", R::Redraw},  // P3 of a WAYPOINT: the altitude mode shows on the map
+      {1, C::INT3, "1", R::Redraw},     // P3 of a WAYPOINT: the altitude mode shows on the map
       {1, C::INT2, "junk", R::Stored},  // not a number reads as 0
       {3, C::INT1, "1", R::Redraw},     // P1 of RTH: lands
       {3, C::ALT, "30", R::Stored},
@@ -382,15 +399,12 @@ TEST(EditorRows, TypedJumpTargets) {
     int lastid;
     R result;
   } cases[] = {
-      {"0", 7, R::Dropped},  // below 1
-      {"6", 7, R::Dropped},  // within one of 7
-      {"7", 7, R::Dropped},
-      {"8", 9, R::Dropped},
-      {"3", 7, R::Dropped},  // SET_POI
+      {"0", 7, R::Dropped},                                              // below 1
+      {"6", 7, R::Dropped},                                              // within one of 7
+      {"7", 7, R::Dropped}, {"8", 9, R::Dropped}, {"3", 7, R::Dropped},  // SET_POI
       {"5", 7, R::Dropped},  // the RTH row, found by number although its IDX is empty
       {"9", 7, R::Dropped},  // above lastid
-      {"4", 7, R::Redraw},
-      {"2", 7, R::Redraw},
+      {"4", 7, R::Redraw},  {"2", 7, R::Redraw},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

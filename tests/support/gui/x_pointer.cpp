@@ -18,4 +18,18 @@ void button(GdkDisplay* display, unsigned b, bool press) {
   XFlush(x);
 }
 
+void key(GdkDisplay* display, unsigned long keysym) {
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  const KeyCode code = XKeysymToKeycode(x, keysym);
+  XTestFakeKeyEvent(x, code, True, CurrentTime);
+  XTestFakeKeyEvent(x, code, False, CurrentTime);
+  XFlush(x);
+}
+
+void focus(GdkWindow* window) {
+  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
+  XSetInputFocus(x, gdk_x11_window_get_xid(window), RevertToParent, CurrentTime);
+  XFlush(x);
+}
+
 }  // namespace xpointer

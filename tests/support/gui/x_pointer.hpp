@@ -12,5 +12,10 @@ namespace xpointer {
 void move_to(GdkDisplay* display, int root_x, int root_y);
 // Presses or releases a mouse button where the pointer is.
 void button(GdkDisplay* display, unsigned button, bool press);
+// Presses and releases the key of an X keysym (digits, '.', '-', Return, Escape...) on the
+// window that has the keyboard focus.
+void key(GdkDisplay* display, unsigned long keysym);
+// Gives the keyboard focus to a window, as a window manager would on a click.
+void focus(GdkWindow* window);
 
 }  // namespace xpointer

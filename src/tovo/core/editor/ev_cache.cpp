@@ -18,9 +18,9 @@ struct Single {
 
 struct State {
   std::vector<EvCache::Pair> table;
-  uint64_t serial = 0;    // of the latest request of any kind
-  uint64_t epoch = 0;     // raised by each clear
-  uint64_t last_all = 0;  // serial of the latest request for all points
+  uint64_t serial = 0;                    // of the latest request of any kind
+  uint64_t epoch = 0;                     // raised by each clear
+  uint64_t last_all = 0;                  // serial of the latest request for all points
   std::map<int, uint64_t> single_serial;  // serial of the latest request per index
   std::map<int, Single> singles;
   size_t in_flight = 0;

@@ -51,8 +51,7 @@ Glyph text_for(MSPAction kind, std::string_view number, bool rth_next, bool jump
       g = "♜";
       c = {255, 154, 240, 0};
       break;
-    default:
-      break;
+    default: break;
   }
   c.a = fly_by_home ? 64 : 200;
   std::string text(g);
@@ -114,8 +113,7 @@ Plan plan(const std::vector<WpRow>& rows, bool rth_lands) {
   for (size_t i = 0; i < rows.size(); ++i) {
     switch (rows[i].action) {
       case MSPAction::JUMP:
-      case MSPAction::SET_HEAD:
-        break;
+      case MSPAction::SET_HEAD: break;
       case MSPAction::POSHOLD_UNLIM:
       case MSPAction::LAND:
         p.markers.push_back(single(rows, i, off_path, rth_lands));
@@ -141,23 +139,15 @@ Plan plan(const std::vector<WpRow>& rows, bool rth_lands) {
 
 Rgba temp_colour(int action) {
   switch (static_cast<MSPAction>(action)) {
-    case MSPAction::WAYPOINT:
-      return {0, 255, 255, 255};
-    case MSPAction::POSHOLD_UNLIM:
-      return {76, 254, 0, 255};
-    case MSPAction::POSHOLD_TIME:
-      return {152, 70, 234, 255};
-    case MSPAction::RTH:
-      return {0, 170, 255, 255};
+    case MSPAction::WAYPOINT: return {0, 255, 255, 255};
+    case MSPAction::POSHOLD_UNLIM: return {76, 254, 0, 255};
+    case MSPAction::POSHOLD_TIME: return {152, 70, 234, 255};
+    case MSPAction::RTH: return {0, 170, 255, 255};
     case MSPAction::SET_POI:
-    case MSPAction::SET_HEAD:
-      return {255, 251, 43, 255};
-    case MSPAction::JUMP:
-      return {237, 81, 215, 255};
-    case MSPAction::LAND:
-      return {255, 154, 240, 255};
-    default:
-      return {224, 224, 224, 255};
+    case MSPAction::SET_HEAD: return {255, 251, 43, 255};
+    case MSPAction::JUMP: return {237, 81, 215, 255};
+    case MSPAction::LAND: return {255, 154, 240, 255};
+    default: return {224, 224, 224, 255};
   }
 }
 

@@ -40,12 +40,12 @@ Glyph text_for(MSPAction kind, std::string_view number, bool rth_next, bool jump
 
 // One waypoint marker.
 struct Marker {
-  size_t row = 0;  // index of its row
-  int no = 0;      // its number (IDX read as a number; 0 when empty)
+  size_t row = 0;                          // index of its row
+  int no = 0;                              // its number (IDX read as a number; 0 when empty)
   MSPAction kind = MSPAction::UNASSIGNED;  // as drawn
   Glyph glyph;
-  bool on_path = false;    // appended to the mission path
-  bool draggable = true;   // fly-by-home markers stand on the mission home
+  bool on_path = false;   // appended to the mission path
+  bool draggable = true;  // fly-by-home markers stand on the mission home
   bool fly_by_home = false;
   bool moves_rth = false;  // its drags move the home leg's waypoint end
 };

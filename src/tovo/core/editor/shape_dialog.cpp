@@ -6,8 +6,7 @@
 #include "base/geo.hpp"
 
 std::vector<ShapeDialog::ShapePoint> ShapeDialog::mkshape(int n, int direction, double lat,
-                                                          double lon, double radius,
-                                                          double start) {
+                                                          double lon, double radius, double start) {
   std::vector<ShapePoint> pts;
   // A step of 360 / 0 degrees has no shape to give.
   if (n < 1) return pts;

@@ -119,8 +119,8 @@ std::vector<MissionItem> to_items(const std::vector<WpRow>& rows) {
     it.alt = row.alt;
     const bool p1_speed = row.is(MSPAction::WAYPOINT) || row.is(MSPAction::LAND);
     it.param1 = p1_speed ? export_centi(row.int1) : static_cast<int32_t>(row.int1);
-    it.param2 = row.is(MSPAction::POSHOLD_TIME) ? export_centi(row.int2)
-                                                 : static_cast<int32_t>(row.int2);
+    it.param2 =
+        row.is(MSPAction::POSHOLD_TIME) ? export_centi(row.int2) : static_cast<int32_t>(row.int2);
     it.param3 = row.int3;
     it.flag = static_cast<uint8_t>(row.flag & 0xff);
     items.push_back(it);
@@ -187,9 +187,7 @@ TypeChange update_type(std::vector<WpRow>& rows, size_t index, std::string_view 
       row.lat = row.lon = 0;
       row.alt = 0;
       break;
-    case MSPAction::POSHOLD_TIME:
-      row.int1 = row.int2 = 0;
-      break;
+    case MSPAction::POSHOLD_TIME: row.int1 = row.int2 = 0; break;
     case MSPAction::WAYPOINT:
     case MSPAction::SET_POI:
     case MSPAction::LAND:
@@ -202,8 +200,7 @@ TypeChange update_type(std::vector<WpRow>& rows, size_t index, std::string_view 
       row.int1 = row.int2 = 0;
       row.int3 = 0;
       break;
-    default:
-      break;
+    default: break;
   }
   return TypeChange::Changed;
 }
@@ -305,11 +302,8 @@ EditResult edit_cell(std::vector<WpRow>& rows, size_t index, ListBoxWY_Columns c
       else
         v = input_parser::locale_parse(text);
       break;
-    case C::INT3:
-      v = input_parser::locale_parse(text);
-      break;
-    default:
-      return EditResult::Dropped;
+    case C::INT3: v = input_parser::locale_parse(text); break;
+    default: return EditResult::Dropped;
   }
   if (column == C::INT1 && act == MSPAction::JUMP) {
     // The target is looked up by number: an RTH row has a number but no IDX text, and must
@@ -323,24 +317,12 @@ EditResult edit_cell(std::vector<WpRow>& rows, size_t index, ListBoxWY_Columns c
   if (column == C::INT1 && act == MSPAction::RTH && rth_lands) *rth_lands = v != 0;
   if (!(v >= lo && v <= hi)) return EditResult::Dropped;
   switch (column) {
-    case C::LAT:
-      row.lat = v;
-      break;
-    case C::LON:
-      row.lon = v;
-      break;
-    case C::ALT:
-      row.alt = static_cast<int>(v);
-      break;
-    case C::INT1:
-      row.int1 = v;
-      break;
-    case C::INT2:
-      row.int2 = v;
-      break;
-    default:
-      row.int3 = static_cast<int>(v);
-      break;
+    case C::LAT: row.lat = v; break;
+    case C::LON: row.lon = v; break;
+    case C::ALT: row.alt = static_cast<int>(v); break;
+    case C::INT1: row.int1 = v; break;
+    case C::INT2: row.int2 = v; break;
+    default: row.int3 = static_cast<int>(v); break;
   }
   const bool redraw = act == MSPAction::JUMP || column == C::LAT || column == C::LON ||
                       (column == C::INT1 && act == MSPAction::RTH) ||
@@ -351,10 +333,8 @@ EditResult edit_cell(std::vector<WpRow>& rows, size_t index, ListBoxWY_Columns c
 std::string display_text(const WpRow& row, ListBoxWY_Columns column, bool dms) {
   using C = ListBoxWY_Columns;
   switch (column) {
-    case C::LAT:
-      return pos_format::lat(row.lat, dms);
-    case C::LON:
-      return pos_format::lon(row.lon, dms);
+    case C::LAT: return pos_format::lat(row.lat, dms);
+    case C::LON: return pos_format::lon(row.lon, dms);
     case C::ALT: {
       char b[32];
       std::snprintf(b, sizeof b, "%ld", std::lround(units::distance(row.alt)));
@@ -368,33 +348,23 @@ std::string display_text(const WpRow& row, ListBoxWY_Columns column, bool dms) {
       if (row.is(MSPAction::POSHOLD_TIME)) return fixed(1, units::speed(row.int2));
       if (row.is(MSPAction::LAND)) return fixed(0, units::distance(row.int2));
       return fixed(0, row.int2);
-    case C::INT3:
-      return number_text(row.int3);
-    default:
-      return {};
+    case C::INT3: return number_text(row.int3);
+    default: return {};
   }
 }
 
 std::optional<std::array<const char*, 6>> column_titles(MSPAction action) {
   using A = std::array<const char*, 6>;
   switch (action) {
-    case MSPAction::WAYPOINT:
-      return A{"Lat", "Lon", "Alt", "Spd", "", "R/A"};
+    case MSPAction::WAYPOINT: return A{"Lat", "Lon", "Alt", "Spd", "", "R/A"};
     case MSPAction::POSHOLD_UNLIM:
-    case MSPAction::SET_POI:
-      return A{"Lat", "Lon", "Alt", "", "", "R/A"};
-    case MSPAction::POSHOLD_TIME:
-      return A{"Lat", "Lon", "Alt", "Secs", "Spd", "R/A"};
-    case MSPAction::RTH:
-      return A{"", "", "Alt", "Land", "", ""};
-    case MSPAction::JUMP:
-      return A{"", "", "", "WP#", "Rpt", ""};
-    case MSPAction::SET_HEAD:
-      return A{"", "", "", "Head", "", ""};
-    case MSPAction::LAND:
-      return A{"Lat", "Lon", "Alt", "Spd", "Elv", "R/A"};
-    default:
-      return std::nullopt;
+    case MSPAction::SET_POI: return A{"Lat", "Lon", "Alt", "", "", "R/A"};
+    case MSPAction::POSHOLD_TIME: return A{"Lat", "Lon", "Alt", "Secs", "Spd", "R/A"};
+    case MSPAction::RTH: return A{"", "", "Alt", "Land", "", ""};
+    case MSPAction::JUMP: return A{"", "", "", "WP#", "Rpt", ""};
+    case MSPAction::SET_HEAD: return A{"", "", "", "Head", "", ""};
+    case MSPAction::LAND: return A{"Lat", "Lon", "Alt", "Spd", "Elv", "R/A"};
+    default: return std::nullopt;
   }
 }
 

@@ -157,9 +157,9 @@ std::vector<WpRow> renumbered(const std::vector<WpRow>& rows);
 
 // What a type change did to the list.
 enum class TypeChange {
-  None,       // nothing changed
-  Changed,    // rows changed: renumber
-  RthAdded,   // an RTH row follows the row now (have-rth becomes true): renumber
+  None,      // nothing changed
+  Changed,   // rows changed: renumber
+  RthAdded,  // an RTH row follows the row now (have-rth becomes true): renumber
 };
 // The type change of the row at index to the action named typ; `centre` fills a zero
 // position of a row that becomes WAYPOINT, SET_POI or LAND.
@@ -210,8 +210,8 @@ struct MenuSensitivity {
   bool move_up = false;
   bool move_down = false;
   bool delete_selection = false;
-  bool alts = false;        // both "altitudes" items
-  bool speeds = false;      // both "leg speeds" items
+  bool alts = false;    // both "altitudes" items
+  bool speeds = false;  // both "leg speeds" items
   bool add_shape = false;
   bool delta = false;
   bool convert_alts = false;

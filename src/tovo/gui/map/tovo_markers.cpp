@@ -42,13 +42,20 @@ std::optional<std::pair<geo::Position, geo::Position>> ends(ChamplainPathLayer* 
   if (nodes && nodes->next) {
     auto* a = CHAMPLAIN_LOCATION(g_list_first(nodes)->data);
     auto* b = CHAMPLAIN_LOCATION(g_list_last(nodes)->data);
-    r = std::pair{geo::Position{champlain_location_get_latitude(a),
-                                champlain_location_get_longitude(a)},
-                  geo::Position{champlain_location_get_latitude(b),
-                                champlain_location_get_longitude(b)}};
+    r = std::pair{
+        geo::Position{champlain_location_get_latitude(a), champlain_location_get_longitude(a)},
+        geo::Position{champlain_location_get_latitude(b), champlain_location_get_longitude(b)}};
   }
   g_list_free(nodes);
   return r;
+}
+
+// Takes a layer off the view. The layer forgets the view first: a path layer's pending
+// redraw outlives the layer's actors, and with no view it does nothing.
+void drop(ChamplainView* view, void* layer) {
+  if (!clutter_actor_get_parent(CLUTTER_ACTOR(layer))) return;
+  champlain_layer_set_view(CHAMPLAIN_LAYER(layer), nullptr);
+  champlain_view_remove_layer(view, CHAMPLAIN_LAYER(layer));
 }
 
 ChamplainMarker* new_point() {
@@ -110,8 +117,8 @@ struct TOVOMarkers::Handlers {
     auto* m = TOVO_LABEL(mk);
     const auto row = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(mk), "tovo-row"));
     if (self->l_->set_row_waypoint_if_unassigned(row)) {
-      const auto g = marker_plan::text_for(MSPAction::WAYPOINT, std::to_string(m->no), false,
-                                           false, false, false);
+      const auto g = marker_plan::text_for(MSPAction::WAYPOINT, std::to_string(m->no), false, false,
+                                           false, false);
       const ClutterColor c = cc(g.colour);
       champlain_label_set_text(CHAMPLAIN_LABEL(mk), g.text.c_str());
       champlain_label_set_color(CHAMPLAIN_LABEL(mk), &c);
@@ -163,10 +170,10 @@ TOVOMarkers::TOVOMarkers(ListBox* l, ChamplainView* view, const ClutterColor& ri
   set_dash(ipos_path_, {10, 5});
   tmp_layer_ = champlain_marker_layer_new();
   markers_ = champlain_marker_layer_new();
-  for (void* layer : {static_cast<void*>(traffic_), static_cast<void*>(ring_layer_),
-                      static_cast<void*>(path_), static_cast<void*>(home_path_),
-                      static_cast<void*>(ipos_path_), static_cast<void*>(tmp_layer_),
-                      static_cast<void*>(markers_)})
+  for (void* layer :
+       {static_cast<void*>(traffic_), static_cast<void*>(ring_layer_), static_cast<void*>(path_),
+        static_cast<void*>(home_path_), static_cast<void*>(ipos_path_),
+        static_cast<void*>(tmp_layer_), static_cast<void*>(markers_)})
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(layer));
   ring_ = CHAMPLAIN_POINT(champlain_point_new_full(80, &ring_colour));
   champlain_marker_layer_add_marker(ring_layer_, CHAMPLAIN_MARKER(ring_));
@@ -174,17 +181,17 @@ TOVOMarkers::TOVOMarkers(ListBox* l, ChamplainView* view, const ClutterColor& ri
 }
 
 TOVOMarkers::~TOVOMarkers() {
+  remove_all();
   remove_rings();
   negate_jpos();
   forget(home_point_);
   forget(rth_point_);
   forget(ipos_point_);
-  for (void* layer : {static_cast<void*>(markers_), static_cast<void*>(tmp_layer_),
-                      static_cast<void*>(ipos_path_), static_cast<void*>(home_path_),
-                      static_cast<void*>(path_), static_cast<void*>(ring_layer_),
-                      static_cast<void*>(traffic_)})
-    if (clutter_actor_get_parent(actor(layer)))
-      champlain_view_remove_layer(view_, CHAMPLAIN_LAYER(layer));
+  for (void* layer :
+       {static_cast<void*>(markers_), static_cast<void*>(tmp_layer_),
+        static_cast<void*>(ipos_path_), static_cast<void*>(home_path_), static_cast<void*>(path_),
+        static_cast<void*>(ring_layer_), static_cast<void*>(traffic_)})
+    drop(view_, layer);
   g_object_unref(view_);
 }
 
@@ -220,6 +227,9 @@ TOVOLabel* TOVOMarkers::add_single_element(size_t row, bool no_path) {
   g_object_ref_sink(tip);
   clutter_actor_set_opacity(CLUTTER_ACTOR(tip), 255);
   clutter_actor_set_position(CLUTTER_ACTOR(tip), 40, 5);
+  // The tip lies over part of its marker: presses there are the marker's, so a drag can
+  // start anywhere on it.
+  clutter_actor_set_reactive(CLUTTER_ACTOR(tip), FALSE);
   m->tip = CLUTTER_ACTOR(tip);
 
   g_signal_connect(m, "captured-event", G_CALLBACK(Handlers::captured), this);
@@ -238,6 +248,19 @@ void TOVOMarkers::remove_all() {
   champlain_path_layer_remove_all(home_path_);
   champlain_path_layer_remove_all(ipos_path_);
   negate_jpos();
+  // A label redraws from an idle call after each change, and that call outlives a label
+  // destroyed meanwhile: the removed markers are let go only after it has run.
+  auto* removed = new std::vector<gpointer>;
+  GList* list = champlain_marker_layer_get_markers(markers_);
+  for (GList* p = list; p; p = p->next) removed->push_back(g_object_ref(p->data));
+  g_list_free(list);
+  g_idle_add_full(
+      G_PRIORITY_LOW, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, removed,
+      [](gpointer p) {
+        auto* v = static_cast<std::vector<gpointer>*>(p);
+        for (gpointer m : *v) g_object_unref(m);
+        delete v;
+      });
   champlain_marker_layer_remove_all(markers_);
   forget(ipos_point_);
   forget(rth_point_);
@@ -288,13 +311,13 @@ TOVOLabel* TOVOMarkers::get_marker_for_idx(int no) const {
 void TOVOMarkers::set_markers_active(bool active) {
   active_ = active;
   GList* list = champlain_marker_layer_get_markers(markers_);
-  for (GList* p = list; p; p = p->next) champlain_marker_set_draggable(CHAMPLAIN_MARKER(p->data), active);
+  for (GList* p = list; p; p = p->next)
+    champlain_marker_set_draggable(CHAMPLAIN_MARKER(p->data), active);
   g_list_free(list);
 }
 
 void TOVOMarkers::negate_jpos() {
-  for (auto* j : jumps_)
-    if (clutter_actor_get_parent(actor(j))) champlain_view_remove_layer(view_, CHAMPLAIN_LAYER(j));
+  for (auto* j : jumps_) drop(view_, j);
   jumps_.clear();
 }
 
@@ -392,8 +415,8 @@ void TOVOMarkers::initiate_rings(double lat, double lon, int n, double interval,
     if (ClutterActor* parent = clutter_actor_get_parent(actor(path_)))
       clutter_actor_set_child_below_sibling(parent, actor(ring), actor(path_));
     for (const auto& p : ShapeDialog::mkshape(36, 1, lat, lon, i * interval, 0))
-      champlain_path_layer_add_node(ring,
-                                    CHAMPLAIN_LOCATION(champlain_coordinate_new_full(p.lat, p.lon)));
+      champlain_path_layer_add_node(
+          ring, CHAMPLAIN_LOCATION(champlain_coordinate_new_full(p.lat, p.lon)));
     rings_.push_back(ring);
   }
 }
@@ -401,7 +424,7 @@ void TOVOMarkers::initiate_rings(double lat, double lon, int n, double interval,
 void TOVOMarkers::remove_rings() {
   for (auto* r : rings_) {
     champlain_path_layer_remove_all(r);
-    if (clutter_actor_get_parent(actor(r))) champlain_view_remove_layer(view_, CHAMPLAIN_LAYER(r));
+    drop(view_, r);
   }
   rings_.clear();
 }

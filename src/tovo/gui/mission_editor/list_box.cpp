@@ -19,11 +19,16 @@ constexpr uint32_t kMissionUser = static_cast<uint32_t>(FakeHomeUSERS::Mission);
 
 // Context-menu items whose work belongs to parts still to come: they stay insensitive.
 constexpr const char* kLaterItems[] = {
-    "Set altitudes (Selection)",          "Set zero value altitudes (Selection)",
-    "Set leg speeds (Selection)",         "Set zero leg speeds (Selection)",
-    "Add shape",                          "Delta Location Update (Selection)",
-    "Convert Altitudes (selection, inet)", "Update LAND offset (selected, inet)",
-    "Terrain Analysis",                   "Replicate Waypoints",
+    "Set altitudes (Selection)",
+    "Set zero value altitudes (Selection)",
+    "Set leg speeds (Selection)",
+    "Set zero leg speeds (Selection)",
+    "Add shape",
+    "Delta Location Update (Selection)",
+    "Convert Altitudes (selection, inet)",
+    "Update LAND offset (selected, inet)",
+    "Terrain Analysis",
+    "Replicate Waypoints",
     "Preview Mission",
 };
 
@@ -37,14 +42,18 @@ ListBox::ListBox(TovoCore& core) : core_(core) {
   for (int a = 1; a <= 8; ++a) (*type_model_->append())[type_name_] = msp::get_wpname(a);
 
   // The marker menu: its first entry is its title.
-  marker_title_ = add_item(marker_menu_, marker_items_, "WP: 0", [] {}, false);
+  marker_title_ = add_item(
+      marker_menu_, marker_items_, "WP: 0", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  add_item(marker_menu_, marker_items_, "Edit WP", [] {}, false);
+  add_item(
+      marker_menu_, marker_items_, "Edit WP", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(marker_menu_, marker_items_, "Delete", [this] { pop_menu_delete(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  add_item(marker_menu_, marker_items_, "Preview Mission", [] {}, false);
-  add_item(marker_menu_, marker_items_, "Terrain Analysis", [] {}, false);
+  add_item(
+      marker_menu_, marker_items_, "Preview Mission", [] {}, false);
+  add_item(
+      marker_menu_, marker_items_, "Terrain Analysis", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(marker_menu_, marker_items_, "Mission Editor", [this] { toggle_editor_state(); });
   add_item(marker_menu_, marker_items_, "Clear Mission", [this] { clear_mission(); });
@@ -182,7 +191,9 @@ Mission ListBox::mission_of(const std::vector<WpRow>& rows) const {
 
 Mission ListBox::to_mission() const { return mission_of(rows()); }
 
-void ListBox::apply_rows(const std::vector<WpRow>& rows) { import_mission(mission_of(rows), false); }
+void ListBox::apply_rows(const std::vector<WpRow>& rows) {
+  import_mission(mission_of(rows), false);
+}
 
 void ListBox::renumber_steps() { import_mission(to_mission(), false); }
 
@@ -414,14 +425,14 @@ void ListBox::add_text_column(const char* title, C col, bool editable) {
   const int n = view_.append_column(*column) - 1;
   view_columns_[static_cast<size_t>(n)] = column;
   const bool dms = core_.settings().get_dms();
-  column->set_cell_data_func(*cell, [this, cell, col, dms](Gtk::CellRenderer*,
-                                                           const Gtk::TreeIter& it) {
-    if (col == C::IDX) {
-      cell->property_text() = Glib::ustring((*it)[cols_.idx]);
-      return;
-    }
-    cell->property_text() = wp_rows::display_text(row_at(index_of(it)), col, dms);
-  });
+  column->set_cell_data_func(
+      *cell, [this, cell, col, dms](Gtk::CellRenderer*, const Gtk::TreeIter& it) {
+        if (col == C::IDX) {
+          cell->property_text() = Glib::ustring((*it)[cols_.idx]);
+          return;
+        }
+        cell->property_text() = wp_rows::display_text(row_at(index_of(it)), col, dms);
+      });
   if (!editable) return;
   cell->property_editable() = true;
   cell->signal_editing_started().connect(
@@ -497,12 +508,13 @@ void ListBox::create_view() {
   add_item(tote_menu_, tote_items_, "Move Down", [this] { show_item("Down"); });
   add_item(tote_menu_, tote_items_, "Delete (Selection)", [this] { menu_delete(); });
   add_item(tote_menu_, tote_items_, "Insert", [this] { menu_insert(); });
-  for (const char* later : {"Set altitudes (Selection)", "Set zero value altitudes (Selection)",
-                            "Set leg speeds (Selection)", "Set zero leg speeds (Selection)",
-                            "Add shape", "Delta Location Update (Selection)",
-                            "Convert Altitudes (selection, inet)",
-                            "Update LAND offset (selected, inet)"})
-    add_item(tote_menu_, tote_items_, later, [] {}, false);
+  for (const char* later :
+       {"Set altitudes (Selection)", "Set zero value altitudes (Selection)",
+        "Set leg speeds (Selection)", "Set zero leg speeds (Selection)", "Add shape",
+        "Delta Location Update (Selection)", "Convert Altitudes (selection, inet)",
+        "Update LAND offset (selected, inet)"})
+    add_item(
+        tote_menu_, tote_items_, later, [] {}, false);
   add_item(tote_menu_, tote_items_, "Clear Mission", [this] { clear_mission(); });
   add_item(tote_menu_, tote_items_, "Clear Mission Home", [this] {
     auto& home = core_.neighbours().fake_home();
@@ -510,7 +522,8 @@ void ListBox::create_view() {
     unset_fake_home();
   });
   for (const char* later : {"Terrain Analysis", "Replicate Waypoints", "Preview Mission"})
-    add_item(tote_menu_, tote_items_, later, [] {}, false);
+    add_item(
+        tote_menu_, tote_items_, later, [] {}, false);
   tote_menu_.show_all();
 }
 
@@ -547,8 +560,7 @@ std::vector<size_t> ListBox::selected_indices() const {
 
 std::vector<Gtk::TreeRowReference> ListBox::list_selected_refs(bool reverse) const {
   std::vector<Gtk::TreeRowReference> refs;
-  for (const auto& p : view_.get_selection()->get_selected_rows())
-    refs.emplace_back(store_, p);
+  for (const auto& p : view_.get_selection()->get_selected_rows()) refs.emplace_back(store_, p);
   if (reverse) std::reverse(refs.begin(), refs.end());
   return refs;
 }
