@@ -187,6 +187,8 @@ const std::vector<Call>& calls() {
       CALL("FakeHome.get_xlon()", (void)n.fake_home().get_xlon()),
       CALL("FakeHome.get_usedby()", (void)n.fake_home().get_usedby()),
       CALL("FakeHome.set_usedby(3)", n.fake_home().set_usedby(3)),
+      CALL("FakeHome.set_fake_home(51.5, -0.1)", n.fake_home().set_fake_home(51.5, -0.1)),
+      CALL("FakeHome.show_fake_home(true)", n.fake_home().show_fake_home(true)),
       // MDialog, MissionPix
       CALL("MDialog.run([{points=2} {points=0}], Remove Segments from Mission)",
            n.mdialog().run({two_point_mission(), Mission()}, "Remove Segments from Mission",

@@ -75,9 +75,8 @@ class EditorTest : public ::testing::Test {
     markers = gui::TOVOMarkers::create(lb.get(), view, "#ff000060");
     ASSERT_NE(markers, nullptr);
     lb->connect_markers(markers.get());
-    moved = markers->signal_wp_moved().connect([this](int n, double, double, bool final) {
-      (final ? finals : motions).push_back(n);
-    });
+    moved = markers->signal_wp_moved().connect(
+        [this](int n, double, double, bool final) { (final ? finals : motions).push_back(n); });
 
     scroll->add(lb->view());
     scroll->show_all();
@@ -170,7 +169,9 @@ class EditorTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::pump_until([&] { return editing(); }));
     // The edit starts with its whole text selected: typing replaces it.
     for (char c : text) {
-      unsigned long sym = c == '.' ? XK_period : c == '-' ? XK_minus : static_cast<unsigned long>(c);
+      unsigned long sym = c == '.'   ? XK_period
+                          : c == '-' ? XK_minus
+                                     : static_cast<unsigned long>(c);
       xpointer::key(display, sym);
     }
     ASSERT_TRUE(testsupport::pump_until([&] { return entry_text() == text; })) << entry_text();
@@ -245,7 +246,8 @@ TEST_F(EditorTest, AMissionFileShowsItsRowsAndMarkers) {
   EXPECT_EQ(label_text(markers->get_marker_for_idx(4)), "⟲ 4");
   EXPECT_EQ(markers->get_marker_for_idx(5), nullptr);
   EXPECT_EQ(markers->get_marker_for_idx(7), nullptr);
-  const ClutterColor* c = champlain_label_get_color(CHAMPLAIN_LABEL(markers->get_marker_for_idx(4)));
+  const ClutterColor* c =
+      champlain_label_get_color(CHAMPLAIN_LABEL(markers->get_marker_for_idx(4)));
   EXPECT_EQ(c->alpha, 64);  // fly-by-home
   EXPECT_FALSE(champlain_marker_get_draggable(CHAMPLAIN_MARKER(markers->get_marker_for_idx(4))));
   markers->set_markers_active(true);
@@ -298,8 +300,8 @@ TEST_F(EditorTest, AMissionFileShowsItsRowsAndMarkers) {
 }
 
 TEST_F(EditorTest, RingsAndIpos) {
-  lb->import_mission(mission({item(A::WAYPOINT, 51.5, -0.1, 20), item(A::WAYPOINT, 51.501, -0.1, 20)}),
-                     false);
+  lb->import_mission(
+      mission({item(A::WAYPOINT, 51.5, -0.1, 20), item(A::WAYPOINT, 51.501, -0.1, 20)}), false);
   markers->initiate_rings(51.5, -0.1, 3, 100, "#00ff00");
   ASSERT_EQ(markers->rings().size(), 3u);
   for (auto* r : markers->rings()) EXPECT_EQ(nodes(r), 37u);
@@ -361,10 +363,10 @@ TEST_F(EditorTest, DraggingAMarkerMovesItsRow) {
 }
 
 TEST_F(EditorTest, TypedCellsKeepTheLinkState) {
-  lb->import_mission(mission({item(A::WAYPOINT, 51.501, -0.102, 20, 250),
-                              item(A::WAYPOINT, 51.502, -0.101, 20), item(A::JUMP, 0, 0, 0, 1, 1),
-                              item(A::WAYPOINT, 51.503, -0.101, 20)}),
-                     false);
+  lb->import_mission(
+      mission({item(A::WAYPOINT, 51.501, -0.102, 20, 250), item(A::WAYPOINT, 51.502, -0.101, 20),
+               item(A::JUMP, 0, 0, 0, 1, 1), item(A::WAYPOINT, 51.503, -0.101, 20)}),
+      false);
   core->state().link.serstate = TOVOSERSTATE::POLLER;
   type_into(0, 4, "35");  // Alt.
   EXPECT_EQ(lb->row_at(0).alt, 35);
@@ -394,13 +396,14 @@ TEST_F(EditorTest, TypedCellsKeepTheLinkState) {
 }
 
 TEST_F(EditorTest, TitlesFollowTheSelection) {
-  lb->import_mission(
-      mission({item(A::WAYPOINT, 51.501, -0.102, 20), item(A::RTH, 0, 0, 0), item(A::LAND, 51.5, -0.1, 0)}),
-      false);
+  lb->import_mission(mission({item(A::WAYPOINT, 51.501, -0.102, 20), item(A::RTH, 0, 0, 0),
+                              item(A::LAND, 51.5, -0.1, 0)}),
+                     false);
   int x = 0, y = 0;
   cell_on_screen(1, 0, x, y);
   click(x, y, 1);
-  ASSERT_TRUE(testsupport::pump_until([&] { return lb->view().get_selection()->count_selected_rows() == 1; }));
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return lb->view().get_selection()->count_selected_rows() == 1; }));
   std::vector<std::string> titles;
   for (int i = 2; i <= 7; ++i) titles.push_back(lb->view_column(i)->get_title());
   EXPECT_EQ(titles, (std::vector<std::string>{"", "", "Alt", "Land", "", ""}));
@@ -410,10 +413,10 @@ TEST_F(EditorTest, TitlesFollowTheSelection) {
 }
 
 TEST_F(EditorTest, ContextMenuDeletesOrRefuses) {
-  lb->import_mission(mission({item(A::WAYPOINT, 51.501, -0.102, 20),
-                              item(A::WAYPOINT, 51.502, -0.101, 20), item(A::JUMP, 0, 0, 0, 1, 1),
-                              item(A::WAYPOINT, 51.503, -0.101, 20)}),
-                     false);
+  lb->import_mission(
+      mission({item(A::WAYPOINT, 51.501, -0.102, 20), item(A::WAYPOINT, 51.502, -0.101, 20),
+               item(A::JUMP, 0, 0, 0, 1, 1), item(A::WAYPOINT, 51.503, -0.101, 20)}),
+      false);
   int x = 0, y = 0;
   // Nothing selected: only Insert, Clear Mission and the move items' opposite.
   cell_on_screen(3, 0, x, y);
@@ -463,10 +466,10 @@ TEST_F(EditorTest, ContextMenuDeletesOrRefuses) {
 }
 
 TEST_F(EditorTest, MarkerMenuForAWaypoint) {
-  lb->import_mission(mission({item(A::WAYPOINT, 51.501, -0.102, 20),
-                              item(A::WAYPOINT, 51.502, -0.101, 20),
-                              item(A::WAYPOINT, 51.5025, -0.1025, 20), item(A::RTH, 0, 0, 0)}),
-                     false);
+  lb->import_mission(
+      mission({item(A::WAYPOINT, 51.501, -0.102, 20), item(A::WAYPOINT, 51.502, -0.101, 20),
+               item(A::WAYPOINT, 51.5025, -0.1025, 20), item(A::RTH, 0, 0, 0)}),
+      false);
   EXPECT_FALSE(lb->pop_marker_menu(nullptr));
   int x = 0, y = 0;
   ASSERT_TRUE(marker_on_screen(markers->get_marker_for_idx(3), x, y));
@@ -493,17 +496,19 @@ TEST_F(EditorTest, MarkerMenuForAWaypoint) {
 
 TEST_F(EditorTest, PictureOfEveryGlyph) {
   lb->import_mission(
-      mission({item(A::WAYPOINT, 51.5035, -0.1055, 20), item(A::POSHOLD_TIME, 51.5035, -0.1035, 20, 30),
-               item(A::WAYPOINT, 51.5035, -0.1015, 20, 0, 0, 72), item(A::SET_POI, 51.5035, -0.0995, 0),
-               item(A::WAYPOINT, 51.5015, -0.1055, 20), item(A::JUMP, 0, 0, 0, 1, 1),
-               item(A::WAYPOINT, 51.5015, -0.1035, 20), item(A::JUMP, 0, 0, 0, 9, 1),
-               item(A::WAYPOINT, 51.5015, -0.1015, 20), item(A::POSHOLD_UNLIM, 51.5015, -0.0995, 20),
-               item(A::WAYPOINT, 51.4995, -0.1055, 20), item(A::LAND, 51.4995, -0.1035, 0),
-               item(A::WAYPOINT, 51.4995, -0.1015, 20), item(A::RTH, 0, 0, 0),
-               item(A::UNASSIGNED, 51.4995, -0.0995, 0)}),
+      mission(
+          {item(A::WAYPOINT, 51.5035, -0.1055, 20), item(A::POSHOLD_TIME, 51.5035, -0.1035, 20, 30),
+           item(A::WAYPOINT, 51.5035, -0.1015, 20, 0, 0, 72), item(A::SET_POI, 51.5035, -0.0995, 0),
+           item(A::WAYPOINT, 51.5015, -0.1055, 20), item(A::JUMP, 0, 0, 0, 1, 1),
+           item(A::WAYPOINT, 51.5015, -0.1035, 20), item(A::JUMP, 0, 0, 0, 9, 1),
+           item(A::WAYPOINT, 51.5015, -0.1015, 20), item(A::POSHOLD_UNLIM, 51.5015, -0.0995, 20),
+           item(A::WAYPOINT, 51.4995, -0.1055, 20), item(A::LAND, 51.4995, -0.1035, 0),
+           item(A::WAYPOINT, 51.4995, -0.1015, 20), item(A::RTH, 0, 0, 0),
+           item(A::UNASSIGNED, 51.4995, -0.0995, 0)}),
       false);
   std::vector<std::string> texts;
-  for (int n : {1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 15}) texts.push_back(label_text(markers->get_marker_for_idx(n)));
+  for (int n : {1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 15})
+    texts.push_back(label_text(markers->get_marker_for_idx(n)));
   EXPECT_EQ(texts, (std::vector<std::string>{"WP 1", "◷ 2", "WP 3", "⌘ 4", "⟲ 5", "⟳ 7", "WP 9",
                                              "∞ 10", "WP 11", "♜ 12", "⏏WP 13", "?? 15"}));
   int x = 0, y = 0;
@@ -511,10 +516,8 @@ TEST_F(EditorTest, PictureOfEveryGlyph) {
   // The picture is taken after the stage has painted the markers.
   int paints = 0;
   ClutterActor* stage = clutter_actor_get_stage(CLUTTER_ACTOR(view));
-  const gulong id = g_signal_connect(stage, "after-paint", G_CALLBACK(+[](ClutterStage*, int* n) {
-                                       ++*n;
-                                     }),
-                                     &paints);
+  const gulong id = g_signal_connect(stage, "after-paint",
+                                     G_CALLBACK(+[](ClutterStage*, int* n) { ++*n; }), &paints);
   clutter_actor_queue_redraw(stage);
   ASSERT_TRUE(testsupport::pump_until([&] { return paints >= 2; }));
   g_signal_handler_disconnect(stage, id);
