@@ -532,3 +532,83 @@ TEST_F(EditorTest, PictureOfEveryGlyph) {
   EXPECT_TRUE(gdk_pixbuf_save(pb, (dir / "mission-glyphs.png").c_str(), "png", nullptr, nullptr));
   g_object_unref(pb);
 }
+
+TEST_F(EditorTest, RetypeToggleInsertAndDragRows) {
+  harness->fakes.fake_home.has_loc = true;
+  harness->fakes.fake_home.xlat = 51.4999;
+  harness->fakes.fake_home.xlon = -0.0999;
+  lb->import_mission(
+      mission({item(A::WAYPOINT, 51.501, -0.102, 20), item(A::POSHOLD_UNLIM, 51.502, -0.101, 20),
+               item(A::WAYPOINT, 51.503, -0.103, 20)}),
+      false);
+  // A type change to RTH keeps the row and adds an RTH row after it (POSHOLD_UNLIM becomes
+  // WAYPOINT); the markers follow.
+  lb->update_marker_type(lb->iter_at(1), "RTH");
+  ASSERT_EQ(lb->rows().size(), 4u);
+  EXPECT_TRUE(lb->row_at(1).is(A::WAYPOINT));
+  EXPECT_TRUE(lb->row_at(2).is(A::RTH));
+  EXPECT_TRUE(lb->get_have_rth());
+  EXPECT_EQ(label_text(markers->get_marker_for_idx(2)), "⏏WP 2");
+  EXPECT_EQ(label_text(markers->get_marker_for_idx(4)), "WP 4");
+
+  // FBH on the first row, by a click on its toggle: the point goes to the mission home.
+  int x = 0, y = 0;
+  cell_on_screen(0, 8, x, y);
+  click(x, y, 1);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(0).flag == 72; }));
+  EXPECT_EQ(lb->row_at(0).lat, 51.4999);
+  EXPECT_EQ(champlain_label_get_color(CHAMPLAIN_LABEL(markers->get_marker_for_idx(1)))->alpha, 64);
+  click(x, y, 1);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(0).flag == 0; }));
+  // No toggle on the RTH row.
+  cell_on_screen(2, 8, x, y);
+  click(x, y, 1);
+  testsupport::drain();
+  EXPECT_EQ(lb->row_at(2).flag, 0);
+
+  // Insert from the context menu: a WAYPOINT at the map's centre with the next number.
+  cell_on_screen(3, 0, x, y);
+  click(x, y, 3);
+  ASSERT_TRUE(testsupport::pump_until([&] { return menu_shown(lb->tote_menu()); }));
+  click_item(lb->tote_item("Insert"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->rows().size() == 5; }));
+  EXPECT_EQ(lb->row_at(4).idx, "5");
+  EXPECT_EQ(lb->row_at(4).lat, 51.5015);
+  EXPECT_EQ(lb->row_at(4).alt, 20);
+  ASSERT_NE(markers->get_marker_for_idx(5), nullptr);
+
+  // A row dragged to another place in the list: the list is renumbered once GTK is done.
+  int tx = 0, ty = 0;
+  cell_on_screen(4, 0, x, y);
+  cell_on_screen(0, 0, tx, ty);
+  bool begun = false;
+  int over = 0;
+  lb->view().signal_drag_begin().connect(
+      [&](const Glib::RefPtr<Gdk::DragContext>&) { begun = true; });
+  lb->view().signal_drag_motion().connect(
+      [&](const Glib::RefPtr<Gdk::DragContext>&, int, int, guint) {
+        ++over;
+        return false;
+      },
+      false);
+  xpointer::move_to(display, x, y);
+  testsupport::drain();
+  xpointer::button(display, 1, true);
+  testsupport::drain();
+  for (int i = 1; i <= 10 && !begun; ++i) {
+    xpointer::move_to(display, x, y - 3 * i);
+    testsupport::pump_until([&] { return begun; }, 200);
+  }
+  ASSERT_TRUE(begun);
+  for (int i = 1; i <= 10; ++i) {
+    const int seen = over;
+    xpointer::move_to(display, x, y + (ty - 4 - y) * i / 10);
+    ASSERT_TRUE(testsupport::pump_until([&] { return over > seen; })) << i;
+  }
+  xpointer::button(display, 1, false);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(0).lat == 51.5015; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(0).idx == "1"; }));
+  std::vector<std::string> idx;
+  for (const auto& r : lb->rows()) idx.push_back(r.idx);
+  EXPECT_EQ(idx, (std::vector<std::string>{"1", "2", "3", "", "5"}));
+}
