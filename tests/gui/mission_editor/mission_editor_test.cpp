@@ -472,8 +472,13 @@ TEST_F(EditorTest, MarkerMenuForAWaypoint) {
       false);
   EXPECT_FALSE(lb->pop_marker_menu(nullptr));
   int x = 0, y = 0;
-  ASSERT_TRUE(marker_on_screen(markers->get_marker_for_idx(3), x, y));
-  click(x, y, 3);
+  TOVOLabel* m = markers->get_marker_for_idx(3);
+  ASSERT_TRUE(marker_on_screen(m, x, y));
+  // Over the marker (its tip shows), then the right button.
+  xpointer::move_to(display, x, y);
+  ASSERT_TRUE(testsupport::pump_until([&] { return m->tip && clutter_actor_get_parent(m->tip); }));
+  xpointer::button(display, 3, true);
+  xpointer::button(display, 3, false);
   ASSERT_TRUE(testsupport::pump_until([&] { return lb->popup_wanted(); }));
   // The press as the window hands it on to the editor: at the pointer, on the map.
   GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);

@@ -74,6 +74,33 @@ void forget(ChamplainMarker*& m) {
 // The marker's event handlers; each returns false so that champlain's own handlers (the
 // drag among them) still see the event.
 struct TOVOMarkers::Handlers {
+  // The tip that has just been shown has its redraw still to come, and a label off the stage
+  // cannot redraw: it is hidden now and taken off once that redraw has run.
+  static void take_tip_away(ClutterActor* marker, ClutterActor* tip) {
+    clutter_actor_hide(tip);
+    struct Tip {
+      ClutterActor* marker;
+      ClutterActor* tip;
+    };
+    auto* t = new Tip{CLUTTER_ACTOR(g_object_ref(marker)), CLUTTER_ACTOR(g_object_ref(tip))};
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer p) -> gboolean {
+          auto* t = static_cast<Tip*>(p);
+          if (clutter_actor_get_parent(t->tip) == t->marker) {
+            clutter_actor_remove_child(t->marker, t->tip);
+            clutter_actor_show(t->tip);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        t,
+        [](gpointer p) {
+          auto* t = static_cast<Tip*>(p);
+          g_object_unref(t->tip);
+          g_object_unref(t->marker);
+          delete t;
+        });
+  }
   static gboolean captured(ClutterActor* a, ClutterEvent* e, gpointer data) {
     if (clutter_event_type(e) == CLUTTER_BUTTON_PRESS && clutter_event_get_button(e) == 1)
       static_cast<TOVOMarkers*>(data)->wp_selected_.emit(TOVO_LABEL(a)->no);
@@ -83,7 +110,7 @@ struct TOVOMarkers::Handlers {
     auto* self = static_cast<TOVOMarkers*>(data);
     auto* m = TOVO_LABEL(a);
     if (self->active_ && clutter_event_get_button(e) == 3) {
-      if (m->tip && clutter_actor_get_parent(m->tip) == a) clutter_actor_remove_child(a, m->tip);
+      if (m->tip && clutter_actor_get_parent(m->tip) == a) take_tip_away(a, m->tip);
       self->l_->set_popup_needed(m->no);
     }
     return FALSE;
@@ -187,11 +214,13 @@ TOVOMarkers::~TOVOMarkers() {
   forget(home_point_);
   forget(rth_point_);
   forget(ipos_point_);
-  for (void* layer :
-       {static_cast<void*>(markers_), static_cast<void*>(tmp_layer_),
-        static_cast<void*>(ipos_path_), static_cast<void*>(home_path_), static_cast<void*>(path_),
-        static_cast<void*>(ring_layer_), static_cast<void*>(traffic_)})
+  for (void* layer : {static_cast<void*>(markers_), static_cast<void*>(tmp_layer_),
+                      static_cast<void*>(ring_layer_), static_cast<void*>(traffic_)})
     drop(view_, layer);
+  // The path layers stay on the view, emptied and hidden, and go with it: one destroyed now
+  // would leave its pending redraw working on its destroyed actors.
+  for (auto* p : {path_, home_path_, ipos_path_}) spare_line(p);
+  for (auto* l : spares_) clutter_actor_hide(actor(l));
   g_object_unref(view_);
 }
 
@@ -317,7 +346,7 @@ void TOVOMarkers::set_markers_active(bool active) {
 }
 
 void TOVOMarkers::negate_jpos() {
-  for (auto* j : jumps_) drop(view_, j);
+  for (auto* j : jumps_) spare_line(j);
   jumps_.clear();
 }
 
@@ -330,18 +359,38 @@ void TOVOMarkers::refesh_jumpers() {
     if (TOVO_IS_LABEL(p->data)) numbers.push_back(TOVO_LABEL(p->data)->no);
   g_list_free(list);
   for (const auto& j : marker_plan::jump_lines(rows, numbers)) {
-    auto* line = path_layer(marker_plan::kJumpColour, 8);
+    auto* line = take_line(cc(marker_plan::kJumpColour), 8);
     if (j.long_dash)
       set_dash(line, {10, 5});
     else
       set_dash(line, {5, 5});
-    champlain_view_add_layer(view_, CHAMPLAIN_LAYER(line));
     if (ClutterActor* parent = clutter_actor_get_parent(actor(markers_)))
       clutter_actor_set_child_below_sibling(parent, actor(line), actor(markers_));
     champlain_path_layer_add_node(line, CHAMPLAIN_LOCATION(get_marker_for_idx(j.origin)));
     champlain_path_layer_add_node(line, CHAMPLAIN_LOCATION(get_marker_for_idx(j.target)));
     jumps_.push_back(line);
   }
+}
+
+ChamplainPathLayer* TOVOMarkers::take_line(const ClutterColor& colour, double width) {
+  ChamplainPathLayer* line = nullptr;
+  if (!spares_.empty()) {
+    line = spares_.back();
+    spares_.pop_back();
+    clutter_actor_show(actor(line));
+  } else {
+    line = champlain_path_layer_new();
+    champlain_view_add_layer(view_, CHAMPLAIN_LAYER(line));
+  }
+  champlain_path_layer_set_stroke_color(line, &colour);
+  champlain_path_layer_set_stroke_width(line, width);
+  return line;
+}
+
+void TOVOMarkers::spare_line(ChamplainPathLayer* line) {
+  champlain_path_layer_remove_all(line);
+  clutter_actor_hide(actor(line));
+  spares_.push_back(line);
 }
 
 void TOVOMarkers::add_home_point(double lat, double lon) {
@@ -408,10 +457,8 @@ void TOVOMarkers::initiate_rings(double lat, double lon, int n, double interval,
   ClutterColor c{0, 0, 0, 255};
   clutter_color_from_string(&c, std::string(colour).c_str());
   for (int i = 1; i <= n; ++i) {
-    ChamplainPathLayer* ring = champlain_path_layer_new();
-    champlain_path_layer_set_stroke_color(ring, &c);
-    champlain_path_layer_set_stroke_width(ring, 2);
-    champlain_view_add_layer(view_, CHAMPLAIN_LAYER(ring));
+    ChamplainPathLayer* ring = take_line(c, 2);
+    set_dash(ring, {});
     if (ClutterActor* parent = clutter_actor_get_parent(actor(path_)))
       clutter_actor_set_child_below_sibling(parent, actor(ring), actor(path_));
     for (const auto& p : ShapeDialog::mkshape(36, 1, lat, lon, i * interval, 0))
@@ -422,10 +469,7 @@ void TOVOMarkers::initiate_rings(double lat, double lon, int n, double interval,
 }
 
 void TOVOMarkers::remove_rings() {
-  for (auto* r : rings_) {
-    champlain_path_layer_remove_all(r);
-    drop(view_, r);
-  }
+  for (auto* r : rings_) spare_line(r);
   rings_.clear();
 }
 

@@ -108,6 +108,11 @@ class TOVOMarkers : public ::TOVOMarkers {
 
   struct Handlers;
   void place_rth_point(double lat, double lon);
+  // A path layer for a jump line or a range ring: a spare one when there is one. Lines that
+  // go are kept hidden as spares rather than destroyed: a path layer's pending redraw
+  // outlives its actors.
+  ChamplainPathLayer* take_line(const ClutterColor& colour, double width);
+  void spare_line(ChamplainPathLayer* line);
   void set_tip_text(TOVOLabel* m);
 
   ListBox* l_;
@@ -125,6 +130,7 @@ class TOVOMarkers : public ::TOVOMarkers {
   ChamplainMarker* ipos_point_ = nullptr;  // referenced
   std::vector<ChamplainPathLayer*> jumps_;
   std::vector<ChamplainPathLayer*> rings_;
+  std::vector<ChamplainPathLayer*> spares_;
   bool rth_lands_ = false;
   bool active_ = true;
   WpMovedSignal wp_moved_;
