@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "core/editor/ev_cache.hpp"
 #include "core_harness.hpp"
@@ -322,6 +323,32 @@ TEST_F(EditorTest, RingsAndIpos) {
   EXPECT_EQ(markers->calc_extra_distances(), 0);  // no home, no extra
   markers->negate_ipos();
   EXPECT_EQ(nodes(markers->ipos_path()), 0u);
+
+  // A mission picture's points: the mission home first, a waypoint before RTH recoloured.
+  harness->fakes.fake_home.has_loc = true;
+  harness->fakes.fake_home.usedby = 1;
+  harness->fakes.fake_home.xlat = 51.499;
+  harness->fakes.fake_home.xlon = -0.1;
+  markers->temp_mission_markers(
+      mission({item(A::WAYPOINT, 51.5, -0.1, 20), item(A::RTH, 0, 0, 0)}));
+  GList* pts = champlain_marker_layer_get_markers(markers->tmp_layer());
+  ASSERT_EQ(g_list_length(pts), 2u);
+  std::set<std::vector<int>> colours;
+  for (GList* p = pts; p; p = p->next) {
+    const ClutterColor* c = champlain_point_get_color(CHAMPLAIN_POINT(p->data));
+    colours.insert({c->red, c->green, c->blue, c->alpha});
+  }
+  g_list_free(pts);
+  EXPECT_EQ(colours, (std::set<std::vector<int>>{{140, 67, 67, 160}, {0, 170, 255, 255}}));
+  markers->remove_tmp_mission();
+  pts = champlain_marker_layer_get_markers(markers->tmp_layer());
+  EXPECT_EQ(g_list_length(pts), 0u);
+  g_list_free(pts);
+
+  // A move reported for a number without a row changes no row.
+  const auto before = lb->rows();
+  markers->signal_wp_moved().emit(9, 50, 1, false);
+  EXPECT_EQ(lb->rows(), before);
 }
 
 TEST_F(EditorTest, DraggingAMarkerMovesItsRow) {
