@@ -96,7 +96,7 @@ class ListBox : public ::ListBox {
   Gtk::TreeIter iter_at(size_t index) const;
   size_t index_of(const Gtk::TreeIter& iter) const;
   void set_lastid(int lastid);
-  bool get_have_rth() const { return have_rth_; }
+  bool get_have_rth() const override { return have_rth_; }
   void set_have_rth(bool have);
   double get_mission_speed() const { return mission_speed_; }
   sigc::signal<void()>& signal_lastid_changed() { return lastid_changed_; }
