@@ -161,7 +161,16 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::SAFEHOME,
                                      C::SET_SAFEHOME,
                                      C::RADAR_POS,
-                                     C::COMMON_SET_RADAR_POS};
+                                     C::COMMON_SET_RADAR_POS,
+                                     C::RAW_GPS,
+                                     C::COMP_GPS,
+                                     C::ATTITUDE,
+                                     C::ALTITUDE,
+                                     C::ANALOG,
+                                     C::ANALOG2,
+                                     C::NAV_STATUS,
+                                     C::TN_FRAME,
+                                     C::GPSSTATISTICS};
   for (const auto& r : rows)
     EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));

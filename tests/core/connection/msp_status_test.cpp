@@ -140,6 +140,15 @@ TEST(MspStatus, ArmFailText) {
             "Navigation unsafe, • Reason unknown; is a nav mode engaged?");
 }
 
+// The latest arm-warning call (the arming state's own calls follow it).
+std::string last_arm_warn(CoreHarness& h) {
+  const auto& e = h.calls().entries();
+  for (auto it = e.rbegin(); it != e.rend(); ++it) {
+    if (it->rfind("MainWindow.set_arm_warn_visible(", 0) == 0) return *it;
+  }
+  return {};
+}
+
 TEST(MspStatus, ThreeFormsAndTheArmWarning) {
   CoreHarness h(CoreHarness::closed());
   auto& st = h.state();
@@ -154,15 +163,15 @@ TEST(MspStatus, ThreeFormsAndTheArmWarning) {
   reply(h, C::STATUS_EX, status_ex(3, 0, 1, 20, 0x0C));
   EXPECT_FALSE(st.flight.armed);
   EXPECT_EQ(st.status.arm_flags, 0x0Cu);
-  EXPECT_EQ(h.calls().last(), "MainWindow.set_arm_warn_visible(false)");
+  EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(false)");
   reply(h, C::STATUS_EX, status_ex(3, 0, 1, 20, 0x800));
-  EXPECT_EQ(h.calls().last(), "MainWindow.set_arm_warn_visible(true)");
+  EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(true)");
 
   known_boxes(h, C::INAV_STATUS);
   reply(h, C::INAV_STATUS, inav_status(3, 0, 0, 0x0C));
-  EXPECT_EQ(h.calls().last(), "MainWindow.set_arm_warn_visible(false)");
+  EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(false)");
   reply(h, C::INAV_STATUS, inav_status(3, 0, 0, 0x80000));
-  EXPECT_EQ(h.calls().last(), "MainWindow.set_arm_warn_visible(true)");
+  EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(true)");
   reply(h, C::INAV_STATUS, inav_status(3, uint64_t{1} | (uint64_t{1} << 40), 0x13, 0x4));
   EXPECT_TRUE(st.flight.armed);
   EXPECT_EQ(st.status.profile, 3);

@@ -6,6 +6,7 @@
 // and zoomed, and makes recording crafts and overlays that write to the same log.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,8 @@ class RecordingMainWindow : public MainWindow, protected Recorder {
   std::map<Check, bool> checks;      // also what set_check_active wrote
   std::map<DockItem, bool> visible;  // the panels shown (absent: closed)
   uint32_t next_cookie = 1;          // what inhibit hands out next (0 refuses)
+  // Runs when set_check_active changes a check, as the toolkit's "toggled" does.
+  std::function<void(Check, bool)> on_toggled;
 
   void set_label(Label label, std::string_view text) override { rec("set_label", label, text); }
   void set_label_markup(Label label, std::string_view markup) override {
@@ -35,7 +38,9 @@ class RecordingMainWindow : public MainWindow, protected Recorder {
   }
   void set_check_active(Check check, bool active) override {
     rec("set_check_active", check, active);
+    const bool was = checks[check];
     checks[check] = active;
+    if (on_toggled && was != active) on_toggled(check, active);
   }
   bool get_check_active(Check check) const override {
     rec("get_check_active", check);

@@ -24,6 +24,7 @@
 #include "core/app/tovo_records.hpp"
 #include "core/startup/cli_options.hpp"
 #include "link/protocol/msp_cmds.hpp"
+#include "link/protocol/msp_records.hpp"
 #include "link/protocol/mw_chooser_fc.hpp"
 #include "telemetry/telem_records.hpp"
 #include "telemetry/vcol.hpp"
@@ -138,9 +139,51 @@ struct AppState {
     uint16_t hdop = 10000;  // HDOP x 100; 10000: unknown
     int32_t rth_state = -1;
     uint32_t pos_state = 0;  // POS_* flags: the navigation modes the status reports raised
-    static constexpr uint32_t POS_RTH = 1, POS_POSHOLD = 2, POS_WP = 4;
+    static constexpr uint32_t POS_RTH = 4, POS_POSHOLD = 2, POS_WP = 8;
+    static constexpr uint32_t POS_HOME = 1, POS_ALTH = 0x10, POS_CRUISE = 0x20, POS_UNDEF = 0x40;
     geo::Position home;  // the process-wide home
     bool home_known = false;
+    // Arming: the flag armed_processing saw last, when this arming began (wall-clock
+    // seconds, 0 while disarmed) and the flight's duration (-1 while disarmed).
+    bool prev_armed = false;
+    int64_t arm_start = 0;
+    int64_t duration = -1;
+    bool failsafe = false;
+    uint8_t last_mode = 255;  // LTM flight mode; 255 unknown
+    uint8_t say_what = 0;     // NavStatusSAY_WHAT bits handed to the panel
+    // The candidate home the handlers write before raising POS_HOME, its altitude (m), the
+    // last accepted position, and the hold and return-home targets (altitude in m).
+    geo::Position app_home;
+    double home_alt = 0.0;
+    geo::Position last_pos;
+    geo::Position ph_pos, rth_pos;
+    double ph_alt = 0.0, rth_alt = 0.0;
+    uint32_t no_fix_homes = 0;  // home announcements that came without a GPS fix
+    // Satellites: the count, the count announced last and the tick of that announcement.
+    uint8_t nsats = 0, last_nsats = 0;
+    uint32_t sat_mark = 0;
+    uint32_t dbus_mark = 0;  // tick of the last position emission
+    Odostats odo;
+    MSP_GPSSTATISTICS gps_stats{0, 0, 0, 0, 9999, 9999, 9999};
+    uint8_t gps_fix = 0;     // 0 none, else the fix type (INAV's raised by one)
+    bool gps_valid = false;  // the GPS state took the last position
+    int16_t heading = 0;     // craft heading for the icon, 0..359
+    // What the core gave the navigation panel last, read back for the D-Bus figures, the
+    // odometer and the map labels.
+    MSP_NAV_STATUS nav;
+    MSP_ALTITUDE alt;
+    MSP_COMP_GPS cg;
+    uint8_t last_nav_mode = 0, last_wp = 0;
+    uint32_t gps_crit_mark = 0;
+    uint64_t hold_start = 0;  // flight duration when a timed hold began (0: none)
+    // The panel's mission point count (255: none) and whether the mission ends in RTH, as
+    // the mission replies last gave them.
+    uint8_t nm_pts = 255;
+    bool have_rth = false;
+    FakeOffsets offsets;  // added to every reported position
+    // The map follows the craft ("auto-follow") and centres on it ("centre-on").
+    bool follow = true;
+    bool centre_on = false;
   };
 
   struct Battery {

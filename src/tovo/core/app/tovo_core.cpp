@@ -27,6 +27,8 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       settings_(store_or_default(std::move(settings))),
       link_(MWSerial::create()),
       radar_(*this),
+      telemetry_replies_(*this),
+      flight_state_(*this),
       battery_(*this),
       announcements_(*this),
       mission_transfer_(*this),
@@ -49,11 +51,16 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       link_manager_(*this),
       supervision_(*this),
       mission_set_(*this),
-      mission_requests_(*this) {
+      mission_requests_(*this),
+      gps_info_(neighbours_, logger_) {
   identification_.install(dispatcher_);
   msp_status_.install(dispatcher_);
+  telemetry_replies_.install(dispatcher_);
   mission_transfer_.install(dispatcher_);
   radar_.install(dispatcher_);
+  gps_info_.set_minspeed(settings_->get_deltaspeed());
+  state_.flight.follow = settings_->get_autofollow();
+  state_.flight.centre_on = settings_->get_centreon();
   serial_event_ = link_->signal_serial_event().connect(
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);
@@ -126,6 +133,20 @@ void TovoCore::check_media_player() {
     TovoLog::message("Beeps disabled\n");
     state_.window.beeps = false;
   }
+}
+
+void TovoCore::on_logger_toggled(bool active) {
+  if (!active) {
+    logger_.stop();
+    return;
+  }
+  logger_.start(settings_->get_logsavepath());
+  if (!state_.flight.armed) return;
+  const auto& id = state_.ident;
+  // The loaded mission's file name is the mission set's, which keeps none yet.
+  const bool open = link_->get_available();
+  logger_.fcinfo(nullptr, &id.vers, id.capability, state_.status.profile, id.boxnames.c_str(),
+                 id.model_name.c_str(), open ? link_->get_devname().c_str() : nullptr);
 }
 
 void TovoCore::set_serstate(TOVOSERSTATE state) {

@@ -38,6 +38,7 @@
 #include "core/vehicle/announcements.hpp"
 #include "core/vehicle/battery.hpp"
 #include "core/vehicle/flight_state.hpp"
+#include "core/vehicle/gps_info.hpp"
 #include "core/vehicle/msp_status.hpp"
 #include "core/vehicle/telemetry_replies.hpp"
 #include "link/transport/mw_serial.hpp"
@@ -100,6 +101,7 @@ class TovoCore : public TovoHost {
   const MissionSet& mission_set() const { return mission_set_; }
   Identification& identification() { return identification_; }
   MspStatus& msp_status() { return msp_status_; }
+  GPSInfo& gps_info() { return gps_info_; }
   // A replay thread exists.
   bool replay_running() const { return false; }
   // Stops the running replay, if any; filled by the replays.
@@ -152,6 +154,9 @@ class TovoCore : public TovoHost {
   void check_media_player();
   // "audio_cb" toggled: the periodic announcements on or off.
   void on_audio_toggled(bool active) { announcements_.audio_toggled(active); }
+  // "logger_cb" toggled: on starts the session log in "log-save-path" (with the controller's
+  // record while armed), off stops it.
+  void on_logger_toggled(bool active);
 
   // ---- TovoHost ----
   TOVOSERSTATE get_serstate() const override { return state_.link.serstate; }
@@ -197,4 +202,5 @@ class TovoCore : public TovoHost {
   MissionSet mission_set_;
   MissionRequests mission_requests_;
   std::shared_ptr<AnnounceState> announce_state_ = std::make_shared<AnnounceState>();
+  GPSInfo gps_info_;
 };

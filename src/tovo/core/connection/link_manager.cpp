@@ -302,7 +302,7 @@ void LinkManager::serial_doom() {
     if (core_.settings().get_audioarmed()) window.set_check_active(Check::audio_cb, false);
     core_.link_stats().show_serial_stats();
     if (st.conn.raw_log) link.raw_logging(false);
-    n.gps_info_view().annul();
+    core_.gps_info().annul();
     n.nav_status().annul();
     n.flight_box().annul();
     n.dirn_box().annul();
@@ -343,7 +343,7 @@ void LinkManager::init_state() {
   st.flight.rth_state = -1;
   st.link.serstate = TOVOSERSTATE::NONE;
   st.conn.open_failures = 0;
-  n.gps_info_view().annul();
+  core_.gps_info().annul();
   n.nav_status().reset();
   n.art_win().update(0, 0, window.item_visible(MainWindow::DockItem::ART_HOR));
   core_.battery().bat_annul();
