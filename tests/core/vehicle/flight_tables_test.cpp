@@ -505,3 +505,103 @@ TEST(DisplayReset, OrderOfCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArmedProcessing, TwoArmedReportsArmOnce) {
+  Core core;
+  auto& st = core.h.state();
+  auto& fs = core.h.core.flight_state();
+  testsupport::TempDir dir;
+  core.h.core.logger().start(dir.path());
+  st.flight.armed = true;
+  EXPECT_TRUE(fs.armed_processing(1, "msp"));
+  core.h.timers.advance(3000);
+  EXPECT_FALSE(fs.armed_processing(1, "msp"));
+  EXPECT_EQ(st.flight.duration, 3) << "the second report refreshes the duration";
+  EXPECT_EQ(core.h.calls().count("MainWindow.set_armed_spinner(true)"), 1u);
+  core.h.core.logger().stop();
+  const auto records = flight::session_records(core.h.core.logger().current_path());
+  // One per report while logging, and the arming writes its own once more.
+  EXPECT_EQ(flight::count(records, "armed"), 3u);
+}
+
+TEST(ArmedProcessing, AudioOnArmSwitchesSpeechAndTheNavBit) {
+  Core core;
+  auto& st = core.h.state();
+  auto& fs = core.h.core.flight_state();
+  auto& log = core.h.calls();
+  core.h.settings->set_audioarmed(true);
+  st.flight.armed = true;
+  fs.armed_processing(1, "msp");
+  EXPECT_TRUE(log.contains("NavStatus.set_audio_status(2)"));
+  EXPECT_TRUE(log.contains("MainWindow.set_check_active(audio_cb, true)"));
+  EXPECT_EQ(st.msp.spk & 1, 1) << "volts are spoken of once armed";
+  log.clear();
+  st.flight.armed = false;
+  fs.armed_processing(0, "msp");
+  EXPECT_TRUE(log.contains("MainWindow.set_check_active(audio_cb, false)"));
+  EXPECT_TRUE(log.contains("NavStatus.set_audio_status(0)"));
+  EXPECT_TRUE(log.contains("NavStatus.reset_states()"));
+  EXPECT_EQ(log.count("OdoView.display("), 0u) << "no flight time, no summary";
+}
+
+TEST(FlashGps, LedThenRingAfterFiftyMilliseconds) {
+  Core core;
+  auto& log = core.h.calls();
+  core.h.core.flight_state().flash_gps();
+  EXPECT_EQ(log.last(), "MainWindow.set_label_markup(gpslab, <span foreground=\"green\">⬤</span>)");
+  core.h.timers.advance(49);
+  EXPECT_EQ(log.count("MainWindow.set_label(gpslab"), 0u);
+  core.h.timers.advance(1);
+  EXPECT_EQ(log.last(), "MainWindow.set_label(gpslab, ◯)");
+  flight::set_key(core.h, "led", "#ff8000");
+  core.h.core.flight_state().flash_gps();
+  EXPECT_EQ(log.last(),
+            "MainWindow.set_label_markup(gpslab, <span foreground=\"#ff8000\">⬤</span>)");
+}
+
+TEST(CraftIcon, MadeOnceWithTheForcedTypeWithoutPolling) {
+  cli::Options o;
+  o.force_type = 8;
+  o.n_points = 50;
+  o.mod_points = 2;
+  CoreHarness h(CoreHarness::with_cli(o, false));
+  h.state().link.no_poll = true;
+  h.core.flight_state().init_craft_icon();
+  h.core.flight_state().init_craft_icon();
+  EXPECT_EQ(h.calls().count("MapView.new_craft("), 1u);
+  EXPECT_TRUE(h.calls().contains("MapView.new_craft(flying-wing, true, 50, 2)"))
+      << h.calls().text();
+  EXPECT_TRUE(h.calls().contains("Craft.park()"));
+  EXPECT_TRUE(h.calls().contains("Craft.adjust_z_order()"));
+}
+
+TEST(Analog2, ReadIntoTheAnalogRecord) {
+  const Bytes p =
+      le::Writer().u8(0).u16(1680).u16(1250).u32(0).u32(70000).u32(0).u32(0).u8(90).u16(777).take();
+  ASSERT_EQ(p.size(), 24u);
+  const MSP_ANALOG a = TelemetryReplies::analog2(p);
+  EXPECT_EQ(a.vbat, 168);
+  EXPECT_EQ(a.amps, 1250);
+  EXPECT_EQ(a.powermetersum, 4464);
+  EXPECT_EQ(a.rssi, 777);
+}
+
+TEST(Attitude, HeadingKeptWithACompass) {
+  Core core;
+  auto& st = core.h.state();
+  const Bytes att = le::Writer().i16(-35).i16(12).i16(-90).take();
+  reply(core.h, C::ATTITUDE, att);
+  EXPECT_EQ(st.flight.heading, 0) << "no compass: the GPS course steers the icon";
+  st.msp.compass = true;
+  reply(core.h, C::ATTITUDE, att);
+  EXPECT_EQ(st.flight.heading, 270);
+  EXPECT_TRUE(core.h.calls().contains("ArtWin.update(-35, 12, false)"));
+  EXPECT_EQ(core.h.calls().count("FlightBox.update("), 2u);
+  st.status.sensors = 8;
+  reply(core.h, C::ATTITUDE, att);
+  EXPECT_EQ(core.h.calls().count("FlightBox.update("), 2u) << "with a GPS the fixes refresh it";
+}
+
+}  // namespace

@@ -177,6 +177,7 @@ TEST_F(SimulatedFlight, FixesArmingLineRthAndDisarming) {
   EXPECT_GE(flight::count(records, "raw_gps"), 4u);
   EXPECT_GE(flight::count(records, "ltm_xframe"), 1u);
   EXPECT_NE(records.front().find("\"environment\""), std::string::npos);
+  EXPECT_EQ(flight::count(records, "init"), 1u) << "the controller's record, as armed";
   bool armed_true = false, armed_false = false;
   for (const auto& r : records) {
     if (r.find("\"armed\"") == std::string::npos) continue;
