@@ -148,7 +148,9 @@ TEST(LinkManager, HangUpTakesTheLinkDownOnce) {
                                          "MainWindow.set_menu_state(navconfig, false)",
                                          "MainWindow.set_menu_state(mission-info, false)",
                                          "MainWindow.set_menu_state(upload-missions, false)",
-                                         "MainWindow.set_menu_state(navconfig, false)"};
+                                         "MainWindow.set_menu_state(navconfig, false)",
+                                         "MainWindow.set_menu_state(reboot, false)",
+                                         "MainWindow.set_menu_state(terminal, false)"};
   EXPECT_EQ(menus, want);
   for (const char* panel : {"GPSInfoView.annul()", "NavStatus.annul()", "FlightBox.annul()",
                             "DirnBox.annul()", "MainWindow.set_arm_warn_visible(false)",

@@ -276,6 +276,15 @@ TEST(MspStatus, NoSensorRequestInTelemetry) {
   EXPECT_EQ(h.fc.count(code(C::SENSOR_STATUS)), 0);
 }
 
+// The latest entry that begins with `prefix`.
+std::string last_of_prefix(const NeighbourLog& log, std::string_view prefix) {
+  const auto& e = log.entries();
+  for (auto it = e.rbegin(); it != e.rend(); ++it) {
+    if (it->rfind(prefix, 0) == 0) return *it;
+  }
+  return {};
+}
+
 // The repair, and the link's reset: a failure on the next connection alarms afresh.
 TEST(MspStatus, RepairAndClearedSensorArray) {
   ConfFolder conf;
@@ -290,7 +299,8 @@ TEST(MspStatus, RepairAndClearedSensorArray) {
   st.status.hw_status[0] = 0;
   reply(h, C::INAV_STATUS, inav_status(0x000B, 0, 0, 0));
   EXPECT_EQ(played(log, "beep-sound.ogg"), 1u) << log.text();
-  EXPECT_EQ(log.last(), mark("sonar_sts", "red"));
+  // The marks are redrawn last but for the arming state's own calls.
+  EXPECT_EQ(last_of_prefix(log, "MainWindow.set_label_markup("), mark("sonar_sts", "red"));
   EXPECT_TRUE(log.contains("MapView.set_warning_text()"));
   EXPECT_TRUE(log.contains("NavStatus.hw_failure(0)"));
   EXPECT_EQ(st.status.hw_status[0], 1);

@@ -71,8 +71,9 @@ TEST(Announcements, VoiceAndStartArgumentsByBackEnd) {
     h.state().speech.api = c.api;
     h.state().msp.spk = 5;
     h.core.on_audio_toggled(true);
-    // Started, then the report spoken at once.
-    EXPECT_EQ(h.calls().entries(), (std::vector<std::string>{c.entry, "NavStatus.announce(5)"}));
+    // Started, the satellites announced plainly, then the report spoken at once.
+    EXPECT_EQ(h.calls().entries(), (std::vector<std::string>{c.entry, "NavStatus.sats(0, false)",
+                                                             "NavStatus.announce(5)"}));
     EXPECT_TRUE(h.core.announcements().running());
   }
 }
@@ -150,6 +151,7 @@ TEST(Announcements, AudioTestSwitchesSpeechOnForOneSecond) {
                                      "MainWindow.get_check_active(audio_cb)",
                                      "MainWindow.set_check_active(audio_cb, true)",
                                      "NavStatus.logspeak_init(none, false, none)",
+                                     "NavStatus.sats(0, false)",
                                      "NavStatus.announce(1)",
                                      "NavStatus.audio_test()",
                                  }));

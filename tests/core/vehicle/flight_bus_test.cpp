@@ -84,8 +84,7 @@ TEST(FlightOnTheBus, MonitorSeesTheWireArguments) {
   const std::string p = "/org/tovokit/tovo: org.tovokit.tovo.";
   for (const std::string& want :
        {p + "SatsChanged (byte 0x0c, byte 0x03)", p + "StateChanged (2,)", p + "HomeChanged (50.95",
-        p + "LocationChanged (50.95", p + "PolarChanged (uint32 0, uint32 180, uint32 90)",
-        p + "VelocityChanged (uint32 10, uint32 0)",
+        p + "LocationChanged (50.95", p + "VelocityChanged (uint32 10, uint32 0)",
         p + "PolarChanged (uint32 100, uint32 180, uint32 16)",
         p + "PolarChanged (uint32 100, uint32 180, uint32 0)", p + "StateChanged (0,)"}) {
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;

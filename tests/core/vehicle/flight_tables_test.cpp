@@ -484,6 +484,12 @@ TEST(DisplayReset, OrderOfCalls) {
       "Craft.remove_marker()",
       "TOVOMarkers.remove_rings()",
       "MainWindow.status_push()",
+      "MainWindow.set_label(gyro_sts,  )",
+      "MainWindow.set_label(acc_sts,  )",
+      "MainWindow.set_label(baro_sts,  )",
+      "MainWindow.set_label(mag_sts,  )",
+      "MainWindow.set_label(gps_sts,  )",
+      "MainWindow.set_label(sonar_sts,  )",
   };
   std::vector<std::string> got;
   for (const auto& e : h.calls().entries()) {
@@ -501,7 +507,6 @@ TEST(DisplayReset, OrderOfCalls) {
   EXPECT_EQ(h.state().flight.hdop, 10000);
   EXPECT_EQ(h.state().flight.duration, -1);
   EXPECT_EQ(h.state().status.sensors, 0);
-  EXPECT_EQ(h.calls().count("MainWindow.set_label_markup(gyro_sts"), 1u) << "sensor marks cleared";
 }
 
 }  // namespace
@@ -602,6 +607,40 @@ TEST(Attitude, HeadingKeptWithACompass) {
   st.status.sensors = 8;
   reply(core.h, C::ATTITUDE, att);
   EXPECT_EQ(core.h.calls().count("FlightBox.update("), 2u) << "with a GPS the fixes refresh it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Radio, NineBytesToThePanel) {
+  Core core;
+  core.h.fakes.main_window.visible[MainWindow::DockItem::RADIO_STATUS] = true;
+  const Bytes p = le::Writer().u16(3).u16(1).u8(200).u8(190).u8(100).u8(40).u8(42).take();
+  reply(core.h, C::RADIO, p);
+  EXPECT_EQ(core.h.calls().count("RadioStatus.update("), 1u) << core.h.calls().text();
+  EXPECT_TRUE(core.h.state().link.radio_seen);
+  reply(core.h, C::RADIO, Bytes(p.begin(), p.end() - 1));
+  EXPECT_EQ(core.h.calls().count("RadioStatus.update("), 1u);
+}
+
+TEST(PanelsReplies, CompGpsAndAltitudeKeptForTheFigures) {
+  Core core;
+  auto& f = core.h.state().flight;
+  reply(core.h, C::COMP_GPS, le::Writer().u16(350).i16(-90).u8(1).take());
+  reply(core.h, C::ALTITUDE, le::Writer().i32(-1234).i16(-55).take());
+  EXPECT_EQ(f.cg.range, 350);
+  EXPECT_EQ(f.cg.direction, -90);
+  EXPECT_EQ(f.alt.estalt, -1234);
+  EXPECT_EQ(core.h.calls().count("NavStatus.comp_gps("), 1u);
+  EXPECT_EQ(core.h.calls().count("NavStatus.set_altitude("), 1u);
+  EXPECT_TRUE(core.h.calls().contains("VarioBox.update(false, -55)"));
+  // The D-Bus figures from these copies: bearing made 0..359, turned round; below home 0°.
+  core.server.set_dbus_pos_interval(0);
+  core.h.core.flight_state().update_pos_info();
+  EXPECT_EQ(core.server.get_polar_coordinates().direction, 90u);
+  EXPECT_EQ(core.server.get_polar_coordinates().azimuth, 0u);
+  EXPECT_EQ(core.server.get_location().altitude, -12);
 }
 
 }  // namespace

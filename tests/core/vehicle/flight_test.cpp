@@ -171,11 +171,12 @@ TEST_F(SimulatedFlight, FixesArmingLineRthAndDisarming) {
   EXPECT_FALSE(st.flight.home_known);
   EXPECT_TRUE(log.faults().empty()) << log.faults().front();
 
-  // The session log: armed on and off, the GPS records, the arming's HDOP record.
+  // The session log: armed on and off, the GPS and power records, the arming's HDOP record.
   const auto records = flight::session_records(h.core.logger().current_path());
   EXPECT_GE(flight::count(records, "armed"), 3u);
   EXPECT_GE(flight::count(records, "raw_gps"), 4u);
   EXPECT_GE(flight::count(records, "ltm_xframe"), 1u);
+  EXPECT_GE(flight::count(records, "analog"), 1u);
   EXPECT_NE(records.front().find("\"environment\""), std::string::npos);
   EXPECT_EQ(flight::count(records, "init"), 1u) << "the controller's record, as armed";
   bool armed_true = false, armed_false = false;
