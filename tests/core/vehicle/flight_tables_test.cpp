@@ -17,6 +17,7 @@
 #include "core_harness.hpp"
 #include "flight_support.hpp"
 #include "le_bytes.hpp"
+#include "log_capture.hpp"
 #include "log_tail.hpp"
 #include "test_support.hpp"
 
@@ -641,6 +642,44 @@ TEST(PanelsReplies, CompGpsAndAltitudeKeptForTheFigures) {
   EXPECT_EQ(core.server.get_polar_coordinates().direction, 90u);
   EXPECT_EQ(core.server.get_polar_coordinates().azimuth, 0u);
   EXPECT_EQ(core.server.get_location().altitude, -12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowToggles, FollowCentreOnAndNavSpeak) {
+  Core core;
+  auto& h = core.h;
+  auto& log = h.calls();
+  h.core.flight_state().init_craft_icon();
+  log.clear();
+  h.core.on_follow_toggled(false);
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"Craft.park()"});
+  EXPECT_FALSE(h.state().flight.follow);
+  // Not following: fixes move nothing on the map.
+  reply(h, C::RAW_GPS, raw_gps(2, true));
+  EXPECT_EQ(log.count("Craft.set_lat_lon("), 0u);
+  h.core.on_follow_toggled(true);
+  h.core.on_centre_on_toggled(true);
+  reply(h, C::RAW_GPS, raw_gps(2, true));
+  EXPECT_TRUE(log.contains("MapView.centre_on(50.953, -1.426)")) << log.text();
+  EXPECT_TRUE(log.contains("Craft.set_lat_lon(50.953, -1.426, 90)")) << log.text();
+
+  log.clear();
+  h.core.on_audio_button_release();  // inactive: nav speech on
+  EXPECT_TRUE(log.contains("NavStatus.set_audio_status(2)"));
+  h.fakes.main_window.checks[MainWindow::Check::audio_cb] = true;
+  h.core.on_audio_button_release();
+  EXPECT_TRUE(log.contains("NavStatus.set_audio_status(0)"));
+}
+
+TEST(MapWarning, NullTextRefused) {
+  Core core;
+  const testsupport::LogCapture warnings;
+  core.h.core.flight_state().map_show_warning(nullptr);
+  EXPECT_EQ(core.h.calls().count("MapView.set_warning_text("), 0u);
+  EXPECT_NE(warnings.text.find("text != NULL"), std::string::npos) << warnings.text;
 }
 
 }  // namespace

@@ -157,6 +157,12 @@ class TovoCore : public TovoHost {
   // "logger_cb" toggled: on starts the session log in "log-save-path" (with the controller's
   // record while armed), off stops it.
   void on_logger_toggled(bool active);
+  // "checkbutton1" toggled: the map centres on the craft or not.
+  void on_centre_on_toggled(bool active) { state_.flight.centre_on = active; }
+  // "checkbutton2" toggled: the map follows the craft; off parks the craft.
+  void on_follow_toggled(bool active) { flight_state_.set_follow(active); }
+  // "audio_cb" pressed, before it changes: the navigation announcements follow it.
+  void on_audio_button_release() { flight_state_.toggle_nav_speak(); }
 
   // ---- TovoHost ----
   TOVOSERSTATE get_serstate() const override { return state_.link.serstate; }

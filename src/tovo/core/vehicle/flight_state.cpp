@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "base/check.hpp"
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/dbus/tovo_server.hpp"
+#include "core/neighbours/outside_text.hpp"
 
 namespace {
 
@@ -432,10 +434,7 @@ void FlightState::update_max_amps(uint16_t centi_amps) {
 }
 
 void FlightState::map_show_warning(const char* text) {
-  if (!text) {
-    TovoLog::message("map_show_warning: assertion 'text != NULL' failed\n");
-    return;
-  }
+  TOVO_RETURN_IF_FAIL(text != NULL);
   core_.neighbours().map_view().set_warning_text(text);
 }
 
@@ -452,13 +451,36 @@ void FlightState::map_hide_wp() {
 
 void FlightState::flash_gps() {
   auto& w = core_.neighbours().main_window();
-  const std::string colour = core_.settings().get_led().value_or("green");
-  w.set_label_markup(MainWindow::Label::gpslab, "<span foreground=\"" + colour + "\">⬤</span>");
+  // Without a colour of its own the indicator is green: a span with an empty colour would
+  // not parse.
+  std::string colour = core_.settings().get_led().value_or("");
+  if (colour.empty()) colour = "green";
+  w.set_label_markup(MainWindow::Label::gpslab,
+                     "<span foreground=\"" + text::markup_escape(colour) + "\">⬤</span>");
   core_.timers().cancel(blink_timer_);
   blink_timer_ = core_.timers().add_once(50, [this] {
     blink_timer_ = 0;
     core_.neighbours().main_window().set_label(MainWindow::Label::gpslab, "◯");
   });
+}
+
+void FlightState::set_follow(bool follow) {
+  core_.state().flight.follow = follow;
+  if (!follow && core_.neighbours().has_craft()) core_.neighbours().craft().park();
+}
+
+void FlightState::toggle_nav_speak() {
+  auto& s = core_.state();
+  auto& f = s.flight;
+  const bool adhoc = s.opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::ADHOC);
+  if (core_.neighbours().main_window().get_check_active(Check::audio_cb)) {
+    f.say_what &= static_cast<uint8_t>(~kSayNav);
+    if (adhoc) TovoLog::message("Disable nav speak\n");
+  } else {
+    f.say_what |= kSayNav;
+    if (adhoc) TovoLog::message("Enable nav speak\n");
+  }
+  core_.neighbours().nav_status().set_audio_status(f.say_what);
 }
 
 bool FlightState::item_visible(MainWindow::DockItem item) const {

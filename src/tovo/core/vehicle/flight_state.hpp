@@ -65,6 +65,10 @@ class FlightState {
   void map_hide_wp();
   // The waypoint texts are shown again.
   void map_show_wp() { wp_hidden_ = false; }
+  // The follow flag; off parks the craft.
+  void set_follow(bool follow);
+  // The audio toggle is about to change: the nav bit of the speech state follows it.
+  void toggle_nav_speak();
   // Blinks the GPS indicator.
   void flash_gps();
   bool item_visible(MainWindow::DockItem item) const;
