@@ -65,13 +65,13 @@ TEST(FlightOnTheBus, MonitorSeesTheWireArguments) {
     s.lat += 900;
   });
   h.tick(10);
-  ASSERT_TRUE(flight::cycles(h, 2));
+  ASSERT_TRUE(flight::cycles(h, 3));  // the fix after the panels took the new values
   h.fc.state([](SimFc::State& s) {
     s.altitude_cm = -800;
     s.lat += 900;
   });
   h.tick(10);
-  ASSERT_TRUE(flight::cycles(h, 2));
+  ASSERT_TRUE(flight::cycles(h, 3));  // the fix after the panels took the new values
   h.fc.state([](SimFc::State& s) { s.armed = false; });
   ASSERT_TRUE(h.run_until([&] { return !st.flight.armed; }));
   server.signal_quit().emit();

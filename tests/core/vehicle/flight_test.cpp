@@ -67,10 +67,12 @@ class SimulatedFlight : public ::testing::Test {
 
   // Turns the loop for `n` whole poll cycles; the first may have begun already.
   void cycles(int n) { ASSERT_TRUE(flight::cycles(h, n)) << h.calls().text(); }
-  // The clock moves by `ticks`, then one whole cycle reports what the controller says.
+  // The clock moves by `ticks`, then whole cycles report what the controller says: the
+  // first may have begun already, and a fix reads the range and altitude of the cycle
+  // before.
   void wait(unsigned ticks) {
     h.tick(ticks);
-    cycles(2);
+    cycles(3);
   }
   // One second of flight: the clock moves, the craft moves by (dlat, dlon) and a cycle
   // reports it.
@@ -105,6 +107,9 @@ TEST_F(SimulatedFlight, FixesArmingLineRthAndDisarming) {
   EXPECT_GE(log.count("MainWindow.set_label_markup(gpslab, <span foreground=\"green\">⬤"), 2u);
   EXPECT_TRUE(signals.has("sats-changed(12, 3)")) << signals.text();
   EXPECT_TRUE(h.core.logger().current_path().empty()) << "no log before arming";
+  // The first good fix asks for the controller's clock once; its answer of 0 sets it.
+  EXPECT_EQ(h.fc.count(static_cast<uint16_t>(C::RTC)), 1);
+  EXPECT_EQ(h.fc.count(static_cast<uint16_t>(C::SET_RTC)), 1);
 
   // Arming: statistics, trail, spinner, logging; the home comes from waypoint 0.
   log.clear();
