@@ -54,9 +54,7 @@ TEST(FlightOnTheBus, MonitorSeesTheWireArguments) {
 
   auto& st = h.state();
   h.fc.state([](SimFc::State& s) { s.armed = true; });
-  ASSERT_TRUE(h.run_until([&] { return st.flight.armed; }));
-  flight::home_point(h, h.fc.state().home_lat, h.fc.state().home_lon);
-  ASSERT_TRUE(h.run_until([&] { return st.flight.home_known; }));
+  ASSERT_TRUE(h.run_until([&] { return st.flight.armed && st.flight.home_known; }));
   // Climbing away north at 10 m/s, then below home.
   h.fc.state([](SimFc::State& s) {
     s.speed_cms = 1000;

@@ -26,21 +26,7 @@ bool identify(testsupport::CoreHarness& h) {
   h.msp().queue_cmd(MSPCmds::IDENT);
   h.core.set_serstate(TOVOSERSTATE::NORMAL);
   if (!h.run_until([&] { return st.link.serstate == TOVOSERSTATE::POLLER; })) return false;
-  // The waypoint entry asks through the mission transfer, which sends nothing yet: the
-  // cycle runs without it and the tests hand the home point over themselves.
-  if (!h.run_until([&] { return st.msp.queue.empty() && !h.fc.held(); })) return false;
-  std::vector<MSPCmds> list;
-  for (MSPCmds c : st.msp.poll_list)
-    if (c != MSPCmds::WP) list.push_back(c);
-  h.start_polling(list);
   return cycles(h, 1);
-}
-
-void home_point(testsupport::CoreHarness& h, int32_t lat, int32_t lon) {
-  MSP_WP wp;
-  wp.lat = lat;
-  wp.lon = lon;
-  h.core.telemetry_replies().wp_home(wp);
 }
 
 bool cycles(testsupport::CoreHarness& h, int n) {

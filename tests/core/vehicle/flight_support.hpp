@@ -13,10 +13,8 @@
 namespace flight {
 
 // Starts the identification as a new link does and turns the loop until the poller has
-// asked for one whole cycle (without the waypoint entry).
+// asked for one whole cycle.
 bool identify(testsupport::CoreHarness& h);
-// Waypoint 0 of the controller, its home, as the poller's WP reply brings it.
-void home_point(testsupport::CoreHarness& h, int32_t lat, int32_t lon);
 // Turns the loop for n more whole poll cycles.
 bool cycles(testsupport::CoreHarness& h, int n);
 // Writes a string key to the harness's settings and reads it back into the store.

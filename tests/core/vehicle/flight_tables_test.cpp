@@ -315,8 +315,8 @@ TEST(NavStatusReply, WaypointLabelsRthHoldAndTheBounds) {
   auto& st = core.h.state();
   auto& log = core.h.calls();
   core.h.fakes.list_box.mission = three_point_mission();
-  st.flight.nm_pts = 3;
-  st.flight.have_rth = true;
+  core.h.core.mission_set().set_nm_pts(3);
+  core.h.core.mission_set().set_have_rth(true);
   st.flight.home = {kHomeLat, kHomeLon};
   st.flight.duration = 20;
   reply(core.h, C::RAW_GPS, raw_gps(2, true));  // at home, 2.5 m/s
@@ -376,7 +376,7 @@ TEST(NavStatusReply, WaypointLabelsRthHoldAndTheBounds) {
   st.link.replay = AppState::Link::REPLAY_BBOX;
   reply(core.h, C::NAV_STATUS, nav_status(3, 0, 1));
   st.link.replay = 0;
-  st.flight.nm_pts = 255;
+  core.h.core.mission_set().set_nm_pts(255);
   reply(core.h, C::NAV_STATUS, nav_status(3, 0, 2));
   EXPECT_EQ(log.count("MapView.set_wp_label_markup("), 0u);
 }

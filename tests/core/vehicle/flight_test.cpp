@@ -54,14 +54,13 @@ class SimulatedFlight : public ::testing::Test {
     ASSERT_TRUE(flight::identify(h)) << h.calls().text();
   }
 
-  // Arms the craft; the next waypoint 0 after the arming gives the home.
+  // Arms the craft; the poller's next waypoint 0 after the arming gives the home.
   void arm() {
     auto& st = h.state();
     h.fc.state([](SimFc::State& s) { s.armed = true; });
     ASSERT_TRUE(h.run_until([&] { return st.flight.armed; })) << h.calls().text();
-    EXPECT_FALSE(st.flight.home_known) << "the arming forgets the home";
-    flight::home_point(h, kHomeLat, kHomeLon);
     ASSERT_TRUE(h.run_until([&] { return st.flight.home_known; })) << h.calls().text();
+    EXPECT_GE(h.fc.count(static_cast<uint16_t>(C::WP)), 2) << "waypoint 0, every cycle";
   }
   void TearDown() override { h.core.set_server(nullptr); }
 

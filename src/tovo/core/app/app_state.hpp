@@ -176,11 +176,7 @@ struct AppState {
     uint8_t last_nav_mode = 0, last_wp = 0;
     uint32_t gps_crit_mark = 0;
     uint64_t hold_start = 0;  // flight duration when a timed hold began (0: none)
-    // The panel's mission point count (255: none) and whether the mission ends in RTH, as
-    // the mission replies last gave them.
-    uint8_t nm_pts = 255;
-    bool have_rth = false;
-    FakeOffsets offsets;  // added to every reported position
+    FakeOffsets offsets;      // added to every reported position
     // The map follows the craft ("auto-follow") and centres on it ("centre-on").
     bool follow = true;
     bool centre_on = false;

@@ -42,7 +42,7 @@ Next on_wp(TovoCore& c, const Msg& msg) {
   const auto wp = sede::read<MSP_WP>(msg.payload);
   // Cancel and download come first.
   if (c.mission_transfer().on_wp(wp)) return Next::END;
-  // ---- waypoint 0 (home): the flight state's branch belongs here ----
+  c.telemetry_replies().wp_home(wp);
   return Next::END;
 }
 

@@ -160,6 +160,13 @@ bool FlightState::pos_valid(double lat, double lon) {
   return false;
 }
 
+void FlightState::check_mission_home() { core_.mission_set().check_mission_home(); }
+
+void FlightState::clear_mission() {
+  core_.mission_set().clear_mission();
+  core_.mission_set().set_missions({});
+}
+
 void FlightState::try_centre_on(double lat, double lon) {
   core_.neighbours().map_view().centre_on(lat, lon);
 }

@@ -81,10 +81,10 @@ class FlightState {
   // ---- hooks that later work fills; until then they do the plain thing or nothing ----
   // Centres the map on the craft (plainly, until the map glue keeps it in view smartly).
   void try_centre_on(double lat, double lon);
-  // Points taken from home follow a new home (missions).
-  void check_mission_home() {}
-  // Clears the edited mission and the loaded set (missions).
-  void clear_mission() {}
+  // Points taken from home follow a new home.
+  void check_mission_home();
+  // Clears the edited mission and the loaded set.
+  void clear_mission();
   // A video beside a replay starts at arming (replays).
   void start_replay_video() {}
   // Every KML overlay off the map (overlays).

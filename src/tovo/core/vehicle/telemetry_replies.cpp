@@ -98,12 +98,6 @@ Next on_gps_statistics(TovoCore& c, const Msg& msg) {
   return Next::END;
 }
 
-Next on_wp(TovoCore& c, const Msg& msg) {
-  if (!too_short(msg, MSP_WP::wire_size))
-    c.telemetry_replies().wp_home(sede::read<MSP_WP>(msg.payload));
-  return Next::END;
-}
-
 }  // namespace
 
 void TelemetryReplies::install(Dispatcher& d) {
@@ -116,7 +110,6 @@ void TelemetryReplies::install(Dispatcher& d) {
   d.set_handler(C::NAV_STATUS, on_nav_status);
   d.set_handler(C::TN_FRAME, on_ltm_n);
   d.set_handler(C::GPSSTATISTICS, on_gps_statistics);
-  d.set_handler(C::WP, on_wp);
 }
 
 void TelemetryReplies::handle_radio(std::span<const uint8_t> payload) {
@@ -299,20 +292,21 @@ void TelemetryReplies::nav_status(const MSP_NAV_STATUS& ns, bool from_ltm) {
     f.gps_crit_mark = 0;
   }
   const uint8_t wp = ns.wp_number;
+  const uint8_t nm_pts = core_.mission_set().nm_pts();
   f.nav = ns;
   n.nav_status().update(ns, visible(core_, Dock::NAV_STATUS), from_ltm);
-  if (!(s.link.replay & AppState::Link::REPLAY_BBOX) && f.nm_pts >= 1 && f.nm_pts <= 254) {
+  if (!(s.link.replay & AppState::Link::REPLAY_BBOX) && nm_pts >= 1 && nm_pts <= 254) {
     TovoServer* srv = core_.server();
     if (mode == kModeWp) {
       const uint32_t osd = core_.settings().get_osd_mode();
       if ((osd & 1) && (f.last_nav_mode != kModeWp || wp != f.last_wp)) {
         n.list_box().raise_wp(wp);
         char text[96];
-        if (f.have_rth && wp == f.nm_pts) {
+        if (core_.mission_set().have_rth() && wp == nm_pts) {
           snprintf(text, sizeof text, "<span size=\"x-small\">RTH</span>");
         } else {
           snprintf(text, sizeof text, "%hhu<span size=\"xx-small\">/%u</span>", wp,
-                   static_cast<unsigned>(f.nm_pts));
+                   static_cast<unsigned>(nm_pts));
         }
         n.map_view().set_wp_label_markup(text);
         core_.flight_state().map_show_wp();
@@ -321,7 +315,7 @@ void TelemetryReplies::nav_status(const MSP_NAV_STATUS& ns, bool from_ltm) {
           srv->signal_waypoint_changed().emit(wp);
         }
       }
-      if ((osd & 2) && core_.neighbours().list_box().to_mission().ways().size() == f.nm_pts) {
+      if ((osd & 2) && core_.neighbours().list_box().to_mission().ways().size() == nm_pts) {
         const std::string markup = distance_markup(wp);
         if (!markup.empty()) {
           n.map_view().set_dist_label_markup(markup);

@@ -3,9 +3,9 @@
 //
 // GPS, attitude, altitude, power, navigation status, radio and GPS statistics each update
 // the flight state and the panels; the waypoint reply's point 0 is the controller's home,
-// which the poller asks for every cycle. A reply shorter than the fields it carries is
-// logged and ignored, so no position, voltage or mode is read from bytes that never came;
-// the dispatch goes on as after any reply. Main loop only.
+// which the poller asks for every cycle (the mission transfer hands it over). A reply shorter than
+// the fields it carries is logged and ignored, so no position, voltage or mode is read from bytes
+// that never came; the dispatch goes on as after any reply. Main loop only.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,8 @@ class TelemetryReplies {
   void gps_statistics(const MSP_GPSSTATISTICS& stats);
   // NAV_STATUS, or the LTM N frame (whose sixth byte stands for the target bearing).
   void nav_status(const MSP_NAV_STATUS& ns, bool from_ltm);
-  // The waypoint reply's home point.
+  // The waypoint reply's home point (the mission transfer's handler takes the other
+  // points first).
   void wp_home(const MSP_WP& wp);
   // ANALOG2 read into the ANALOG record.
   static MSP_ANALOG analog2(std::span<const uint8_t> payload);
