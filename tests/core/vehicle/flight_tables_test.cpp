@@ -683,3 +683,33 @@ TEST(MapWarning, NullTextRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayReset, WithTheMission) {
+  Core core;
+  core.h.core.flight_state().hard_display_reset(true);
+  const auto& e = core.h.calls().entries();
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e.front(), "ListBox.clear_mission()") << core.h.calls().text();
+}
+
+TEST(LoggerToggle, StartsInTheSavePathWithTheControllerWhenArmed) {
+  Core core;
+  testsupport::TempDir dir;
+  flight::set_key(core.h, "log-save-path", dir.path());
+  core.h.core.on_logger_toggled(true);
+  EXPECT_TRUE(core.h.core.logger().get_is_logging());
+  EXPECT_EQ(core.h.core.logger().current_path().rfind(dir.path(), 0), 0u);
+  core.h.core.on_logger_toggled(false);
+  EXPECT_FALSE(core.h.core.logger().get_is_logging());
+  auto records = flight::session_records(core.h.core.logger().current_path());
+  EXPECT_EQ(flight::count(records, "init"), 0u) << "disarmed: no controller record";
+  core.h.state().flight.armed = true;
+  core.h.core.on_logger_toggled(true);
+  core.h.core.on_logger_toggled(false);
+  records = flight::session_records(core.h.core.logger().current_path());
+  EXPECT_EQ(flight::count(records, "init"), 1u);
+}
+
+}  // namespace

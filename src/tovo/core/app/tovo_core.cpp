@@ -143,10 +143,11 @@ void TovoCore::on_logger_toggled(bool active) {
   logger_.start(settings_->get_logsavepath());
   if (!state_.flight.armed) return;
   const auto& id = state_.ident;
-  // The loaded mission's file name is the mission set's, which keeps none yet.
+  const auto& mission = mission_set_.current_file();
   const bool open = link_->get_available();
-  logger_.fcinfo(nullptr, &id.vers, id.capability, state_.status.profile, id.boxnames.c_str(),
-                 id.model_name.c_str(), open ? link_->get_devname().c_str() : nullptr);
+  logger_.fcinfo(mission ? mission->c_str() : nullptr, &id.vers, id.capability,
+                 state_.status.profile, id.boxnames.c_str(), id.model_name.c_str(),
+                 open ? link_->get_devname().c_str() : nullptr);
 }
 
 void TovoCore::set_serstate(TOVOSERSTATE state) {
