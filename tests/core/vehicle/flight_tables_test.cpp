@@ -656,7 +656,7 @@ TEST(WindowToggles, FollowCentreOnAndNavSpeak) {
   log.clear();
   h.core.on_follow_toggled(false);
   EXPECT_EQ(log.entries(), std::vector<std::string>{"Craft.park()"});
-  EXPECT_FALSE(h.state().flight.follow);
+  EXPECT_FALSE(h.state().setup.follow);
   // Not following: fixes move nothing on the map.
   reply(h, C::RAW_GPS, raw_gps(2, true));
   EXPECT_EQ(log.count("Craft.set_lat_lon("), 0u);

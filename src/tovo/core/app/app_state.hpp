@@ -150,7 +150,6 @@ struct AppState {
     int64_t duration = -1;
     bool failsafe = false;
     uint8_t last_mode = 255;  // LTM flight mode; 255 unknown
-    uint8_t say_what = 0;     // NavStatusSAY_WHAT bits handed to the panel
     // The candidate home the handlers write before raising POS_HOME, its altitude (m), the
     // last accepted position, and the hold and return-home targets (altitude in m).
     geo::Position app_home;
@@ -176,10 +175,6 @@ struct AppState {
     uint8_t last_nav_mode = 0, last_wp = 0;
     uint32_t gps_crit_mark = 0;
     uint64_t hold_start = 0;  // flight duration when a timed hold began (0: none)
-    FakeOffsets offsets;      // added to every reported position
-    // The map follows the craft ("auto-follow") and centres on it ("centre-on").
-    bool follow = true;
-    bool centre_on = false;
   };
 
   struct Battery {

@@ -59,8 +59,10 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
   mission_transfer_.install(dispatcher_);
   radar_.install(dispatcher_);
   gps_info_.set_minspeed(settings_->get_deltaspeed());
-  state_.flight.follow = settings_->get_autofollow();
-  state_.flight.centre_on = settings_->get_centreon();
+  // The window sets the two again from its check buttons; without one they follow the
+  // settings.
+  state_.setup.follow = settings_->get_autofollow();
+  state_.setup.centre_on = settings_->get_centreon();
   serial_event_ = link_->signal_serial_event().connect(
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);

@@ -158,7 +158,7 @@ class TovoCore : public TovoHost {
   // record while armed), off stops it.
   void on_logger_toggled(bool active);
   // "checkbutton1" toggled: the map centres on the craft or not.
-  void on_centre_on_toggled(bool active) { state_.flight.centre_on = active; }
+  void on_centre_on_toggled(bool active) { state_.setup.centre_on = active; }
   // "checkbutton2" toggled: the map follows the craft; off parks the craft.
   void on_follow_toggled(bool active) { flight_state_.set_follow(active); }
   // "audio_cb" pressed, before it changes: the navigation announcements follow it.

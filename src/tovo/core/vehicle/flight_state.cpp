@@ -84,9 +84,9 @@ bool FlightState::armed_processing(uint64_t bits, const char* source) {
     start_replay_video();
     s.msp.spk |= kSpkVolts;
     if (set.get_audioarmed()) {
-      f.say_what |= kSayNav;
+      s.setup.audio_status |= kSayNav;
       TovoLog::message("Enable nav speak\n");
-      n.nav_status().set_audio_status(f.say_what);
+      n.nav_status().set_audio_status(s.setup.audio_status);
       set_audio(true);
     }
     if (set.get_logarmed() && !mqtt_source()) set_logger(true);
@@ -116,11 +116,11 @@ bool FlightState::armed_processing(uint64_t bits, const char* source) {
     init_have_home();
     if (set.get_audioarmed()) {
       set_audio(false);
-      f.say_what &= static_cast<uint8_t>(~kSayNav);
+      s.setup.audio_status &= static_cast<uint8_t>(~kSayNav);
       if (s.opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::ADHOC)) {
         TovoLog::message("Disable nav speak\n");
       }
-      n.nav_status().set_audio_status(f.say_what);
+      n.nav_status().set_audio_status(s.setup.audio_status);
     }
     if (set.get_logarmed()) {
       log.armed(false, f.duration, bits, s.status.sensors, s.link.telem_seen);
@@ -176,8 +176,8 @@ bool FlightState::update_pos_info() {
   const double lat = GPSInfo::get_lat();
   const double lon = GPSInfo::get_lon();
   if (!pos_valid(lat, lon)) return false;
-  if (s.flight.follow) {
-    if (s.flight.centre_on) {
+  if (s.setup.follow) {
+    if (s.setup.centre_on) {
       // The legacy form centres plainly; the other keeps the craft in view (map glue).
       if (core_.settings().get_use_legacy_centre_on()) {
         core_.neighbours().map_view().centre_on(lat, lon);
@@ -247,11 +247,8 @@ void FlightState::process_pos_states(const char* source, double lat, double lon,
     n.tovo_markers().add_home_point(f.home.lat, f.home.lon);
     init_craft_icon();
     if (n.has_craft()) {
-      int count = 0;
-      double spacing = 0.0;
-      if (!s.opts.rings.empty() && sscanf(s.opts.rings.c_str(), "%d,%lf", &count, &spacing) == 2 &&
-          count > 0) {
-        n.tovo_markers().initiate_rings(lat, lon, count, spacing,
+      if (s.setup.ring_count > 0) {
+        n.tovo_markers().initiate_rings(lat, lon, s.setup.ring_count, s.setup.ring_interval,
                                         core_.settings().get_rcolstr().value_or(""));
       }
       n.craft().special_wp(CraftSpecial::HOME, f.home.lat, f.home.lon);
@@ -472,22 +469,21 @@ void FlightState::flash_gps() {
 }
 
 void FlightState::set_follow(bool follow) {
-  core_.state().flight.follow = follow;
+  core_.state().setup.follow = follow;
   if (!follow && core_.neighbours().has_craft()) core_.neighbours().craft().park();
 }
 
 void FlightState::toggle_nav_speak() {
   auto& s = core_.state();
-  auto& f = s.flight;
   const bool adhoc = s.opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::ADHOC);
   if (core_.neighbours().main_window().get_check_active(Check::audio_cb)) {
-    f.say_what &= static_cast<uint8_t>(~kSayNav);
+    s.setup.audio_status &= static_cast<uint8_t>(~kSayNav);
     if (adhoc) TovoLog::message("Disable nav speak\n");
   } else {
-    f.say_what |= kSayNav;
+    s.setup.audio_status |= kSayNav;
     if (adhoc) TovoLog::message("Enable nav speak\n");
   }
-  core_.neighbours().nav_status().set_audio_status(f.say_what);
+  core_.neighbours().nav_status().set_audio_status(s.setup.audio_status);
 }
 
 bool FlightState::item_visible(MainWindow::DockItem item) const {

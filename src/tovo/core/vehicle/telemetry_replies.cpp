@@ -140,9 +140,9 @@ void TelemetryReplies::raw_gps(std::span<const uint8_t> payload) {
     f.hdop = r.hdop;
     GPSInfo::set_hdop(r.hdop / 100.0);
   }
-  if (f.offsets.faking) {
-    r.lat += static_cast<int32_t>(f.offsets.dlat * kE7);
-    r.lon += static_cast<int32_t>(f.offsets.dlon * kE7);
+  if (const auto& o = s.setup.offsets; o.faking) {
+    r.lat += static_cast<int32_t>(o.dlat * kE7);
+    r.lon += static_cast<int32_t>(o.dlon * kE7);
   }
   double moved = 0.0;
   const uint8_t fix = core_.gps_info().update(r, core_.settings().get_dms(),
