@@ -19,6 +19,15 @@ foreach(f ${tovo_ui_files} ${CMAKE_CURRENT_LIST_DIR}/vcols.css)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${TOVO_DATA_BUILD_DIR}/tovo/${n}
     DEPENDS ${f} VERBATIM)
 endforeach()
+# The pictures keep their "pixmaps" folder, where the vario view looks for its arrows.
+file(GLOB tovo_build_pixmaps CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pixmaps/*.svg)
+foreach(f ${tovo_build_pixmaps})
+  get_filename_component(n ${f} NAME)
+  list(APPEND tovo_data_outputs ${TOVO_DATA_BUILD_DIR}/tovo/pixmaps/${n})
+  add_custom_command(OUTPUT ${TOVO_DATA_BUILD_DIR}/tovo/pixmaps/${n}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${TOVO_DATA_BUILD_DIR}/tovo/pixmaps/${n}
+    DEPENDS ${f} VERBATIM)
+endforeach()
 set(tovo_icon_build ${TOVO_DATA_BUILD_DIR}/icons/hicolor/scalable/apps/tovo_icon.svg)
 list(APPEND tovo_data_outputs ${tovo_icon_build})
 add_custom_command(OUTPUT ${tovo_icon_build}

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window built with the placeholders of the parts still to come, under Xvfb: what
-// it shows, what it hands to the core, the bus name, and the two ways of quitting.
+// The main window built with the real panels and the placeholders of the parts still to come,
+// under Xvfb: what it shows, what it hands to the core, the bus name, and the two ways of
+// quitting.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include "base/tovo_settings.hpp"
 #include "core/dbus/tovo_server.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
+#include "gui/panels/dirn_box_panel.hpp"
+#include "gui/panels/flight_box_panel.hpp"
+#include "gui/panels/gps_info_panel.hpp"
+#include "gui/panels/gps_status_dialog.hpp"
+#include "gui/panels/nav_status_panel.hpp"
+#include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
 #include "log_tail.hpp"
@@ -36,6 +43,7 @@ Glib::RefPtr<Gtk::Application> the_app() {
 // A window as the first activation builds it, on an application of the test's own.
 struct Window : ::testing::Test {
   Glib::RefPtr<Gtk::Application> app = the_app();
+  Glib::RefPtr<Gtk::Builder> builder;
   std::unique_ptr<WindowAssembly> assembly;
   guint quit_watch = 0;
   int quits_seen = 0;
@@ -47,7 +55,7 @@ struct Window : ::testing::Test {
     // Seven voltage levels, of which the table holds five.
     tovo_conf->get_settings()->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
     tovo_conf->read_settings();
-    auto builder = window_activation::load_ui_files();
+    builder = window_activation::load_ui_files();
     ASSERT_TRUE(builder);
     quit_watch = g_dbus_connection_signal_subscribe(
         window_test_bus->connection(), nullptr, TovoServer::INTERFACE_NAME, "Quit",
@@ -66,6 +74,7 @@ struct Window : ::testing::Test {
   void TearDown() override {
     g_dbus_connection_signal_unsubscribe(window_test_bus->connection(), quit_watch);
     assembly.reset();
+    builder.reset();
     testsupport::drain();
     tovo_conf.reset();
   }
@@ -140,6 +149,67 @@ TEST_F(Window, BuiltWithThePlaceholders) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << log;
     at = found;
   }
+}
+
+template <class W>
+W* object(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
+  return dynamic_cast<W*>(builder->get_object(id).get());
+}
+
+// The panels are the real ones over the window's UI file, and the core's calls reach them.
+TEST_F(Window, BuiltWithTheRealPanels) {
+  auto& core = assembly->core();
+  auto& n = core.neighbours();
+  auto* nav = dynamic_cast<NavStatusPanel*>(&n.nav_status());
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(nav->grid(), object<Gtk::Grid>(builder, "grid3"));
+  EXPECT_EQ(nav->volt_box(), object<Gtk::Box>(builder, "powerbox"));
+  // It keeps its values in the core's announcement record.
+  EXPECT_EQ(&nav->state(), core.announce_state().get());
+  nav->set_attitude({-12, 34, 270}, true);
+  nav->sats(11, false);
+  EXPECT_EQ(object<Gtk::Label>(builder, "attitude_label")->get_text(), "-1.2° / 3.4° / 270°");
+  EXPECT_EQ(object<Gtk::Label>(builder, "volts_label")->get_text(), "n/a");
+  EXPECT_TRUE(nav->volt_box()->get_style_context()->has_class("voltundef"));
+
+  // The flight and direction views draw from the core: its heading, satellites and HDOP.
+  core.state().flight.hdop = 123;
+  auto* flight = dynamic_cast<FlightBoxPanel*>(&n.flight_box());
+  ASSERT_TRUE(flight);
+  EXPECT_EQ(flight->vbox(), object<Gtk::Box>(builder, "flight_box"));
+  n.flight_box().update(true);
+  EXPECT_EQ(object<Gtk::Label>(builder, "big_hdr")->get_text(), "Heading 270°");
+  EXPECT_EQ(flight->big_sats_->get_text().substr(0, 8), "Sats 11 ");
+  EXPECT_NE(flight->big_sats_->get_text().find("/ 1.2"), std::string::npos)
+      << flight->big_sats_->get_text();
+  auto* dirn = dynamic_cast<DirnBoxPanel*>(&n.dirn_box());
+  ASSERT_TRUE(dirn);
+  n.dirn_box().update(true);
+  EXPECT_EQ(object<Gtk::Label>(builder, "dlabel1")->get_text(), "270°");
+  EXPECT_EQ(object<Gtk::Grid>(builder, "dgrid1")->get_parent(), &dirn->box());
+
+  // The vario view found all three arrows in the build tree's data folder.
+  auto* vario = dynamic_cast<VarioBoxPanel*>(&n.vario_box());
+  ASSERT_TRUE(vario);
+  EXPECT_EQ(vario->shown_arrow(), 2);
+  n.vario_box().update(true, 150);
+  EXPECT_EQ(vario->shown_arrow(), 0);
+
+  // The GPS readout is built on "grid1"; the statistics dialog is the UI file's.
+  auto* gps = dynamic_cast<GPSInfoPanel*>(&n.gps_info_view());
+  ASSERT_TRUE(gps);
+  auto* grid1 = object<Gtk::Grid>(builder, "grid1");
+  ASSERT_TRUE(grid1->get_child_at(1, 0));
+  EXPECT_EQ(&gps->value(0), grid1->get_child_at(1, 0));
+  n.gps_info_view().update({"11 (3dfix)", "50.100000", "-1.250000", "120 m", "90.0 °", "5.0 m/s"});
+  EXPECT_EQ(gps->value(1).get_text(), "50.100000");
+  auto* stats = dynamic_cast<GPSStatusDialog*>(&n.gps_status());
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->dialog(), object<Gtk::Dialog>(builder, "gps_stats_dialog"));
+  EXPECT_EQ(stats->dialog()->get_transient_for(), assembly->window());
+  n.gps_status().update({200, 1, 2, 300, 120, 150, 205});
+  EXPECT_EQ(object<Gtk::Label>(builder, "gps_stats_last_dt")->get_text(), "5.0Hz");
+  EXPECT_FALSE(n.gps_status().get_visible());
 }
 
 // Finds the widget of the window whose label reads `text`.

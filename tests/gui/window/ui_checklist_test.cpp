@@ -58,6 +58,43 @@ const Entry kChecklist[] = {
     {"tovo.ui", "gpslab", "GtkLabel"},
     {"tovo.ui", "armed_spinner", "GtkSpinner"},
     {"tovo.ui", "combobox1", "GtkComboBox"},
+    {"tovo.ui", "grid3", "GtkGrid"},
+    {"tovo.ui", "powerbox", "GtkBox"},
+    {"tovo.ui", "gps_mode_lab", "GtkLabel"},
+    {"tovo.ui", "nav_status_label", "GtkLabel"},
+    {"tovo.ui", "nav_action_label", "GtkLabel"},
+    {"tovo.ui", "nav_wp_label", "GtkLabel"},
+    {"tovo.ui", "nav_error_label", "GtkLabel"},
+    {"tovo.ui", "nav_bearing_label", "GtkLabel"},
+    {"tovo.ui", "comp_gps_label", "GtkLabel"},
+    {"tovo.ui", "altitude_label", "GtkLabel"},
+    {"tovo.ui", "attitude_label", "GtkLabel"},
+    {"tovo.ui", "volts_label", "GtkLabel"},
+    {"tovo.ui", "amps_label", "GtkLabel"},
+    {"tovo.ui", "mah_label", "GtkLabel"},
+    {"tovo.ui", "flight_box", "GtkBox"},
+    {"tovo.ui", "fv_grid", "GtkGrid"},
+    {"tovo.ui", "big_lat", "GtkLabel"},
+    {"tovo.ui", "big_lon", "GtkLabel"},
+    {"tovo.ui", "big_rng", "GtkLabel"},
+    {"tovo.ui", "big_bearing", "GtkLabel"},
+    {"tovo.ui", "big_hdr", "GtkLabel"},
+    {"tovo.ui", "big_alt", "GtkLabel"},
+    {"tovo.ui", "big_spd", "GtkLabel"},
+    {"tovo.ui", "big_sats", "GtkLabel"},
+    {"tovo.ui", "dgrid1", "GtkGrid"},
+    {"tovo.ui", "dlabel1", "GtkLabel"},
+    {"tovo.ui", "dgrid2", "GtkGrid"},
+    {"tovo.ui", "dlabel2", "GtkLabel"},
+    {"tovo.ui", "gps_stats_dialog", "GtkDialog"},
+    {"tovo.ui", "gps_stats_last_dt", "GtkLabel"},
+    {"tovo.ui", "gps_stats_errors", "GtkLabel"},
+    {"tovo.ui", "gps_stats_timeouts", "GtkLabel"},
+    {"tovo.ui", "gps_stats_packets", "GtkLabel"},
+    {"tovo.ui", "gps_stats_hdop", "GtkLabel"},
+    {"tovo.ui", "gps_stats_eph", "GtkLabel"},
+    {"tovo.ui", "gps_stats_epv", "GtkLabel"},
+    {"tovo.ui", "gps_stats_close", "GtkButton"},
     {"menubar.ui", "menubar", "GMenu"},
     {"tovosc.ui", "scwindow", "GtkShortcutsWindow"},
     {"tovosc.ui", "shortcuts", "GtkShortcutsSection"},
@@ -161,6 +198,25 @@ TEST(UiChecklist, EveryObjectWithItsType) {
   name.init(G_TYPE_STRING);
   section->get_property_value("section-name", name);
   EXPECT_EQ(name.get(), "shortcuts");
+}
+
+// The panels' own tests bind a copy of their objects: each has its id and type here too.
+TEST(UiChecklist, ThePanelsTestObjectsAreTheWindowsOwn) {
+  auto window = Gtk::Builder::create_from_file(ui_file("tovo.ui"));
+  auto panels =
+      Gtk::Builder::create_from_file(testsupport::source_path("tests/gui/panels/panels_test.ui"));
+  size_t checked = 0;
+  for (const auto& obj : panels->get_objects()) {
+    auto* buildable = GTK_BUILDABLE(obj->gobj());
+    const char* id = gtk_buildable_get_name(buildable);
+    if (!id || g_str_has_prefix(id, "___object_")) continue;  // unnamed children
+    SCOPED_TRACE(id);
+    auto own = window->get_object(id);
+    ASSERT_TRUE(own) << "missing in tovo.ui";
+    EXPECT_EQ(G_OBJECT_TYPE(own->gobj()), G_OBJECT_TYPE(obj->gobj()));
+    ++checked;
+  }
+  EXPECT_GT(checked, 30u);
 }
 
 TEST(UiChecklist, TheMenuNamesKnownActionsAndQuit) {

@@ -11,6 +11,7 @@
 #include "core/app/exit_handler.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/desktop/power_state.hpp"
+#include "core/panels/flight_source.hpp"
 #include "core/speech/speech.hpp"
 #include "core/startup/bounded_probe.hpp"
 #include "core/startup/window_setup.hpp"
@@ -350,11 +351,15 @@ void WindowAssembly::make_panels() {
   MonoFont::set_fixed(s.get_fixedfont());
   TovoLog::message("Fixed font %s\n", s.get_fixedfont() ? "true" : "false");
   odo_view_ = window_parts::odo_view(builder_, *window_, s.get_stats_timeout());
-  nav_status_ = window_parts::nav_status(builder_, s.get_recip());
+  nav_status_ = window_parts::nav_status(builder_, s.get_recip(), core_->state().battery.vcol,
+                                         core_->announce_state(), &core_->logger());
   radio_status_ = window_parts::radio_status(builder_);
   telemetry_stats_ = window_parts::telemetry_stats(builder_);
-  flight_box_ = window_parts::flight_box(builder_, *window_);
-  dirn_box_ = window_parts::dirn_box(builder_, s.get_horizontal_dbox());
+  auto flight_data = [this] {
+    return flight_source::now(*core_->announce_state(), core_->state());
+  };
+  flight_box_ = window_parts::flight_box(builder_, *window_, flight_data);
+  dirn_box_ = window_parts::dirn_box(builder_, s.get_horizontal_dbox(), flight_data);
   vario_box_ = window_parts::vario_box();
   radar_view_ = window_parts::radar_view(*window_);
 }

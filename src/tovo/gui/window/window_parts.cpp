@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_parts.hpp"
 
+#include "gui/panels/dirn_box_panel.hpp"
+#include "gui/panels/flight_box_panel.hpp"
+#include "gui/panels/gps_info_panel.hpp"
+#include "gui/panels/gps_status_dialog.hpp"
+#include "gui/panels/nav_status_panel.hpp"
+#include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/placeholders/part_placeholder.hpp"
 #include "gui/window/placeholders/splash_placeholder.hpp"
 
@@ -37,8 +43,8 @@ std::unique_ptr<NavConfig> nav_config(const Builder&, Gtk::Window&) {
   return placeholder<NullNavConfig>();
 }
 
-std::unique_ptr<GPSStatus> gps_status(const Builder&, Gtk::Window&) {
-  return placeholder<NullGPSStatus>();
+std::unique_ptr<GPSStatus> gps_status(const Builder& builder, Gtk::Window& window) {
+  return std::make_unique<GPSStatusDialog>(builder, window);
 }
 
 std::unique_ptr<SwitchDialog> switch_dialog(const Builder&, Gtk::Window&) {
@@ -53,16 +59,15 @@ std::unique_ptr<OdoView> odo_view(const Builder&, Gtk::Window&, unsigned) {
   return placeholder<NullOdoView>();
 }
 
-NavStatusShown nav_status(const Builder&, bool) {
+NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal,
+                          std::shared_ptr<VCol> levels, std::shared_ptr<AnnounceState> state,
+                          Logger* logger) {
   // The panel and the battery monitor are two widgets of one object.
-  class NavStatusPlaceholder : public PartPlaceholder<NullNavStatus, Gtk::Grid> {
-   public:
-    Gtk::Box volt_box;
-  };
-  auto p = std::make_unique<NavStatusPlaceholder>();
+  auto p = std::make_unique<NavStatusPanel>(builder, std::move(levels), bearing_is_reciprocal,
+                                            std::move(state), logger);
   NavStatusShown s;
-  s.grid = &p->widget();
-  s.volt_box = &p->volt_box;
+  s.grid = p->grid();
+  s.volt_box = p->volt_box();
   s.part = std::move(p);
   return s;
 }
@@ -75,15 +80,27 @@ Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder&) {
   return shown_placeholder<TelemetryStats, NullTelemetryStats, Gtk::Grid>();
 }
 
-Shown<FlightBox> flight_box(const Builder&, Gtk::Window&) {
-  return shown_placeholder<FlightBox, NullFlightBox>();
+Shown<FlightBox> flight_box(const Builder& builder, Gtk::Window& window, FlightSource source) {
+  auto p = std::make_unique<FlightBoxPanel>(builder, window, std::move(source));
+  Gtk::Box* w = p->vbox();
+  return {std::move(p), w};
 }
 
-Shown<DirnBox> dirn_box(const Builder&, bool) { return shown_placeholder<DirnBox, NullDirnBox>(); }
+Shown<DirnBox> dirn_box(const Builder& builder, bool horizontal, FlightSource source) {
+  auto p = std::make_unique<DirnBoxPanel>(builder, horizontal, std::move(source));
+  Gtk::Box* w = &p->box();
+  return {std::move(p), w};
+}
 
-Shown<VarioBox> vario_box() { return shown_placeholder<VarioBox, NullVarioBox>(); }
+Shown<VarioBox> vario_box() {
+  auto p = std::make_unique<VarioBoxPanel>();
+  Gtk::Box* w = &p->box();
+  return {std::move(p), w};
+}
 
-std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid&, double) { return placeholder<NullGPSInfoView>(); }
+std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid& grid, double delta_minspeed) {
+  return std::make_unique<GPSInfoPanel>(grid, delta_minspeed);
+}
 
 std::unique_ptr<SticksStickWindow> sticks(Gtk::Window&, int) {
   return placeholder<NullSticksStickWindow>();

@@ -11,14 +11,19 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/neighbours/neighbours.hpp"
+#include "core/panels/flight_data.hpp"
+#include "core/speech/announce_state.hpp"
 #include "telemetry/telem_records.hpp"
+#include "telemetry/vcol.hpp"
 
+class Logger;
 class TovoHost;
 
 namespace window_parts {
@@ -44,6 +49,8 @@ struct Shown {
 };
 
 using Builder = Glib::RefPtr<Gtk::Builder>;
+// The values the flight and direction views draw, taken when they redraw.
+using FlightSource = std::function<FlightData()>;
 
 // ---- Status panels, dialogs and speech ----
 std::unique_ptr<Splash> splash();
@@ -62,11 +69,14 @@ struct NavStatusShown {
   Gtk::Grid* grid = nullptr;     // the navigation status panel
   Gtk::Box* volt_box = nullptr;  // the battery monitor panel
 };
-NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal);
+// The panel keeps the announcement values in `state` and logs through `logger` (may be null).
+NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal,
+                          std::shared_ptr<VCol> levels, std::shared_ptr<AnnounceState> state,
+                          Logger* logger);
 Shown<RadioStatus> radio_status(const Builder& builder);
 Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder& builder);
-Shown<FlightBox> flight_box(const Builder& builder, Gtk::Window& window);
-Shown<DirnBox> dirn_box(const Builder& builder, bool horizontal);
+Shown<FlightBox> flight_box(const Builder& builder, Gtk::Window& window, FlightSource source);
+Shown<DirnBox> dirn_box(const Builder& builder, bool horizontal, FlightSource source);
 Shown<VarioBox> vario_box();
 std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid& grid, double delta_minspeed);
 std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks);
