@@ -8,6 +8,7 @@
 #include "base/tovo_settings.hpp"
 #include "core/dbus/tovo_server.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
+#include "core/vehicle/gps_info.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
@@ -167,19 +168,17 @@ TEST_F(Window, BuiltWithTheRealPanels) {
   // It keeps its values in the core's announcement record.
   EXPECT_EQ(&nav->state(), core.announce_state().get());
   nav->set_attitude({-12, 34, 270}, true);
-  nav->sats(11, false);
   EXPECT_EQ(object<Gtk::Label>(builder, "attitude_label")->get_text(), "-1.2° / 3.4° / 270°");
   EXPECT_EQ(object<Gtk::Label>(builder, "volts_label")->get_text(), "n/a");
   EXPECT_TRUE(nav->volt_box()->get_style_context()->has_class("voltundef"));
 
-  // The flight and direction views draw from the core: its heading, satellites and HDOP.
-  core.state().flight.hdop = 123;
+  // The flight and direction views draw from the core: its heading and the GPS state's HDOP.
+  GPSInfo::set_hdop(1.23);
   auto* flight = dynamic_cast<FlightBoxPanel*>(&n.flight_box());
   ASSERT_TRUE(flight);
   EXPECT_EQ(flight->vbox(), object<Gtk::Box>(builder, "flight_box"));
   n.flight_box().update(true);
   EXPECT_EQ(object<Gtk::Label>(builder, "big_hdr")->get_text(), "Heading 270°");
-  EXPECT_EQ(flight->big_sats_->get_text().substr(0, 8), "Sats 11 ");
   EXPECT_NE(flight->big_sats_->get_text().find("/ 1.2"), std::string::npos)
       << flight->big_sats_->get_text();
   auto* dirn = dynamic_cast<DirnBoxPanel*>(&n.dirn_box());
@@ -205,6 +204,7 @@ TEST_F(Window, BuiltWithTheRealPanels) {
   EXPECT_EQ(gps->value(1).get_text(), "50.100000");
   auto* stats = dynamic_cast<GPSStatusDialog*>(&n.gps_status());
   ASSERT_TRUE(stats);
+  GPSInfo::set_hdop(-1.0);
   EXPECT_EQ(stats->dialog(), object<Gtk::Dialog>(builder, "gps_stats_dialog"));
   EXPECT_EQ(stats->dialog()->get_transient_for(), assembly->window());
   n.gps_status().update({200, 1, 2, 300, 120, 150, 205});

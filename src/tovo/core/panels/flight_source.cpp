@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/panels/flight_source.hpp"
 
+#include "core/vehicle/gps_info.hpp"
+
 namespace flight_source {
 
-namespace {
-
-// The HDOP the flight state keeps before a report gives one (x 100).
-constexpr uint16_t kHdopUnknown = 10000;
-
-}  // namespace
-
-FlightData now(const AnnounceState& announce, const AppState& state) {
+FlightData now(const AnnounceState& announce) {
   FlightData d = FlightData::nav_from(announce);
-  d.nsat = announce.numsat;
-  d.hdop = state.flight.hdop == kHdopUnknown ? -1.0 : state.flight.hdop / 100.0;
-  // Position, course, speed and fix: GPSInfo::get_lat/get_lon/get_cse/get_spd/get_fix here.
+  d.lat = GPSInfo::get_lat();
+  d.lon = GPSInfo::get_lon();
+  d.cse = GPSInfo::get_cse();
+  d.spd = GPSInfo::get_spd();
+  d.nsat = GPSInfo::get_nsat();
+  d.fix = GPSInfo::get_fix();
+  d.hdop = GPSInfo::get_hdop();
   return d;
 }
 

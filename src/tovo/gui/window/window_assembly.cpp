@@ -355,9 +355,7 @@ void WindowAssembly::make_panels() {
                                          core_->announce_state(), &core_->logger());
   radio_status_ = window_parts::radio_status(builder_);
   telemetry_stats_ = window_parts::telemetry_stats(builder_);
-  auto flight_data = [this] {
-    return flight_source::now(*core_->announce_state(), core_->state());
-  };
+  auto flight_data = [this] { return flight_source::now(*core_->announce_state()); };
   flight_box_ = window_parts::flight_box(builder_, *window_, flight_data);
   dirn_box_ = window_parts::dirn_box(builder_, s.get_horizontal_dbox(), flight_data);
   vario_box_ = window_parts::vario_box();
