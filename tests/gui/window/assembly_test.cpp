@@ -20,7 +20,9 @@
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "private_bus.hpp"
+#include "sim_fc.hpp"
 #include "test_support.hpp"
+#include "x_keyboard.hpp"
 #include "x_pointer.hpp"
 #include "x_window.hpp"
 
@@ -257,6 +259,101 @@ TEST_F(Window, TheDeviceComboMirrorsTheChooser) {
   EXPECT_EQ(chooser.text(), "tcp://127.0.0.1:5761");
   combo->get_entry()->set_text("udp://127.0.0.1:14550");
   EXPECT_EQ(chooser.text(), "udp://127.0.0.1:14550");
+}
+
+// Presses the pointer's first button on the middle of a widget, as a user clicks it.
+void click(Gtk::Widget& w) {
+  int x = 0, y = 0;
+  w.get_window()->get_origin(x, y);
+  const auto a = w.get_allocation();
+  GdkDisplay* display = w.get_display()->gobj();
+  xpointer::move_to(display, x + a.get_x() + a.get_width() / 2, y + a.get_y() + a.get_height() / 2);
+  testsupport::drain();
+  xpointer::button(display, 1, true);
+  xpointer::button(display, 1, false);
+}
+
+template <typename W>
+W* find_widget(Gtk::Widget& w, const std::function<bool(W&)>& pick) {
+  if (auto* x = dynamic_cast<W*>(&w); x && pick(*x)) return x;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (auto* ch : c->get_children())
+      if (auto* found = find_widget<W>(*ch, pick)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(Window, TheConnectButtonConnectsTheChosenDeviceAndPolls) {
+  testsupport::SimFc fc;
+  fc.start_pty();
+  auto& core = assembly->core();
+  core.device_chooser().prepend("/dev/ttyTEST0");
+  core.device_chooser().prepend(fc.device());
+  auto* combo = find_widget<Gtk::ComboBoxText>(
+      *assembly->window(), [](Gtk::ComboBoxText& c) { return c.get_has_entry(); });
+  ASSERT_TRUE(combo);
+  // The user picks the simulator's row, then clicks Connect.
+  combo->set_active(1);
+  combo->set_active(0);
+  ASSERT_EQ(core.device_chooser().text(), fc.device());
+  auto* button = dynamic_cast<Gtk::Button*>(find_labelled(*assembly->window(), "Connect"));
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(pump_until([&] { return button->get_mapped(); }));
+  click(*button);
+  ASSERT_TRUE(pump_until([&] { return core.get_serstate() == TOVOSERSTATE::POLLER; }, 15000))
+      << testsupport::LogTail::whole().text();
+  EXPECT_EQ(button->get_label(), "Disconnect");
+  EXPECT_GE(fc.count(testsupport::simfc::msp::IDENT), 1);
+  // Polling goes on: the core lives on this loop, so it is turned while waiting.
+  ASSERT_TRUE(pump_until([&] { return fc.count(testsupport::simfc::msp::ATTITUDE) > 0; }));
+  // A second click takes the link down.
+  click(*button);
+  ASSERT_TRUE(pump_until([&] { return !core.link().get_available(); }));
+  EXPECT_EQ(core.get_serstate(), TOVOSERSTATE::NONE);
+  EXPECT_EQ(button->get_label(), "Connect");
+}
+
+TEST_F(Window, TheProtocolChooserSetsTheLinksMaskAndNoPoll) {
+  auto& core = assembly->core();
+  auto* proto = find_widget<Gtk::ComboBoxText>(*assembly->window(), [](Gtk::ComboBoxText& c) {
+    return !c.get_has_entry() && c.get_active_id() == "255";
+  });
+  ASSERT_TRUE(proto);
+  // The Part's masks, by their names, with AUTO shown at start and nothing reported yet.
+  auto model = proto->get_model();
+  std::vector<std::string> ids;
+  for (const auto& row : model->children()) {
+    Glib::ustring id;
+    row.get_value(proto->get_id_column(), id);
+    ids.push_back(id);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "4", "8", "255"}));
+  EXPECT_EQ(proto->get_active_text(), "AUTO");
+  EXPECT_FALSE(core.state().link.no_poll);
+
+  // The keyboard moves the choice: Home gives INAV, then Down SPORT, a passive protocol.
+  ASSERT_TRUE(pump_until([&] { return proto->get_mapped(); }));
+  proto->grab_focus();
+  GdkDisplay* display = proto->get_display()->gobj();
+  // Without a window manager the keys go where the pointer is.
+  int x = 0, y = 0;
+  proto->get_window()->get_origin(x, y);
+  const auto a = proto->get_allocation();
+  xpointer::move_to(display, x + a.get_x() + a.get_width() / 2, y + a.get_y() + a.get_height() / 2);
+  testsupport::drain();
+  ASSERT_TRUE(xkeyboard::chord(display, {}, GDK_KEY_Home));
+  ASSERT_TRUE(pump_until([&] { return proto->get_active_id() == "1"; }));
+  EXPECT_FALSE(core.state().link.no_poll);
+  ASSERT_TRUE(xkeyboard::chord(display, {}, GDK_KEY_Down));
+  ASSERT_TRUE(pump_until([&] { return proto->get_active_id() == "2"; }));
+  EXPECT_TRUE(core.state().link.no_poll);
+  // Link down brings back the value from before SPORT forced it.
+  core.link_manager().serial_doom();
+  EXPECT_FALSE(core.state().link.no_poll);
+  // Back to AUTO: polled again.
+  ASSERT_TRUE(xkeyboard::chord(display, {}, GDK_KEY_End));
+  ASSERT_TRUE(pump_until([&] { return proto->get_active_id() == "255"; }));
+  EXPECT_FALSE(core.state().link.no_poll);
 }
 
 TEST_F(Window, TheQuitActionRemovesTheWindowAfterTheQuitSignal) {

@@ -9,6 +9,7 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/app/exit_handler.hpp"
+#include "core/connection/protocol_choice.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/desktop/power_state.hpp"
 #include "core/panels/flight_source.hpp"
@@ -300,6 +301,15 @@ void WindowAssembly::menus_header_bar_and_quit() {
     quit_->request(false);
     return true;
   });
+  // Shown on the mask a new link has, and connected only then: until the user chooses, a
+  // connection keeps --no-poll.
+  if (auto* proto = take<Gtk::ComboBoxText>(builder_, "dev_proto_combo")) {
+    proto->set_active_id(protocol_choice::kStartId);
+    handlers_.push_back(proto->signal_changed().connect([this, proto] {
+      if (auto mask = protocol_choice::parse_id(proto->get_active_id().raw()))
+        core_->set_pmask_poller(*mask);
+    }));
+  }
   map_seeder_ = window_parts::map_seeder(builder_, *window_);
   shortcuts_ = window_menus::shortcuts_window(*window_, builder_);
 }
