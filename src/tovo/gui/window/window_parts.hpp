@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/neighbours/neighbours.hpp"
+#include "gui/map/map_embed.hpp"
 #include "telemetry/telem_records.hpp"
 
 class TovoHost;
@@ -82,8 +83,8 @@ std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& windo
                                       bool trailcast);
 
 // ---- Map display and overlays ----
-// The map embed and its view.
-Shown<MapView, Gtk::Widget> map_view();
+// The map embed and its view, showing no source yet (the map sources choose one).
+Shown<MapEmbed, Gtk::Widget> map_view();
 std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window);
 std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
 std::unique_ptr<Part> place_editor(Gtk::Window& window, MapView& view);
