@@ -29,7 +29,8 @@ MapEmbed::~MapEmbed() { g_object_unref(embed_); }
 
 bool MapEmbed::set_source(const std::string& id) {
   ChamplainMapSourceFactory* factory = champlain_map_source_factory_dup_default();
-  ChamplainMapSource* source = champlain_map_source_factory_create_cached_source(factory, id.c_str());
+  ChamplainMapSource* source =
+      champlain_map_source_factory_create_cached_source(factory, id.c_str());
   g_object_unref(factory);
   if (!source) return false;
   // The view takes its own reference.

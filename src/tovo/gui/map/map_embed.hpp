@@ -41,8 +41,7 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   int get_zoom() const override;
   void set_zoom(int zoom) override;
   BBox get_bbox() const override;
-  std::unique_ptr<Craft> new_craft(CraftVehicles vehicle, bool trail, int stack,
-                                   int mod) override;
+  std::unique_ptr<Craft> new_craft(CraftVehicles vehicle, bool trail, int stack, int mod) override;
   std::unique_ptr<KmlOverlay> new_kml_overlay() override;
 
   // map_zoom::ViewGeometry
