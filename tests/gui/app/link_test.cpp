@@ -35,8 +35,9 @@ TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   std::filesystem::create_directories(config + "/glib-2.0/settings");
   std::filesystem::create_directories(config + "/tovo");
   write_file(config + "/tovo/sources.json",
-             R"({"sources": [{"id": "loop", "name": "Loopback", "min_zoom": 0, "max_zoom": 19,
-                 "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
+             R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
+                 "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
+                 "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
   write_file(config + "/glib-2.0/settings/keyfile",
              "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n");
 
@@ -78,6 +79,8 @@ TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   ASSERT_NE(started, std::string::npos) << text;
   EXPECT_LT(text.find("Connected " + fc.device() + " false\n"), started);
   EXPECT_EQ(text.find("MSP Timeout", started), std::string::npos) << text.substr(started, 2000);
+  // The map takes the loopback source, never the map library's own fallback.
+  EXPECT_EQ(text.find("gsettings blank default-map"), std::string::npos) << text;
 
   GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
                              g_variant_new("(sava{sv})", "quit", nullptr, nullptr));

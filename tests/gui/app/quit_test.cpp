@@ -36,7 +36,8 @@ struct Bus : PrivateBus {
 };
 
 // The real program on a bus of its own, with an exit command that sleeps and leaves a mark
-// and a map-sources file whose tile proxy leaves a mark when it is told to end.
+// and a map-sources file whose tile proxy leaves a mark when it is told to end. The map
+// shows that source, whose tiles are asked of a loopback port that nothing serves.
 struct RunningTovo : ::testing::Test {
   Bus bus;
   TempDir d;
@@ -54,13 +55,16 @@ struct RunningTovo : ::testing::Test {
                                        "; exit 0' TERM\necho 'Port: 1'\nsleep 1000 &\nwait $!\n");
     write_file(d.file("exit.sh"), "sleep 1\ntouch " + d.file("exit-mark") + "\n");
     write_file(config + "/tovo/sources.json",
-               R"({"sources": [{"id": "loop", "name": "Loopback", "min_zoom": 0, "max_zoom": 19,
+               R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
+                   "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
+                   "tile_size": 256,
                    "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png",
                    "spawn": "sh )" +
                    d.file("proxy.sh") + R"("}]})");
     // The settings reach the program through a key file of its own.
     write_file(config + "/glib-2.0/settings/keyfile",
-               "[org/tovokit/planner]\nmap-sources='sources.json'\natexit='sh " +
+               "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n"
+               "atexit='sh " +
                    d.file("exit.sh") + "'\n");
     watch = g_dbus_connection_signal_subscribe(
         bus.connection(), nullptr, "org.tovokit.tovo", "Quit", "/org/tovokit/tovo", nullptr,
@@ -102,6 +106,8 @@ TEST_F(RunningTovo, TheQuitActionEndsTheProgramInOrder) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << text;
     at = found;
   }
+  // The map shows the file's source, not one of the library's outside the machine.
+  EXPECT_EQ(text.find("gsettings blank default-map"), std::string::npos) << text;
   GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
                              g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
   if (reply) g_variant_unref(reply);

@@ -68,6 +68,21 @@ struct SessionBus : PrivateBus {
   SessionBus() : PrivateBus(BusKind::session, {.environment = false}) {}
 };
 
+// The settings of a program that opens its window: a key file whose map source asks a
+// loopback port that nothing serves, so its map fetches no tile from outside the machine.
+std::map<std::string, std::string> loopback_map_env(std::map<std::string, std::string> env = {}) {
+  const std::string config = g_get_user_config_dir();
+  run_process({"mkdir", "-p", config + "/tovo", config + "/glib-2.0/settings"});
+  write_file(config + "/tovo/loop-sources.json",
+             R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
+                 "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
+                 "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
+  write_file(config + "/glib-2.0/settings/keyfile",
+             "[org/tovokit/planner]\nmap-sources='loop-sources.json'\ndefault-map='Loopback'\n");
+  env["GSETTINGS_BACKEND"] = "keyfile";
+  return env;
+}
+
 }  // namespace
 
 TEST(TovoStartup, LocalOptions) {
@@ -114,7 +129,7 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   write_file(d.file("second.mission"), "<mission></mission>\n");
   g_setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), TRUE);
 
-  pid_t pid = spawn(with_root_flag({tovo(), d.file("first.mission")}));
+  pid_t pid = spawn(with_root_flag({tovo(), d.file("first.mission")}), loopback_map_env());
   ASSERT_TRUE(wait_for_log(d.file("first.mission") + " \n", 30)) << log_text();
   EXPECT_TRUE(wait_for_log("mission " + d.file("first.mission") + ":", 10)) << log_text();
 
@@ -202,8 +217,8 @@ TEST(TovoStartup, LogHoldsNoDevicePassword) {
   pid_t pid = spawn(with_root_flag({tovo(), "--device=mqtt://pilot:pw-eq@127.0.0.1:1/d",
                                     "--forward-to", "mqtt://pilot:my.pw-dot@127.0.0.1:1/f",
                                     "--radar-device", "mqtt://pilot:pw-radar@127.0.0.1:1/r"}),
-                    {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                     {"TOVO_ARGS", "-d 'mqtt://pilot:pw env@127.0.0.1:1/e'"}});
+                    loopback_map_env({{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                      {"TOVO_ARGS", "-d 'mqtt://pilot:pw env@127.0.0.1:1/e'"}}));
   const bool logged = wait_for_log("-d 'mqtt://pilot:****@127.0.0.1:1/e'", 30);
   stop(pid);
   run_process({"rm", "-f", conf + "/cmdopts"});

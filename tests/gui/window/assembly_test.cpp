@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window built with the real panels and the placeholders of the parts still to come,
-// under Xvfb: what it shows, what it hands to the core, the bus name, and the two ways of
-// quitting.
+// under Xvfb: what it shows, what it hands to the core, the bus name, the two ways of
+// quitting, and its map, whose tiles come from a server on loopback named by the map-sources
+// file and default-map.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+
+#include <cmath>
 
 #include "base/tovo_settings.hpp"
 #include "core/dbus/tovo_server.hpp"
@@ -22,6 +25,7 @@
 #include "private_bus.hpp"
 #include "sim_fc.hpp"
 #include "test_support.hpp"
+#include "tile_server.hpp"
 #include "x_keyboard.hpp"
 #include "x_pointer.hpp"
 #include "x_window.hpp"
@@ -43,6 +47,28 @@ Glib::RefPtr<Gtk::Application> the_app() {
   return app;
 }
 
+// One server for the program: the map library's source factory is process-wide, so the
+// sources registered by each test's window keep its address.
+testsupport::TileServer& tiles() {
+  static auto* server = new testsupport::TileServer();
+  return *server;
+}
+
+// Two sources of its tiles: every zoom, and a narrower range.
+void write_map_sources() {
+  const std::string dir = Glib::build_filename(Glib::get_user_config_dir(), "tovo");
+  g_mkdir_with_parents(dir.c_str(), 0700);
+  const std::string uri = tiles().uri_format();
+  testsupport::write_file(dir + "/loop-sources.json", R"({"sources": [
+  {"id": "loopback", "name": "Loopback", "license": "test", "license_uri": "http://127.0.0.1/",
+   "min_zoom": 0, "max_zoom": 19, "tile_size": 256, "uri_format": ")" +
+                                                          uri + R"("},
+  {"id": "narrow", "name": "Narrow", "license": "test", "license_uri": "http://127.0.0.1/n",
+   "min_zoom": 2, "max_zoom": 12, "tile_size": 256, "uri_format": ")" +
+                                                          uri + R"("}]}
+)");
+}
+
 // A window as the first activation builds it, on an application of the test's own.
 struct Window : ::testing::Test {
   Glib::RefPtr<Gtk::Application> app = the_app();
@@ -55,8 +81,15 @@ struct Window : ::testing::Test {
     ASSERT_TRUE(window_test_bus && window_test_bus->ok());
     ASSERT_TRUE(app->is_registered());
     tovo_conf = TovoSettings::create();
+    auto settings = tovo_conf->get_settings();
     // Seven voltage levels, of which the table holds five.
-    tovo_conf->get_settings()->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
+    settings->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
+    write_map_sources();
+    settings->set_string("map-sources", "loop-sources.json");
+    settings->set_string("default-map", "Loopback");
+    settings->set_double("default-latitude", 50.91);
+    settings->set_double("default-longitude", -1.53);
+    settings->set_uint("default-zoom", 15);
     tovo_conf->read_settings();
     builder = window_activation::load_ui_files();
     ASSERT_TRUE(builder);
@@ -66,13 +99,15 @@ struct Window : ::testing::Test {
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
             gpointer self) { ++static_cast<Window*>(self)->quits_seen; },
         this, nullptr);
-    assembly = std::make_unique<WindowAssembly>(*app.operator->(), builder, cli::Options{},
+    assembly = std::make_unique<WindowAssembly>(*app.operator->(), builder, options(),
                                                 window_activation::current_display());
     ASSERT_TRUE(assembly->build());
     ASSERT_TRUE(pump_until([&] { return assembly->window()->get_mapped(); }));
     ASSERT_TRUE(pump_until([&] { return assembly->core().server() != nullptr; }));
     ASSERT_TRUE(pump_until([] { return window_test_bus->has_owner(TovoServer::BUS_NAME); }));
   }
+
+  virtual cli::Options options() const { return {}; }
 
   void TearDown() override {
     g_dbus_connection_signal_unsubscribe(window_test_bus->connection(), quit_watch);
@@ -88,7 +123,7 @@ TEST_F(Window, BuiltWithThePlaceholders) {
   EXPECT_EQ(w.get_icon_name(), "tovo_icon");
   ASSERT_EQ(app->get_windows().size(), 1u);
 
-  // The map pane holds the map's placeholder, the other pane the dock box with the list.
+  // The map pane holds the map, the other pane the dock box with the list.
   Gtk::Paned* p = nullptr;
   std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& x) {
     if (auto* pp = dynamic_cast<Gtk::Paned*>(&x)) p = pp;
@@ -98,8 +133,7 @@ TEST_F(Window, BuiltWithThePlaceholders) {
   find(w);
   ASSERT_TRUE(p);
   ASSERT_TRUE(p->get_child1());
-  EXPECT_TRUE(dynamic_cast<Gtk::DrawingArea*>(p->get_child1()));
-  EXPECT_EQ(p->get_child1()->get_name(), "placeholder");
+  EXPECT_TRUE(GTK_CHAMPLAIN_IS_EMBED(p->get_child1()->gobj()));
   auto* dock = dynamic_cast<Gtk::Box*>(p->get_child2());
   ASSERT_TRUE(dock);
   auto children = dock->get_children();
@@ -376,5 +410,112 @@ TEST_F(Window, ClosingTheWindowRunsTheSameSequence) {
   // The toolkit did not destroy it: the program removed it.
   EXPECT_TRUE(assembly->window()->gobj());
 }
+
+// The map-source combo's rows: identifier and the name shown.
+std::vector<std::pair<std::string, std::string>> combo_rows(Gtk::ComboBox& combo) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& row : combo.get_model()->children()) {
+    Glib::ustring id, name;
+    row.get_value(0, id);
+    row.get_value(1, name);
+    rows.emplace_back(id, name);
+  }
+  return rows;
+}
+
+Gtk::ComboBox& source_combo(WindowAssembly& a) {
+  Gtk::ComboBox* combo = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& x) {
+    const char* id = gtk_buildable_get_name(GTK_BUILDABLE(x.gobj()));
+    if (id && std::string(id) == "combobox1") combo = dynamic_cast<Gtk::ComboBox*>(&x);
+    if (auto* c = dynamic_cast<Gtk::Container*>(&x))
+      for (auto* ch : c->get_children()) find(*ch);
+  };
+  find(*a.window());
+  EXPECT_TRUE(combo);
+  return *combo;
+}
+
+TEST_F(Window, TheMapShowsTheDefaultSourceAtTheStartPosition) {
+  MapEmbed& map = assembly->map();
+  EXPECT_EQ(map.source_id(), "loopback");
+  EXPECT_EQ(map.get_zoom(), 15);
+  EXPECT_EQ(map.max_zoom(), 19);
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(map.embed())); }));
+  const auto c = map.get_centre();
+  EXPECT_NEAR(c.lat, 50.91, 1e-6);
+  EXPECT_NEAR(c.lon, -1.53, 1e-6);
+  EXPECT_DOUBLE_EQ(assembly->core().state().setup.centre_lat, 50.91);
+  // The tiles come from the loopback server.
+  const unsigned before = tiles().requests();
+  map.set_zoom(14);
+  EXPECT_TRUE(pump_until([&] { return tiles().requests() > before; }, 10000));
+
+  // The combo lists the user's sources beside the library's own, without the weather
+  // overlays and with "OpenStreetMap" shown as "OSM"; the default map is the active row.
+  Gtk::ComboBox& combo = source_combo(*assembly);
+  const auto rows = combo_rows(combo);
+  ASSERT_GE(combo.get_active_row_number(), 0);
+  EXPECT_EQ(rows[combo.get_active_row_number()],
+            (std::pair<std::string, std::string>{"loopback", "Loopback"}));
+  bool narrow = false, osm = false;
+  for (const auto& [id, name] : rows) {
+    EXPECT_EQ(name.find("OpenWeatherMap"), std::string::npos) << name;
+    EXPECT_EQ(name.find("OpenStreetMap"), std::string::npos) << name;
+    if (id == "osm-mapnik") osm = name.starts_with("OSM");
+    if (id == "narrow") narrow = true;
+  }
+  EXPECT_TRUE(osm);
+  EXPECT_TRUE(narrow);
+}
+
+TEST_F(Window, ChoosingANarrowerSourceBringsTheZoomIntoItsRange) {
+  MapEmbed& map = assembly->map();
+  Gtk::ComboBox& combo = source_combo(*assembly);
+  const auto rows = combo_rows(combo);
+  int narrow = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].first == "narrow" && narrow < 0) narrow = static_cast<int>(i);
+  ASSERT_GE(narrow, 0);
+  map.centre_on(10.0, 10.0);
+  combo.set_active(narrow);
+  EXPECT_EQ(map.source_id(), "narrow");
+  EXPECT_EQ(map.max_zoom(), 12);
+  EXPECT_EQ(map.get_zoom(), 12);
+  // Centred again on the remembered centre.
+  const auto c = map.get_centre();
+  EXPECT_NEAR(c.lat, 50.91, 1e-6);
+  EXPECT_NEAR(c.lon, -1.53, 1e-6);
+}
+
+// Option centre names the start position, and with a third part the zoom; a zoom beyond
+// the source's range leaves the map at its maximum.
+struct CentreCase {
+  const char* option;
+  double lat, lon;
+  int zoom;
+};
+
+struct CentredWindow : Window, ::testing::WithParamInterface<CentreCase> {
+  cli::Options options() const override {
+    cli::Options o;
+    o.centre = GetParam().option;
+    return o;
+  }
+};
+
+TEST_P(CentredWindow, StartsThere) {
+  MapEmbed& map = assembly->map();
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(map.embed())); }));
+  const auto c = map.get_centre();
+  EXPECT_NEAR(c.lat, GetParam().lat, 1e-6);
+  EXPECT_NEAR(c.lon, GetParam().lon, 1e-6);
+  EXPECT_EQ(map.get_zoom(), GetParam().zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CentredWindow,
+                         ::testing::Values(CentreCase{"48.5,2.25", 48.5, 2.25, 15},
+                                           CentreCase{"48.5 2.25 9", 48.5, 2.25, 9},
+                                           CentreCase{"-33.9,151.2,25", -33.9, 151.2, 19}));
 
 }  // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window test program's start: GTK on the test's X display, and a session bus of the
+// The window test program's start: GTK and the map canvas on the test's X display, and a
+// session bus of the
 // program's own, named in the environment before GIO first reaches for one, so the bus
 // name the window owns is not shared with other tests.
+#include <clutter-gtk/clutter-gtk.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -12,7 +14,11 @@ testsupport::PrivateBus* window_test_bus = nullptr;
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(&argc, &argv)) {
+  // The aerial source would ask hosts outside the machine: it has none here.
+  for (const char* v : {"TOVO_IMAGERY_METADATA_HOST", "TOVO_IMAGERY_KEY", "TOVO_AERIAL_TILE_HOST"})
+    g_unsetenv(v);
+  // The map canvas starts with GTK, as in the program.
+  if (gtk_clutter_init(&argc, &argv) != CLUTTER_INIT_SUCCESS) {
     fprintf(stderr, "no display\n");
     return 1;
   }

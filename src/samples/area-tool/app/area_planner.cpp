@@ -8,7 +8,7 @@
 #include "base/pos_format.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
-#include "mapview/tovo_map_source.hpp"
+#include "mapsources/champlain/tovo_map_source.hpp"
 #include "planner/area_file.hpp"
 #include "planner/save_name.hpp"
 

@@ -9,6 +9,7 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/app/exit_handler.hpp"
+#include "core/app/map_zoom.hpp"
 #include "core/connection/protocol_choice.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/desktop/power_state.hpp"
@@ -22,6 +23,7 @@
 #include "gui/window/window_menus.hpp"
 #include "link/discovery/dev_manager.hpp"
 #include "link/mqtt/tovo_mqtt.hpp"
+#include "mapsources/champlain/tovo_map_source.hpp"
 #include "mapsources/json_map_def.hpp"
 
 namespace {
@@ -382,11 +384,58 @@ void WindowAssembly::audio_status() {
   nav_status_.part->set_audio_status(setup.audio_status);
 }
 
-// The user's sources are registered with the map once the map is built; until then the
-// combo stays empty.
 void WindowAssembly::choose_map_source() {
   prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_);
+  fill_map_source_combo();
   measure_layer_ = window_parts::measure_layer(*window_, *map_.part);
+}
+
+// The user's sources join the map library's own in its default factory; the combo lists
+// them in the factory's order and shows the one of setting default-map.
+void WindowAssembly::fill_map_source_combo() {
+  tovo_map_source::register_sources(map_sources_);
+  map_sources_.clear();
+  std::vector<std::pair<std::string, std::string>> known;
+  ChamplainMapSourceFactory* factory = champlain_map_source_factory_dup_default();
+  GSList* registered = champlain_map_source_factory_get_registered(factory);
+  for (GSList* s = registered; s; s = s->next) {
+    auto* desc = CHAMPLAIN_MAP_SOURCE_DESC(s->data);
+    const char* id = champlain_map_source_desc_get_id(desc);
+    const char* name = champlain_map_source_desc_get_name(desc);
+    known.emplace_back(id ? id : "", name ? name : "");
+  }
+  g_slist_free(registered);
+  g_object_unref(factory);
+  const auto choice = window_setup::choose_map_source(known, core_->settings().get_defmap());
+  if (choice.fallback)
+    TovoLog::message("gsettings blank default-map, using %s\n", choice.id.c_str());
+  map_.part->set_source(choice.id);
+
+  auto* combo = take<Gtk::ComboBox>(builder_, "combobox1");
+  if (!combo) return;
+  auto store = Gtk::ListStore::create(map_columns_);
+  for (const auto& row : choice.rows) {
+    auto it = store->append();
+    (*it)[map_columns_.id] = row.id;
+    (*it)[map_columns_.name] = row.name;
+  }
+  combo->set_model(store);
+  combo->pack_start(map_columns_.name);
+  if (!choice.rows.empty()) combo->set_active(static_cast<int>(choice.active));
+  handlers_.push_back(combo->signal_changed().connect([this, combo] {
+    auto it = combo->get_active();
+    if (it) on_map_source_changed(Glib::ustring((*it)[map_columns_.id]));
+  }));
+}
+
+// Another source keeps the zoom and the centre where it can; a zoom beyond the new
+// source's range is brought inside it and the map is centred again.
+void WindowAssembly::on_map_source_changed(const std::string& id) {
+  const int zoom = map_.part->get_zoom();
+  const auto& setup = core_->state().setup;
+  const double lat = setup.centre_lat, lon = setup.centre_lon;
+  if (!map_.part->set_source(id)) return;
+  if (!map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->centre_on(lat, lon);
 }
 
 // The accelerators come with the window's actions.
@@ -470,10 +519,15 @@ void WindowAssembly::start_position() {
     setup.centre_lat += setup.offsets.dlat;
     setup.centre_lon += setup.offsets.dlon;
   }
+  int zoom = static_cast<int>(s.get_zoom());
   if (auto c = window_setup::parse_centre(options_.centre)) {
     setup.centre_lat = c->lat;
     setup.centre_lon = c->lon;
+    if (c->zoom) zoom = *c->zoom;
   }
+  geo::Position centre{setup.centre_lat, setup.centre_lon};
+  map_zoom::centre_on(*map_.part, centre, centre.lat, centre.lon);
+  if (map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->set_zoom(zoom);
   overlays_ = window_parts::overlay_list();
 }
 

@@ -49,6 +49,7 @@ class WindowAssembly {
   TovoCore& core() { return *core_; }
   QuitSequence& quit() { return *quit_; }
   Gtk::ApplicationWindow* window() { return window_.get(); }
+  MapEmbed& map() { return *map_.part; }
   // The bus name is owned and the service registered.
   TovoServerOwner* server_owner() { return server_owner_.get(); }
 
@@ -99,6 +100,10 @@ class WindowAssembly {
   void power_and_notifications();
   void video_sources();
 
+  // Step 37's combo of map sources, and its choice.
+  void fill_map_source_combo();
+  void on_map_source_changed(const std::string& id);
+
   // Gives each made neighbour to the core, or takes them all back (null).
   void hand_over(bool give);
 
@@ -135,6 +140,14 @@ class WindowAssembly {
   Gtk::AboutDialog* about_ = nullptr;
   Gtk::Box dock_box_{Gtk::ORIENTATION_HORIZONTAL, 2};
   Gtk::ScrolledWindow list_scroller_;
+  // The rows of the map-source combo: identifier and the name shown.
+  struct MapColumns : Gtk::TreeModelColumnRecord {
+    Gtk::TreeModelColumn<Glib::ustring> id, name;
+    MapColumns() {
+      add(id);
+      add(name);
+    }
+  } map_columns_;
   // The handlers the assembly connects to the window's widgets.
   std::vector<sigc::connection> handlers_;
 
@@ -157,7 +170,7 @@ class WindowAssembly {
   window_parts::Shown<DirnBox> dirn_box_;
   window_parts::Shown<VarioBox> vario_box_;
   std::unique_ptr<RadarView> radar_view_;
-  window_parts::Shown<MapView, Gtk::Widget> map_;
+  window_parts::Shown<MapEmbed, Gtk::Widget> map_;
   window_parts::Shown<ListBox, Gtk::Widget> list_box_;
   std::unique_ptr<GPSInfoView> gps_info_;
   std::unique_ptr<TOVOMarkers> markers_;

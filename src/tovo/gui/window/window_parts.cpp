@@ -120,12 +120,13 @@ std::unique_ptr<OTXDialog> otx_dialog(const Builder&, Gtk::Window&, int, bool) {
   return placeholder<NullOTXDialog>();
 }
 
-// Until the map lands the map pane is an empty drawing area: no tile is fetched.
-Shown<MapView, Gtk::Widget> map_view() {
-  auto p = std::make_unique<PartPlaceholder<NullMapView, Gtk::DrawingArea>>();
-  p->widget().set_size_request(200, 200);
-  Gtk::Widget* w = &p->widget();
-  return {std::move(p), w};
+Shown<MapEmbed, Gtk::Widget> map_view() {
+  auto m = std::make_unique<MapEmbed>();
+  Gtk::Widget* w = &m->widget();
+  // The embed asks for no size of its own; until the pane divider follows the window's
+  // size, this keeps the pane from closing over the map.
+  w->set_size_request(200, 200);
+  return {std::move(m), w};
 }
 
 std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window&) {

@@ -20,6 +20,7 @@
 #include "core/neighbours/neighbours.hpp"
 #include "core/panels/flight_data.hpp"
 #include "core/speech/announce_state.hpp"
+#include "gui/map/map_embed.hpp"
 #include "telemetry/telem_records.hpp"
 #include "telemetry/vcol.hpp"
 
@@ -92,8 +93,8 @@ std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& windo
                                       bool trailcast);
 
 // ---- Map display and overlays ----
-// The map embed and its view.
-Shown<MapView, Gtk::Widget> map_view();
+// The map embed and its view, showing no source yet (the map sources choose one).
+Shown<MapEmbed, Gtk::Widget> map_view();
 std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window);
 std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
 std::unique_ptr<Part> place_editor(Gtk::Window& window, MapView& view);

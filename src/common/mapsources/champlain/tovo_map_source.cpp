@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mapview/tovo_map_source.hpp"
+#include "mapsources/champlain/tovo_map_source.hpp"
 
 struct _TovoMapSource {
   ChamplainMapSourceDesc parent_instance;

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// MapEmbed: the main window's map, a map-library view inside its GTK embedding widget.
+//
+// It is the core's MapView and the view geometry the centring and zoom rules work on
+// (map_zoom::). The layers of the mission editor, the craft and the overlays are added to
+// view() by their owners; this object holds only the embed and its view. Main loop only.
+#pragma once
+
+#include <champlain-gtk/champlain-gtk.h>
+#include <gtkmm.h>
+
+#include <string>
+
+#include "core/app/map_zoom.hpp"
+#include "core/neighbours/map_view.hpp"
+
+class MapEmbed : public MapView, public map_zoom::ViewGeometry {
+ public:
+  MapEmbed();
+  ~MapEmbed() override;
+  MapEmbed(const MapEmbed&) = delete;
+  MapEmbed& operator=(const MapEmbed&) = delete;
+
+  // The embedding widget the window packs.
+  Gtk::Widget& widget() { return *widget_; }
+  GtkChamplainEmbed* embed() { return embed_; }
+  ChamplainView* view() { return view_; }
+
+  // Shows the registered source `id` (a cached source of the default factory), the view's
+  // zoom range following it. False when the factory knows no such source.
+  bool set_source(const std::string& id);
+  // The identifier of the source shown, empty before the first.
+  std::string source_id() const;
+
+  // MapView. The texts over the map are drawn by the map's decorations, which come later.
+  void set_warning_text(std::string_view) override {}
+  void set_wp_label_markup(std::string_view) override {}
+  void set_dist_label_markup(std::string_view) override {}
+  void centre_on(double lat, double lon) override;
+  geo::Position get_centre() const override;
+  int get_zoom() const override;
+  void set_zoom(int zoom) override;
+  BBox get_bbox() const override;
+  std::unique_ptr<Craft> new_craft(CraftVehicles vehicle, bool trail, int stack, int mod) override;
+  std::unique_ptr<KmlOverlay> new_kml_overlay() override;
+
+  // map_zoom::ViewGeometry
+  int min_zoom() const override;
+  int max_zoom() const override;
+  int zoom() const override { return get_zoom(); }
+  BBox visible_box(int zoom) const override;
+
+ private:
+  GtkChamplainEmbed* embed_ = nullptr;  // one reference of ours
+  ChamplainView* view_ = nullptr;       // the embed's
+  Gtk::Widget* widget_ = nullptr;       // the embed's wrapper
+};

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A tile server on loopback for the map tests: a PNG for every z/x/y (also under "/p/", as a
+// spawned proxy program serves them), in two shades so the map's squares show. It answers
+// on the main context of the thread that made it, and counts the tiles asked for.
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+namespace testsupport {
+
+class TileServer {
+ public:
+  TileServer();
+  ~TileServer();
+  TileServer(const TileServer&) = delete;
+  TileServer& operator=(const TileServer&) = delete;
+
+  unsigned port() const { return port_; }
+  unsigned requests() const { return requests_; }
+  // The URL template of its tiles.
+  std::string uri_format() const;
+  // A map-sources file with one source of its tiles.
+  std::string sources_json(const std::string& id, const std::string& name) const;
+
+ private:
+  static void handler(SoupServer*, SoupMessage* msg, const char* path, GHashTable*,
+                      SoupClientContext*, gpointer self);
+  SoupServer* server_ = nullptr;
+  unsigned port_ = 0;
+  unsigned requests_ = 0;
+  std::string png_[2];
+};
+
+}  // namespace testsupport
