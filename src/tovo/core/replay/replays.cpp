@@ -53,6 +53,12 @@ Replays::~Replays() {
   close_write_end();
 }
 
+const Replays::Tools& Replays::setup_tools() const {
+  const auto& s = core_.state().setup;
+  setup_ = {s.bbox_replay, s.trailcast, s.sticks_replay};
+  return setup_;
+}
+
 void Replays::install(Dispatcher& dispatcher) {
   dispatcher.set_handler(MSPCmds::Tx_FRAME, on_ltm_x);
 }
@@ -111,7 +117,7 @@ void Replays::run_replay(const char* fn, bool delay, uint32_t kind, int index, i
   st.link.no_poll_saved = no_poll;
   st.link.no_poll = true;
 
-  const bool pipe = kind == SESSION || (kind == BLACKBOX && !tools_.trailcast);
+  const bool pipe = kind == SESSION || (kind == BLACKBOX && !tools().trailcast);
   if (!open_transport(pipe)) {
     // Nothing replays: the link is down, and polling comes back as it was.
     st.link.no_poll = st.link.no_poll_saved = no_poll;
@@ -157,7 +163,7 @@ void Replays::run_replay(const char* fn, bool delay, uint32_t kind, int index, i
     handle_ = thread_->run(fd, file, delay);
   } else if (kind == BLACKBOX) {
     n.bbox_dialog().find_bbox_box(file, index);
-    if (!tools_.trailcast) {
+    if (!tools().trailcast) {
       start_logcaster(file, delay, index, type, options, duration);
     } else {
       st.link.replay |= OTX;
@@ -171,7 +177,7 @@ void Replays::run_replay(const char* fn, bool delay, uint32_t kind, int index, i
 
 void Replays::show_sticks() {
   core_.timers().clear(sticks_timer_);
-  if (!tools_.sticks || core_.settings().get_show_sticks() == 0 || sticks_shown_) return;
+  if (!tools().sticks || core_.settings().get_show_sticks() == 0 || sticks_shown_) return;
   core_.neighbours().sticks_stick_window().show_all();
   sticks_shown_ = true;
 }
@@ -217,7 +223,7 @@ void Replays::start_logcaster(const std::string& file, bool delay, int index, in
 void Replays::spawn_otx_task(const std::string& file, bool delay, int index, int type,
                              int duration) {
   replay_args::Otx a;
-  a.trailcast = tools_.trailcast;
+  a.trailcast = tools().trailcast;
   a.mission = core_.mission_set().current_file();
   a.port = fds_[1];
   a.index = index;
@@ -321,10 +327,10 @@ void Replays::set_replay_menus(bool s) {
   auto& window = core_.neighbours().main_window();
   window.set_menu_state("replay-log", s);
   window.set_menu_state("load-log", s);
-  window.set_menu_state("replay-bb", s && tools_.blackbox);
-  window.set_menu_state("load-bb", s && tools_.blackbox);
-  window.set_menu_state("replay-otx", s && tools_.trailcast);
-  window.set_menu_state("load-otx", s && tools_.trailcast);
+  window.set_menu_state("replay-bb", s && tools().blackbox);
+  window.set_menu_state("load-bb", s && tools().blackbox);
+  window.set_menu_state("replay-otx", s && tools().trailcast);
+  window.set_menu_state("load-otx", s && tools().trailcast);
 }
 
 void Replays::replay_log(bool delay) {

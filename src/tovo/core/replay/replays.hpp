@@ -49,8 +49,9 @@ class Replays {
   // The LTM 'x' frame that closes a session-log replay.
   void install(Dispatcher& dispatcher);
 
+  // By default the programs the window found at start (AppState::Setup).
   void set_tools(const Tools& tools) { tools_ = tools; }
-  const Tools& tools() const { return tools_; }
+  const Tools& tools() const { return tools_ ? *tools_ : setup_tools(); }
   void set_process_factory(ProcessFactory factory) { factory_ = std::move(factory); }
   // The chooser must outlive its use; null returns to the one that cancels.
   void set_log_chooser(LogFileChooser* chooser) { chooser_ = chooser; }
@@ -111,7 +112,9 @@ class Replays {
   bool configured_heading_check() const;
 
   TovoCore& core_;
-  Tools tools_;
+  const Tools& setup_tools() const;
+  std::optional<Tools> tools_;
+  mutable Tools setup_;
   ProcessFactory factory_;
   LogFileChooser* chooser_ = nullptr;
   std::array<int, 2> fds_{-1, -1};  // pipe: read and write end; UDP: socket and port
