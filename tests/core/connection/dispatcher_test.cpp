@@ -170,7 +170,8 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::ANALOG2,
                                      C::NAV_STATUS,
                                      C::TN_FRAME,
-                                     C::GPSSTATISTICS};
+                                     C::GPSSTATISTICS,
+                                     C::Tx_FRAME};
   for (const auto& r : rows)
     EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));

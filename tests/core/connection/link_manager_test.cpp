@@ -141,16 +141,21 @@ TEST(LinkManager, HangUpTakesTheLinkDownOnce) {
   for (const auto& e : h.calls().entries()) {
     if (e.rfind("MainWindow.set_menu_state(", 0) == 0) menus.push_back(e);
   }
-  const std::vector<std::string> want = {"MainWindow.set_menu_state(store-mission, false)",
-                                         "MainWindow.set_menu_state(restore-mission, false)",
-                                         "MainWindow.set_menu_state(upload-mission, false)",
-                                         "MainWindow.set_menu_state(download-mission, false)",
-                                         "MainWindow.set_menu_state(navconfig, false)",
-                                         "MainWindow.set_menu_state(mission-info, false)",
-                                         "MainWindow.set_menu_state(upload-missions, false)",
-                                         "MainWindow.set_menu_state(navconfig, false)",
-                                         "MainWindow.set_menu_state(reboot, false)",
-                                         "MainWindow.set_menu_state(terminal, false)"};
+  const std::vector<std::string> want = {
+      "MainWindow.set_menu_state(store-mission, false)",
+      "MainWindow.set_menu_state(restore-mission, false)",
+      "MainWindow.set_menu_state(upload-mission, false)",
+      "MainWindow.set_menu_state(download-mission, false)",
+      "MainWindow.set_menu_state(navconfig, false)",
+      "MainWindow.set_menu_state(mission-info, false)",
+      "MainWindow.set_menu_state(upload-missions, false)",
+      "MainWindow.set_menu_state(navconfig, false)",
+      // then the replay actions, back on without a replay
+      // (the blackbox and transmitter ones need their tools)
+      "MainWindow.set_menu_state(replay-log, true)", "MainWindow.set_menu_state(load-log, true)",
+      "MainWindow.set_menu_state(replay-bb, false)", "MainWindow.set_menu_state(load-bb, false)",
+      "MainWindow.set_menu_state(replay-otx, false)", "MainWindow.set_menu_state(load-otx, false)",
+      "MainWindow.set_menu_state(reboot, false)", "MainWindow.set_menu_state(terminal, false)"};
   EXPECT_EQ(menus, want);
   for (const char* panel : {"GPSInfoView.annul()", "NavStatus.annul()", "FlightBox.annul()",
                             "DirnBox.annul()", "MainWindow.set_arm_warn_visible(false)",

@@ -103,6 +103,9 @@ class RecordingMapView : public MapView, protected Recorder {
     rec("centre_on", lat, lon);
     centre = {lat, lon};
   }
+  void show_box(const BBox& box) override {
+    rec("show_box", box.left, box.bottom, box.right, box.top);
+  }
   geo::Position get_centre() const override {
     rec("get_centre");
     return centre;

@@ -52,8 +52,10 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       supervision_(*this),
       mission_set_(*this),
       mission_requests_(*this),
-      gps_info_(neighbours_, logger_) {
+      gps_info_(neighbours_, logger_),
+      replays_(*this) {
   identification_.install(dispatcher_);
+  replays_.install(dispatcher_);
   msp_status_.install(dispatcher_);
   telemetry_replies_.install(dispatcher_);
   mission_transfer_.install(dispatcher_);

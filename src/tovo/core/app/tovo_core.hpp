@@ -33,6 +33,7 @@
 #include "core/missions/mission_transfer.hpp"
 #include "core/neighbours/neighbours.hpp"
 #include "core/radar/radar_traffic.hpp"
+#include "core/replay/replays.hpp"
 #include "core/session/logger.hpp"
 #include "core/speech/announce_state.hpp"
 #include "core/vehicle/announcements.hpp"
@@ -103,9 +104,10 @@ class TovoCore : public TovoHost {
   MspStatus& msp_status() { return msp_status_; }
   GPSInfo& gps_info() { return gps_info_; }
   // A replay thread exists.
-  bool replay_running() const { return false; }
-  // Stops the running replay, if any; filled by the replays.
-  void stop_replayer() {}
+  bool replay_running() const { return replays_.thread_running(); }
+  Replays& replays() { return replays_; }
+  // Stops the running replay, if any.
+  void stop_replayer() { replays_.stop_replayer(); }
 
   // REBOOT acknowledged: takes the link down and reconnects a second later.
   void reboot_link();
@@ -132,8 +134,8 @@ class TovoCore : public TovoHost {
   void set_dev_manager(std::shared_ptr<DevManager> manager);
   // The host power monitor's alert goes to the link manager's notice.
   void set_power_state(PowerState* power);
-  // The replay actions' sensitivity (filled by the replays).
-  void set_replay_menus(bool /*sensitive*/) {}
+  // The replay actions' sensitivity.
+  void set_replay_menus(bool sensitive) { replays_.set_replay_menus(sensitive); }
   // The device chooser as the D-Bus requests use it: its entries, in order, and the
   // active position (-1: none).
   std::vector<std::string> chooser_devices() const { return device_chooser_.entries(); }
@@ -142,10 +144,9 @@ class TovoCore : public TovoHost {
   // closed, connects it; whether the main link is open afterwards (false for a radar or
   // the forward device).
   bool connect_device(const std::string& device);
-  // The replays of a session log and of a blackbox log; they do nothing until the replays
-  // land.
-  void replay_tovo_log(const std::string& /*file*/) {}
-  void replay_blackbox(const std::string& /*file*/) {}
+  // The replays of a session log (real time) and of a blackbox log (its chooser).
+  void replay_tovo_log(const std::string& file) { replays_.on_dbus_load_log(file); }
+  void replay_blackbox(const std::string& file) { replays_.on_dbus_load_blackbox(file); }
 
   // The status-bar error: a text is logged, shown and beeped; none clears it.
   void set_error_status(std::optional<std::string_view> text);
@@ -209,4 +210,5 @@ class TovoCore : public TovoHost {
   MissionRequests mission_requests_;
   std::shared_ptr<AnnounceState> announce_state_ = std::make_shared<AnnounceState>();
   GPSInfo gps_info_;
+  Replays replays_;
 };

@@ -45,6 +45,8 @@ class MapView {
   virtual std::unique_ptr<Craft> new_craft(CraftVehicles vehicle, bool trail, int stack,
                                            int mod) = 0;
   virtual std::unique_ptr<KmlOverlay> new_kml_overlay() = 0;
+  // Zooms to the largest level that shows the whole box, centred on it.
+  virtual void show_box(const BBox& /*box*/) {}
 };
 
 class NullMapView : public MapView {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_parts.hpp"
+#include "gui/dialogs/bbox_dialog.hpp"
+#include "gui/dialogs/otx_dialog.hpp"
 
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
@@ -110,14 +112,18 @@ std::unique_ptr<LayMan> lay_man(const std::string&, const std::string&) {
   return placeholder<NullLayMan>();
 }
 
-std::unique_ptr<BBoxDialog> bbox_dialog(const Builder&, Gtk::Window&,
-                                        const std::optional<std::string>&,
-                                        const std::optional<std::string>&, const FakeOffsets&) {
-  return placeholder<NullBBoxDialog>();
+std::unique_ptr<BBoxDialog> bbox_dialog(const Builder& builder, Gtk::Window& window,
+                                        const std::optional<std::string>& decoder,
+                                        const std::optional<std::string>& log_dir,
+                                        const FakeOffsets& offsets) {
+  return std::make_unique<gui::BBoxDialog>(
+      builder, &window, decoder.value_or("blackbox_decode"), log_dir,
+      bbox_search::Offset{offsets.dlat, offsets.dlon, offsets.faking});
 }
 
-std::unique_ptr<OTXDialog> otx_dialog(const Builder&, Gtk::Window&, int, bool) {
-  return placeholder<NullOTXDialog>();
+std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& window, int,
+                                      bool trailcast) {
+  return std::make_unique<gui::OTXDialog>(builder, &window, std::nullopt, trailcast);
 }
 
 Shown<MapEmbed, Gtk::Widget> map_view() {
