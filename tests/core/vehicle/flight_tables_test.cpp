@@ -587,11 +587,68 @@ TEST(Analog2, ReadIntoTheAnalogRecord) {
   const Bytes p =
       le::Writer().u8(0).u16(1680).u16(1250).u32(0).u32(70000).u32(0).u32(0).u8(90).u16(777).take();
   ASSERT_EQ(p.size(), 24u);
-  const MSP_ANALOG a = TelemetryReplies::analog2(p);
-  EXPECT_EQ(a.vbat, 168);
-  EXPECT_EQ(a.amps, 1250);
-  EXPECT_EQ(a.powermetersum, 4464);
-  EXPECT_EQ(a.rssi, 777);
+  const AnalogReport r = TelemetryReplies::analog2(p);
+  EXPECT_EQ(r.volts, 168);
+  EXPECT_EQ(r.analog.amps, 1250);
+  EXPECT_EQ(r.analog.powermetersum, 4464);
+  EXPECT_EQ(r.analog.rssi, 777);
+}
+
+// Packs above the 25.5 V of the ANALOG record's byte (7S and up) keep their voltage all the
+// way to the battery state and the session log's analog record.
+TEST(Analog2, WidePackVoltageReachesBatteryAndLog) {
+  struct Case {
+    uint16_t centivolts;  // as on the wire
+    double volts;         // as logged
+    int cells;
+  };
+  const Case cases[] = {
+      {2940, 29.4, 7},  // 7S full
+      {2560, 25.6, 6},  // one step past the byte
+      {5040, 50.4, 13},
+      {1689, 16.8, 4},  // hundredths are dropped, as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.centivolts);
+    Core core;
+    core.h.state().ident.inav = true;
+    testsupport::TempDir dir;
+    core.h.core.logger().start(dir.path());
+    ASSERT_TRUE(core.h.core.logger().get_is_logging());
+    const Bytes p = le::Writer()
+                        .u8(0)
+                        .u16(c.centivolts)
+                        .u16(250)
+                        .u32(0)
+                        .u32(1234)
+                        .u32(0)
+                        .u32(0)
+                        .u8(90)
+                        .u16(600)
+                        .take();
+    // The first voltage only counts the cells; the second is the first sample.
+    reply(core.h, C::ANALOG2, p);
+    reply(core.h, C::ANALOG2, p);
+    const auto& bat = core.h.state().battery;
+    ASSERT_EQ(bat.n_samples, 1u);
+    EXPECT_FLOAT_EQ(bat.samples[0], static_cast<float>(c.volts));
+    EXPECT_TRUE(bat.cells_detected);
+    EXPECT_EQ(bat.cells, c.cells);
+    EXPECT_EQ(bat.level, 0) << "a full pack";
+    core.h.core.logger().stop();
+    std::vector<std::string> analog;
+    for (const auto& line : flight::session_records(core.h.core.logger().current_path()))
+      if (line.find("\"type\":\"analog\"") != std::string::npos) analog.push_back(line);
+    ASSERT_EQ(analog.size(), 2u);
+    for (const auto& line : analog) {
+      const std::string key = "\"voltage\":";
+      const auto at = line.find(key);
+      ASSERT_NE(at, std::string::npos) << line;
+      EXPECT_DOUBLE_EQ(std::stod(line.substr(at + key.size())), c.volts) << line;
+      EXPECT_NE(line.find("\"power\":1234"), std::string::npos) << line;
+      EXPECT_NE(line.find("\"amps\":250"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(Attitude, HeadingKeptWithACompass) {

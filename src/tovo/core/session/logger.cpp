@@ -308,6 +308,17 @@ void Logger::analog(const MSP_ANALOG& a) {
   if (s_->logging()) s_->write(sl::kAnalog, sl::values_of(sl::kAnalog, a));
 }
 
+void Logger::analog(const MSP_ANALOG& a, uint16_t volts) {
+  if (!s_->logging()) return;
+  // The voltage member is written as the byte's would be, only from the wider value.
+  constexpr int kVbat = 0;  // MSP_ANALOG's first field
+  static_assert(sl::kAnalog.carrying(kVbat) != nullptr);
+  const sl::Member& m = *sl::kAnalog.carrying(kVbat);
+  auto values = sl::values_of(sl::kAnalog, a);
+  values[static_cast<size_t>(&m - sl::kAnalog.members.data())] = sl::detail::logged(m, volts);
+  s_->write(sl::kAnalog, values);
+}
+
 void Logger::attitude(Roll roll, Pitch pitch, Heading heading) {
   if (s_->logging())
     s_->write_values(sl::kAttitude, {roll.degrees, pitch.degrees, heading.degrees});

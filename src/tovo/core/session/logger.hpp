@@ -79,6 +79,8 @@ class Logger {
   void armed(bool armed, int64_t duration, uint64_t flags, uint32_t sensors, bool telem);
   void radio(const MSP_RADIO& r);
   void analog(const MSP_ANALOG& a);
+  // The same with the voltage `volts` (0.1 V) in place of `a.vbat`, which tops out at 25.5 V.
+  void analog(const MSP_ANALOG& a, uint16_t volts);
   void attitude(Roll roll, Pitch pitch, Heading heading);
   void altitude(double estalt, double vario);
   void status(const MSP_NAV_STATUS& n);

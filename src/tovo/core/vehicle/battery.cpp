@@ -23,11 +23,15 @@ constexpr int kUnitMah = 2;
 }  // namespace
 
 void Battery::process_msp_analog(const MSP_ANALOG& report) {
+  process_msp_analog(AnalogReport{report, report.vbat});
+}
+
+void Battery::process_msp_analog(const AnalogReport& report) {
   auto& st = core_.state();
   // A session log carries its own analog records; the replayed ones are not taken again.
   if (st.link.replay & AppState::Link::REPLAY_TOVO) return;
 
-  MSP_ANALOG a = report;
+  MSP_ANALOG a = report.analog;
   auto& n = core_.neighbours();
   if (st.link.radio_seen) {
     // The radio reports the RSSI itself; the analog one would fight it.
@@ -46,8 +50,8 @@ void Battery::process_msp_analog(const MSP_ANALOG& report) {
     core_.flight_state().update_max_amps(curr.centi_amps);
   }
 
-  if (core_.logger().get_is_logging()) core_.logger().analog(a);
-  set_bat_stat(a.vbat);
+  if (core_.logger().get_is_logging()) core_.logger().analog(a, report.volts);
+  set_bat_stat(report.volts);
 }
 
 void Battery::set_bat_stat(uint16_t volts) {

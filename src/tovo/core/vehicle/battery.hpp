@@ -15,12 +15,21 @@
 
 class TovoCore;
 
+// An analog report with its voltage kept apart: ANALOG2 reports packs above the 25.5 V that
+// the ANALOG record's byte holds (7S and up), so the voltage travels in 16 bits.
+struct AnalogReport {
+  MSP_ANALOG analog;   // mAh, RSSI and current; its vbat is not read
+  uint16_t volts = 0;  // 0.1 V
+};
+
 class Battery {
  public:
   explicit Battery(TovoCore& core) : core_(core) {}
 
   // One analog report (voltage in 0.1 V, mAh, RSSI 0..1023, current in 0.01 A).
   void process_msp_analog(const MSP_ANALOG& report);
+  // The same with the voltage of `report.volts`.
+  void process_msp_analog(const AnalogReport& report);
   // A voltage in 0.1 V: smoothing, cell count, level and level alarm.
   void set_bat_stat(uint16_t volts);
   // Shows level `index` with the voltage `volts` (V) on the battery panel.

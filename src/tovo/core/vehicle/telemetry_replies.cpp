@@ -199,19 +199,19 @@ void TelemetryReplies::altitude(const MSP_ALTITUDE& alt) {
   n.vario_box().update(visible(core_, Dock::VARIO_VIEW), alt.vario);
 }
 
-MSP_ANALOG TelemetryReplies::analog2(std::span<const uint8_t> p) {
+AnalogReport TelemetryReplies::analog2(std::span<const uint8_t> p) {
   uint16_t volts = 0, amps = 0, rssi = 0;
   uint32_t mah = 0;
   sede::deserialise_u16(p.data() + 1, &volts);
   sede::deserialise_u16(p.data() + 3, &amps);
   sede::deserialise_u32(p.data() + 9, &mah);
   sede::deserialise_u16(p.data() + 22, &rssi);
-  MSP_ANALOG a;
-  a.vbat = static_cast<uint8_t>(volts / 10);
-  a.amps = static_cast<int16_t>(amps);
-  a.powermetersum = static_cast<uint16_t>(mah & 0xFFFF);
-  a.rssi = rssi;
-  return a;
+  AnalogReport r;
+  r.volts = static_cast<uint16_t>(volts / 10);
+  r.analog.amps = static_cast<int16_t>(amps);
+  r.analog.powermetersum = static_cast<uint16_t>(mah & 0xFFFF);
+  r.analog.rssi = rssi;
+  return r;
 }
 
 void TelemetryReplies::gps_statistics(const MSP_GPSSTATISTICS& in) {

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "core/connection/dispatcher.hpp"
+#include "core/vehicle/battery.hpp"
 #include "link/protocol/msp_records.hpp"
 
 class TovoCore;
@@ -40,8 +41,8 @@ class TelemetryReplies {
   // The waypoint reply's home point (the mission transfer's handler takes the other
   // points first).
   void wp_home(const MSP_WP& wp);
-  // ANALOG2 read into the ANALOG record.
-  static MSP_ANALOG analog2(std::span<const uint8_t> payload);
+  // ANALOG2 read into the ANALOG record, the voltage (0.01 V on the wire) in 0.1 V beside it.
+  static AnalogReport analog2(std::span<const uint8_t> payload);
 
   // The map's distance label for waypoint `wp` of the edited mission; empty when none
   // is shown.
