@@ -312,10 +312,17 @@ void Logger::analog(const MSP_ANALOG& a, uint16_t volts) {
   if (!s_->logging()) return;
   // The voltage member is written as the byte's would be, only from the wider value.
   constexpr int kVbat = 0;  // MSP_ANALOG's first field
-  static_assert(sl::kAnalog.carrying(kVbat) != nullptr);
-  const sl::Member& m = *sl::kAnalog.carrying(kVbat);
+  // Found by position, not by address: an address comparison is not a constant expression
+  // in every build (the sanitizers' builds refuse it).
+  constexpr size_t kAt = [] {
+    size_t i = 0;
+    while (i < sl::kAnalog.members.size() && sl::kAnalog.members[i].field != kVbat) ++i;
+    return i;
+  }();
+  static_assert(kAt < sl::kAnalog.members.size(), "the analog record carries the voltage");
+  const sl::Member& m = sl::kAnalog.members[kAt];
   auto values = sl::values_of(sl::kAnalog, a);
-  values[static_cast<size_t>(&m - sl::kAnalog.members.data())] = sl::detail::logged(m, volts);
+  values[kAt] = sl::detail::logged(m, volts);
   s_->write(sl::kAnalog, values);
 }
 
