@@ -193,9 +193,12 @@ TEST(LinkManager, TheButtonClosesAnOpenLink) {
 TEST(LinkManager, SpecialDevicesAreNeverOpened) {
   cli::Options cli;
   cli.forward_to = "/dev/ttyFWD0";
-  cli.radar_devices = {"/dev/ttyRAD0"};
+  // One value may name several radar devices; each of them is a radar link of its own.
+  cli.radar_devices = {"/dev/ttyRAD0, /dev/ttyRAD1", "/dev/ttyRAD2"};
   CoreHarness h(closed_with(cli));
-  for (const char* dev : {"/dev/ttyFWD0", "/dev/ttyRAD0"}) {
+  h.core.radar().setup_radar_devices();
+  for (const char* dev : {"/dev/ttyFWD0", "/dev/ttyRAD0", "/dev/ttyRAD1", "/dev/ttyRAD2"}) {
+    SCOPED_TRACE(dev);
     h.calls().clear();
     h.core.device_chooser().set_text(dev);
     h.core.link_manager().connect_serial();
@@ -206,7 +209,15 @@ TEST(LinkManager, SpecialDevicesAreNeverOpened) {
               1u)
         << h.calls().text();
     EXPECT_EQ(h.calls().count("MainWindow.set_button_label"), 0u);
+    // Nor are they offered.
+    EXPECT_EQ(h.core.device_chooser().append(dev), -1);
   }
+  // The whole value is no device of a radar link: it is tried as the main link.
+  h.calls().clear();
+  h.core.device_chooser().set_text("/dev/ttyRAD0, /dev/ttyRAD1");
+  h.core.link_manager().connect_serial();
+  EXPECT_EQ(notices(h, "Unable to open serial device"), 1u) << h.calls().text();
+  EXPECT_EQ(notices(h, "assigned to a special function"), 0u) << h.calls().text();
 }
 
 TEST(LinkManager, OpenFailureNoticeEscapesTheError) {

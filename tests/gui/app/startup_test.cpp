@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tovo program itself, started as a user starts it: local options, the program
-// log, and a second launch handing its files to the running instance.
+// log, and a second launch handing its files to the running instance, which opens them.
 #include "log_tail.hpp"
+#include "main_loop.hpp"
 #include "private_bus.hpp"
 #include "test_support.hpp"
+#include "x_window.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -125,19 +127,26 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
   SessionBus bus;
   ASSERT_FALSE(bus.address().empty());
   TempDir d;
-  write_file(d.file("first.mission"), "<mission></mission>\n");
-  write_file(d.file("second.mission"), "<mission></mission>\n");
+  const std::string mission =
+      "<mission><missionitem no=\"1\" action=\"WAYPOINT\" lat=\"51.5\" lon=\"-0.1\" alt=\"40\" "
+      "flag=\"165\"/></mission>\n";
+  write_file(d.file("first.mission"), mission);
+  write_file(d.file("second.mission"), mission);
   g_setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), TRUE);
 
+  // An opened mission file names the window.
+  auto titled = [](pid_t pid, const std::string& title) {
+    return pump_until([&] { return xwindow::title_of_pid(pid) == title; }, 30000);
+  };
   pid_t pid = spawn(with_root_flag({tovo(), d.file("first.mission")}), loopback_map_env());
   ASSERT_TRUE(wait_for_log(d.file("first.mission") + " \n", 30)) << log_text();
-  EXPECT_TRUE(wait_for_log("mission " + d.file("first.mission") + ":", 10)) << log_text();
+  EXPECT_TRUE(titled(pid, "tovo = first.mission")) << xwindow::title_of_pid(pid) << log_text();
 
   // A second launch ends at once with status 0; the running instance opens its file.
   auto second =
       run_process(with_root_flag({tovo(), "--full-screen", d.file("second.mission")}), {}, {}, 30);
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_TRUE(wait_for_log("mission " + d.file("second.mission") + ":", 10)) << log_text();
+  EXPECT_TRUE(titled(pid, "tovo = second.mission")) << xwindow::title_of_pid(pid) << log_text();
   // The later launch only opened its file: one report, one window.
   const std::string text = since_start.text();
   size_t reports = 0;

@@ -69,4 +69,25 @@ bool send_delete_to_pid(int pid) {
   return w != 0;
 }
 
+std::string title_of_pid(int pid) {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return {};
+  std::string title;
+  if (const Window w = find(x, DefaultRootWindow(x), pid)) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &n, &after,
+                           &data) == Success &&
+        data && format == 8) {
+      title.assign(reinterpret_cast<const char*>(data), n);
+    }
+    if (data) XFree(data);
+  }
+  XCloseDisplay(x);
+  return title;
+}
+
 }  // namespace xwindow

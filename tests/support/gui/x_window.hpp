@@ -5,6 +5,8 @@
 
 #include <gdk/gdk.h>
 
+#include <string>
+
 namespace xwindow {
 
 // The WM_DELETE_WINDOW message of the close button in the title bar.
@@ -12,5 +14,7 @@ void send_delete(GdkWindow* window);
 // The same to the mapped top-level window of another process, found on the display named
 // by DISPLAY by its _NET_WM_PID. False when that process shows no such window yet.
 bool send_delete_to_pid(int pid);
+// The title (_NET_WM_NAME) of that window; empty when there is no such window yet.
+std::string title_of_pid(int pid);
 
 }  // namespace xwindow

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/tovo_core.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "base/check.hpp"
@@ -41,8 +40,8 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
           [this](std::string_view device) {
             const auto& o = state_.opts;
             if (!o.forward_to.empty() && device == o.forward_to) return true;
-            return std::find(o.radar_devices.begin(), o.radar_devices.end(), device) !=
-                   o.radar_devices.end();
+            // One --radar-device value may list several devices: the radar links know them.
+            return radar_.lookup_radar(device);
           },
           [this] { return settings_->get_devices().value_or(std::vector<std::string>{}); }}),
       video_devices_([this] {

@@ -5,6 +5,8 @@
 #include "base/tovo_settings.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/app/exit_handler.hpp"
+#include "core/missions/mission_file_handler.hpp"
+#include "core/replay/replay_file_handler.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
 
@@ -60,8 +62,8 @@ cli::OptionDict to_dict(GVariantDict* vd) {
   return dict;
 }
 
-// Until missions, overlays and replays are part of the program, opening one only
-// reports that it cannot be done.
+// The end of the chain of file handlers: what no handler before it takes (overlays, for
+// now) is only reported as not to be opened.
 class UnsupportedFileHandler : public cli::PendingFileHandler {
  public:
   void open_mission_file(const std::string& path) override { refuse("mission", path); }
@@ -151,8 +153,7 @@ Glib::RefPtr<TOVO> TOVO::create(const std::optional<cli::ExtraOptions>& extra_op
 }
 
 TOVO::TOVO(const std::optional<cli::ExtraOptions>& extra_options)
-    : Gtk::Application(kAppId, Gio::APPLICATION_HANDLES_COMMAND_LINE),
-      file_handler_(std::make_unique<UnsupportedFileHandler>()) {
+    : Gtk::Application(kAppId, Gio::APPLICATION_HANDLES_COMMAND_LINE) {
   if (extra_options) {
     tovo_user_args += cli::mask_passwords(extra_options->text());
     cli::apply_options(cli::parse_extra_options(*extra_options), main_window_, opts_, pending_);
@@ -232,11 +233,16 @@ void TOVO::create_main_window(const Glib::RefPtr<Gtk::Builder>& builder,
     return;
   }
   have_unzip_ = assembly_->core().state().setup.unzip;
+  auto& core = assembly_->core();
+  unsupported_files_ = std::make_unique<UnsupportedFileHandler>();
+  replay_files_ = std::make_unique<ReplayFileHandler>(core.replays(), *unsupported_files_);
+  file_handler_ = std::make_unique<MissionFileHandler>(core, *replay_files_);
   // The first opening waits until the window is up.
   Glib::signal_timeout().connect_once([this] { parse_cli_options(); }, 100);
 }
 
 void TOVO::parse_cli_options() {
+  if (!file_handler_) return;
   auto self = Glib::RefPtr<TOVO>(this);
   self->reference();
   Glib::signal_idle().connect_once(

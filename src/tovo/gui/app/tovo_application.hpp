@@ -26,7 +26,8 @@ class TOVO : public Gtk::Application {
 
   const cli::Options& options() const { return opts_; }
 
-  // Schedules the opening of the pending files on the main loop.
+  // Schedules the opening of the pending files on the main loop. Until the window exists
+  // there is nothing to open them with and they stay pending.
   void parse_cli_options();
 
   // The main window and what it was built with; null before the first activation.
@@ -51,8 +52,11 @@ class TOVO : public Gtk::Application {
   bool main_window_ = false;
   bool have_unzip_ = false;
   int exit_status_ = 0;
-  std::unique_ptr<cli::PendingFileHandler> file_handler_;
   std::unique_ptr<WindowAssembly> assembly_;
+  // Missions, then replays, then what the program cannot open: the chain is made over the
+  // window's core once the window exists, and is declared after the window so that it goes
+  // first.
+  std::unique_ptr<cli::PendingFileHandler> unsupported_files_, replay_files_, file_handler_;
 };
 
 // The process entry of tovo.

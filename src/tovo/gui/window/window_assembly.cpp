@@ -496,6 +496,9 @@ void WindowAssembly::make_links() {
     TovoLog::message("using \"relaxed\" MSP for main port\n");
     core_->link().set_relaxed(true);
   }
+  // The radar links first: the chooser is filled with the device manager's devices and
+  // leaves out those a radar link uses.
+  core_->radar().setup_radar_devices();
   core_->set_dev_manager(dev_manager_);
   if (device_combo_)
     device_mirror_ = std::make_unique<DeviceCombo>(*device_combo_, core_->device_chooser());
