@@ -70,6 +70,15 @@ TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   EXPECT_EQ(fc.overlapping_requests(), 0);
 
   ASSERT_TRUE(pump_until([&] { return bus.has_owner("org.tovokit.tovo"); }, 30000)) << log.text();
+  // The service's requests reach the core: the device list is the window's chooser, which
+  // holds the connected device.
+  GVariant* devices = bus.call("org.tovokit.tovo", "/org/tovokit/tovo", "org.tovokit.tovo",
+                               "GetDevices", nullptr, G_VARIANT_TYPE("(as)"));
+  ASSERT_NE(devices, nullptr);
+  gchar* listed = g_variant_print(devices, FALSE);
+  EXPECT_NE(std::string(listed).find("'" + fc.device() + "'"), std::string::npos) << listed;
+  g_free(listed);
+  g_variant_unref(devices);
   // Every reply came in time: more rounds of polling, none of them timed out.
   const int before = fc.count(msp::GPSSTATISTICS);
   ASSERT_TRUE(fc.wait_for([&] { return fc.count(msp::GPSSTATISTICS) > before + 20; },

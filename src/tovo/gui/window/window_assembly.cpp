@@ -596,8 +596,8 @@ void WindowAssembly::show_main_window() {
 }
 
 void WindowAssembly::own_bus_name() {
-  server_owner_ =
-      std::make_unique<TovoServerOwner>([this](TovoServer& server) { core_->set_server(&server); });
+  server_owner_ = std::make_unique<TovoServerOwner>(
+      [this](TovoServer& server) { core_->on_server_registered(server); });
   splash_.reset();
 }
 
