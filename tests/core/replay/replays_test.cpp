@@ -4,6 +4,8 @@
 // converters, each started, paused, stopped and cleaned up as the user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fstream>
 
@@ -297,7 +299,9 @@ TEST(ConverterReplay, PauseStopsTheConverterAndTheFlightTimeSkipsThePause) {
   ASSERT_TRUE(r.ended());
   const auto sigs = r.standins.events("signal");
   ASSERT_FALSE(sigs.empty());
-  EXPECT_EQ(sigs.back().sig, "TERM");
+  // SIGCONT and SIGTERM may both be pending when the converter runs again, and the kernel
+  // delivers the lower-numbered SIGTERM first, so only its arrival is certain, not the order.
+  EXPECT_TRUE(std::any_of(sigs.begin(), sigs.end(), [](const auto& e) { return e.sig == "TERM"; }));
   EXPECT_EQ(st.flight.arm_start, 0);
   // After the exit nothing is signalled any more.
   r.replays.handle_replay_pause(false);

@@ -10,6 +10,29 @@ namespace xwindow {
 
 namespace {
 
+// Another program's windows come and go while the tree is walked: a window gone between the
+// query and the read is an error reply, which Xlib's default handler answers by ending the
+// process. While a walk runs, such errors count as "no such window".
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+class ErrorsIgnored {
+ public:
+  explicit ErrorsIgnored(Display* x) : x_(x) {
+    XSync(x_, False);
+    previous_ = XSetErrorHandler(ignore_x_error);
+  }
+  ~ErrorsIgnored() {
+    XSync(x_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorsIgnored(const ErrorsIgnored&) = delete;
+  ErrorsIgnored& operator=(const ErrorsIgnored&) = delete;
+
+ private:
+  Display* x_;
+  int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
 void send_delete_to(Display* x, Window w) {
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -63,8 +86,12 @@ void send_delete(GdkWindow* window) {
 bool send_delete_to_pid(int pid) {
   Display* x = XOpenDisplay(nullptr);
   if (!x) return false;
-  const Window w = find(x, DefaultRootWindow(x), pid);
-  if (w) send_delete_to(x, w);
+  Window w = 0;
+  {
+    ErrorsIgnored guard(x);
+    w = find(x, DefaultRootWindow(x), pid);
+    if (w) send_delete_to(x, w);
+  }
   XCloseDisplay(x);
   return w != 0;
 }
@@ -73,18 +100,21 @@ std::string title_of_pid(int pid) {
   Display* x = XOpenDisplay(nullptr);
   if (!x) return {};
   std::string title;
-  if (const Window w = find(x, DefaultRootWindow(x), pid)) {
-    Atom type = None;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &n, &after,
-                           &data) == Success &&
-        data && format == 8) {
-      title.assign(reinterpret_cast<const char*>(data), n);
+  {
+    ErrorsIgnored guard(x);
+    if (const Window w = find(x, DefaultRootWindow(x), pid)) {
+      Atom type = None;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                             XInternAtom(x, "UTF8_STRING", False), &type, &format, &n, &after,
+                             &data) == Success &&
+          data && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), n);
+      }
+      if (data) XFree(data);
     }
-    if (data) XFree(data);
   }
   XCloseDisplay(x);
   return title;
