@@ -130,6 +130,31 @@ TEST(UpdateMssState, LtmModesToServiceStates) {
   EXPECT_EQ(core.server.get_state(), TovoServerState::DISARMED);
 }
 
+TEST(CalcVario, FromTheLastTwoSamples) {
+  Core core;
+  auto& st = core.h.state();
+  auto& fs = core.h.core.flight_state();
+  struct Case {
+    uint32_t tick;
+    int32_t alt;
+    int want;
+  };
+  // The first sample gives nothing; then altitude difference per second of ticks, with the
+  // sample two back forgotten; a second sample on the same tick gives 0.
+  const Case cases[] = {
+      {10, 1000, 0}, {20, 1500, 500}, {25, 1400, -200}, {25, 1800, 0}, {35, 2200, 400}};
+  for (const auto& c : cases) {
+    st.ticks.counter = c.tick;
+    EXPECT_EQ(fs.calc_vario(c.alt), c.want) << c.tick << " " << c.alt;
+  }
+  // A replay without delays gives 0 and keeps no sample; a blackbox one is measured.
+  st.link.replay = AppState::Link::REPLAY_TOVO | AppState::Link::REPLAY_FAST;
+  st.ticks.counter = 45;
+  EXPECT_EQ(fs.calc_vario(9999), 0);
+  st.link.replay = AppState::Link::REPLAY_BBOX | AppState::Link::REPLAY_FAST;
+  EXPECT_EQ(fs.calc_vario(2300), 100);
+}
+
 TEST(PosValid, JumpFilterAgainstTheLastPosition) {
   Core core;
   auto& f = core.h.state().flight;

@@ -175,6 +175,14 @@ struct AppState {
     uint8_t last_nav_mode = 0, last_wp = 0;
     uint32_t gps_crit_mark = 0;
     uint64_t hold_start = 0;  // flight duration when a timed hold began (0: none)
+    // The last two altitudes given to the vertical-speed estimate, with their ticks, and
+    // how many were given since the connection began.
+    struct VarioSample {
+      int32_t alt = 0;
+      uint32_t tick = 0;
+    };
+    VarioSample vario[2];
+    uint32_t vario_count = 0;
   };
 
   struct Battery {

@@ -43,6 +43,28 @@ FlightState::~FlightState() {
 
 int FlightState::duration_s() const { return static_cast<int>(core_.state().flight.duration); }
 
+int FlightState::calc_vario(int32_t altitude) {
+  auto& st = core_.state();
+  const uint32_t replay = st.link.replay;
+  if ((replay & AppState::Link::REPLAY_FAST) != 0 && (replay & AppState::Link::REPLAY_BBOX) == 0) {
+    return 0;
+  }
+  auto& f = st.flight;
+  const uint32_t slot = f.vario_count & 1U;
+  f.vario[slot] = {altitude, st.ticks.counter};
+  ++f.vario_count;
+  if (f.vario_count <= 1) {
+    return 0;
+  }
+  const auto& other = f.vario[slot ^ 1U];
+  const int64_t dt = static_cast<int64_t>(st.ticks.counter) - other.tick;
+  if (dt == 0) {
+    return 0;
+  }
+  return static_cast<int>((static_cast<double>(altitude) - other.alt) * 10.0 /
+                          static_cast<double>(dt));
+}
+
 bool FlightState::armed_processing(uint64_t bits, const char* source) {
   auto& s = core_.state();
   auto& f = s.flight;

@@ -57,6 +57,10 @@ class FlightState {
   double update_odo(double speed, double distance);
   // Raises the flight's maximum current (0.01 A) when exceeded.
   void update_max_amps(uint16_t centi_amps);
+  // Vertical speed in altitude units per second from this altitude and the one before
+  // (ticks of 100 ms apart). 0 for the first sample, for two samples on one tick, and in a
+  // replay without delays, whose ticks say nothing of the recorded time.
+  int calc_vario(int32_t altitude);
 
   // The large warning text on the map, and its end.
   void map_show_warning(const char* text);
