@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // USB serial ports through udev, on a umockdev test bed of tty devices added and removed
-// while the manager watches. The program re-runs itself under umockdev-wrapper, which
-// points udev at the test bed; the system bus is pointed at nothing, so Bluetooth finds
-// no BlueZ.
+// while the manager watches.
 #include "link/discovery/dev_manager.hpp"
 
 #include "base/gobj.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "test_support.hpp"
+#include "udev_bed.hpp"
 
-#include <giomm/init.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <gudev/gudev.h>
-#include <umockdev.h>
 
 #include <cstring>
 #include <vector>
@@ -40,64 +36,7 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-class UdevBed : public testing::Test {
- protected:
-  void SetUp() override {
-    bed_ = umockdev_testbed_new();
-    // A second client sees every event too; once it has, the manager's socket holds it.
-    const char* subsystems[] = {"tty", nullptr};
-    witness_ = g_udev_client_new(subsystems);
-    g_signal_connect(witness_, "uevent",
-                     G_CALLBACK(+[](GUdevClient*, const char*, GUdevDevice*, gpointer n) {
-                       ++*static_cast<int*>(n);
-                     }),
-                     &events_);
-  }
-  void TearDown() override {
-    g_object_unref(witness_);
-    g_object_unref(bed_);
-  }
-
-  // A tty device with a node and the udev properties given as key, value, ...; the test bed
-  // announces it with an "add" event.
-  std::string add_tty(const char* name, std::vector<const char*> props, bool with_node = true) {
-    std::string devname = std::string("/dev/") + name;
-    if (with_node) {
-      props.push_back("DEVNAME");
-      props.push_back(devname.c_str());
-    }
-    props.push_back(nullptr);
-    const char* attrs[] = {"dev", "188:1", nullptr};
-    const char* no_attrs[] = {nullptr};
-    gobj::Str path{umockdev_testbed_add_devicev(bed_, "tty", name, nullptr,
-                                                const_cast<char**>(with_node ? attrs : no_attrs),
-                                                const_cast<char**>(props.data()))};
-    ++sent_;
-    return path.get();
-  }
-
-  // Announces the device's "remove" and, once the event was read, takes it away.
-  void remove_tty(const std::string& syspath) {
-    uevent(syspath, "remove");
-    settle();
-    umockdev_testbed_remove_device(bed_, syspath.c_str());
-  }
-
-  void uevent(const std::string& syspath, const char* action) {
-    umockdev_testbed_uevent(bed_, syspath.c_str(), action);
-    ++sent_;
-  }
-
-  // Waits until every event sent so far has reached the clients, and dispatches them.
-  void settle() {
-    ASSERT_TRUE(pump_until([this] { return events_ >= sent_; }));
-    testsupport::drain();
-  }
-
-  UMockdevTestbed* bed_ = nullptr;
-  GUdevClient* witness_ = nullptr;
-  int events_ = 0, sent_ = 0;
-};
+using UdevBed = testsupport::UdevBed;
 
 std::vector<const char*> ftdi() {
   return {"ID_BUS",          "usb",
@@ -209,28 +148,3 @@ TEST_F(UdevBed, ManagerDroppedBeforeTheEnumerationEnds) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  const char* preload = g_getenv("LD_PRELOAD");
-  if (!preload || !std::strstr(preload, "libumockdev-preload")) {
-    // The sanitizer build objects to a preloaded library ahead of its runtime; umockdev's
-    // must come first to redirect /sys and /dev.
-    std::string asan = g_getenv("ASAN_OPTIONS") ? g_getenv("ASAN_OPTIONS") : "";
-    asan += asan.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-    g_setenv("ASAN_OPTIONS", asan.c_str(), TRUE);
-    gobj::Str self{g_file_read_link("/proc/self/exe", nullptr)};
-    std::vector<char*> args{const_cast<char*>("umockdev-wrapper"), self.get()};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("umockdev-wrapper", args.data());
-    std::fprintf(stderr, "cannot run umockdev-wrapper: %s\n", std::strerror(errno));
-    return 1;
-  }
-  const char* tmp = g_getenv("TOVO_TEST_TMP");
-  g_setenv("DBUS_SYSTEM_BUS_ADDRESS",
-           (std::string("unix:path=") + (tmp ? tmp : g_get_tmp_dir()) + "/no-system-bus").c_str(),
-           TRUE);
-  Gio::init();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
