@@ -6,38 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "base/tovo_settings.hpp"
+#include "editor_rows.hpp"
 
 using A = MSPAction;
 using C = ListBoxWY_Columns;
+using editor_rows::item;
+using editor_rows::mission;
+using editor_rows::rows_of;
 
 namespace {
-
-MissionItem item(A a, double lat, double lon, int alt, int p1, int p2 = 0, int p3 = 0,
-                 uint8_t flag = 0) {
-  MissionItem it;
-  it.action = static_cast<int32_t>(a);
-  it.lat = lat;
-  it.lon = lon;
-  it.alt = alt;
-  it.param1 = p1;
-  it.param2 = p2;
-  it.param3 = p3;
-  it.flag = flag;
-  return it;
-}
-
-Mission mission(std::vector<MissionItem> items, double homey = 0, double homex = 0) {
-  for (size_t i = 0; i < items.size(); ++i) items[i].no = static_cast<int>(i + 1);
-  Mission m;
-  m.set_ways(std::move(items));
-  m.homey = homey;
-  m.homex = homex;
-  return m;
-}
-
-std::vector<WpRow> rows_of(std::vector<MissionItem> items) {
-  return wp_rows::import_mission(mission(std::move(items)), false).rows;
-}
 
 std::vector<A> actions(const std::vector<WpRow>& rows) {
   std::vector<A> a;
