@@ -8,8 +8,8 @@
 
 namespace editor_rows {
 
-inline MissionItem item(MSPAction a, double lat, double lon, int alt, int p1, int p2 = 0, int p3 = 0,
-                 uint8_t flag = 0) {
+inline MissionItem item(MSPAction a, double lat, double lon, int alt, int p1, int p2 = 0,
+                        int p3 = 0, uint8_t flag = 0) {
   MissionItem it;
   it.action = static_cast<int32_t>(a);
   it.lat = lat;

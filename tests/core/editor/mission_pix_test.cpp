@@ -48,7 +48,8 @@ TEST(FlatEarth, TrackOfTheLongestMission) {
   EXPECT_FALSE(flat_earth::track(line));
   EXPECT_FALSE(flat_earth::track(mission({item(A::WAYPOINT, 50, 1, 0, 0)})));
   // Only RTH and a point of interest: nothing drawn.
-  EXPECT_FALSE(flat_earth::track(mission({item(A::SET_POI, 50, 1, 0, 0), item(A::RTH, 0, 0, 0, 0)})));
+  EXPECT_FALSE(
+      flat_earth::track(mission({item(A::SET_POI, 50, 1, 0, 0), item(A::RTH, 0, 0, 0, 0)})));
 
   const auto box = mission({item(A::SET_POI, 49, 0, 0, 0), item(A::WAYPOINT, 50, 1, 0, 0),
                             item(A::POSHOLD_TIME, 50.01, 1.02, 0, 0), item(A::RTH, 0, 0, 0, 0)});

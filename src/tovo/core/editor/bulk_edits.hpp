@@ -23,8 +23,7 @@ bool set_alts(std::vector<WpRow>& rows, std::span<const size_t> selected, double
 // The leg speed (P2 of POSHOLD_TIME, P1 otherwise) of every selected row that flies a leg
 // becomes speed (m/s); RTH, SET_POI, JUMP and SET_HEAD rows are left. With all false only
 // speeds at 0 change. True when a row changed (the statistics are then recomputed).
-bool set_speeds(std::vector<WpRow>& rows, std::span<const size_t> selected, double speed,
-                bool all);
+bool set_speeds(std::vector<WpRow>& rows, std::span<const size_t> selected, double speed, bool all);
 
 // Moves the selected rows with a position (all but RTH, JUMP and SET_HEAD) by dlat metres
 // north and dlon metres east along rhumb lines, and adds dalt to their altitude. False when

@@ -20,7 +20,8 @@ std::string cached_mission_image(const std::string& mfn, const std::string& cach
   }
   std::string name = mfn;
   const std::string ext = ".mission";
-  const bool has_ext = name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+  const bool has_ext =
+      name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
   if (!has_ext) {
     const auto dot = name.rfind('.');
     if (dot != std::string::npos) name = name.substr(0, dot) + ext;

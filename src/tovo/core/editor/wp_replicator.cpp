@@ -17,7 +17,8 @@ bool WPReplicator::replicate(Mission& ms, unsigned start, unsigned end, int coun
   std::vector<MissionItem> out;
   out.reserve(static_cast<size_t>(n + moved_by));
   auto push = [&](MissionItem it) {
-    if (it.action == static_cast<int32_t>(MSPAction::JUMP) && it.param1 > static_cast<int32_t>(end)) {
+    if (it.action == static_cast<int32_t>(MSPAction::JUMP) &&
+        it.param1 > static_cast<int32_t>(end)) {
       it.param1 = static_cast<int32_t>(it.param1 + moved_by);
     }
     it.no = static_cast<int32_t>(out.size() + 1);

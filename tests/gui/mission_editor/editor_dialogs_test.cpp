@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor's bulk-command dialogs and the multi-mission dialog, taken from the program's
+// own UI file and answered with real keys and clicks.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "gui/mission_editor/editor_dialogs.hpp"
+#include "gui/mission_editor/mdialog.hpp"
+#include "main_loop.hpp"
+#include "test_support.hpp"
+#include "x_pointer.hpp"
+
+namespace {
+
+class EditorDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    builder = Gtk::Builder::create_from_file(testsupport::build_path("data/share/tovo/tovo.ui"));
+    display = gdk_display_get_default();
+    parent.set_default_size(200, 100);
+    parent.show_all();
+  }
+
+  // Clicks the middle of a widget with the first button.
+  void click(Gtk::Widget& w) {
+    ASSERT_TRUE(testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 1; }));
+    int ox = 0, oy = 0, tx = 0, ty = 0;
+    Gtk::Widget* top = w.get_toplevel();
+    w.translate_coordinates(*top, w.get_allocated_width() / 2, w.get_allocated_height() / 2, tx, ty);
+    top->get_window()->get_origin(ox, oy);
+    xpointer::move_to(display, ox + tx, oy + ty);
+    testsupport::drain();
+    xpointer::button(display, 1, true);
+    testsupport::drain();
+    xpointer::button(display, 1, false);
+    testsupport::drain();
+  }
+
+  // Replaces an entry's text by typing, as a user would after giving it the focus.
+  void type_into(Gtk::Dialog& d, Gtk::Entry& e, const std::string& text) {
+    ASSERT_TRUE(testsupport::pump_until([&] { return d.get_mapped(); }));
+    xpointer::focus(d.get_window()->gobj());
+    ASSERT_TRUE(testsupport::pump_until([&] { return d.has_toplevel_focus(); }));
+    e.grab_focus();
+    // Typing starts from a text that differs from the one typed, so that the wait below
+    // ends only once every key has arrived.
+    if (e.get_text() == text) e.set_text(text.empty() ? "0" : "");
+    e.select_region(0, -1);
+    testsupport::drain();
+    if (text.empty()) xpointer::key(display, XK_BackSpace);
+    for (char c : text) xpointer::key(display, c == '.' ? XK_period : static_cast<unsigned long>(c));
+    ASSERT_TRUE(testsupport::pump_until([&] { return e.get_text() == text; })) << e.get_text();
+  }
+
+  Gtk::Button& ok(Gtk::Dialog& d) {
+    return *dynamic_cast<Gtk::Button*>(d.get_widget_for_response(gui::EditorDialog::OK));
+  }
+
+  template <typename W>
+  W& widget(const char* id) {
+    W* w = nullptr;
+    builder->get_widget(id, w);
+    return *w;
+  }
+
+  Glib::RefPtr<Gtk::Builder> builder;
+  GdkDisplay* display = nullptr;
+  Gtk::Window parent;
+};
+
+}  // namespace
+
+TEST_F(EditorDialogs, ReplicateAnswersItsThreeNumbersAnEmptyCountIsZero) {
+  gui::WPRepDialog rep(builder, &parent);
+  std::vector<std::array<unsigned, 3>> got;
+  rep.signal_get_values().connect([&](unsigned s, unsigned e, unsigned c) { got.push_back({s, e, c}); });
+  rep.get_rep(2, 5, 0);
+  EXPECT_EQ(widget<Gtk::Entry>("rep_start").get_text(), "2");
+  EXPECT_EQ(widget<Gtk::Entry>("rep_end").get_text(), "5");
+  type_into(*rep.dialog(), widget<Gtk::Entry>("rep_num"), "");
+  click(ok(*rep.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !got.empty(); }));
+  EXPECT_EQ(got[0], (std::array<unsigned, 3>{2, 5, 0}));
+  EXPECT_FALSE(rep.dialog()->get_visible());
+  // "3x" reads its leading digits.
+  rep.get_rep(1, 4, 0);
+  type_into(*rep.dialog(), widget<Gtk::Entry>("rep_num"), "3");
+  click(ok(*rep.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return got.size() == 2; }));
+  EXPECT_EQ(got[1], (std::array<unsigned, 3>{1, 4, 3}));
+}
+
+TEST_F(EditorDialogs, ShiftAnswersOncePerOkAndLabelsItsUnit) {
+  gui::DeltaDialog delta(builder, &parent);
+  EXPECT_EQ(widget<Gtk::Label>("dlt_label1").get_text(), "Latitude (Y) delta (m)");
+  EXPECT_EQ(widget<Gtk::Label>("dlt_label3").get_text(), "Altitude (Z) delta (m)");
+  int answers = 0;
+  double lat = 0, lon = 0;
+  int alt = 0;
+  delta.signal_get_values().connect([&](double a, double b, int c) {
+    ++answers;
+    lat = a;
+    lon = b;
+    alt = c;
+  });
+  for (int round = 1; round <= 2; ++round) {
+    delta.get_deltas();
+    type_into(*delta.dialog(), widget<Gtk::Entry>("dlt_entry1"), "100");
+    type_into(*delta.dialog(), widget<Gtk::Entry>("dlt_entry3"), "10.6");
+    click(ok(*delta.dialog()));
+    ASSERT_TRUE(testsupport::pump_until([&] { return answers == round; }));
+  }
+  testsupport::drain();
+  EXPECT_EQ(answers, 2);
+  EXPECT_DOUBLE_EQ(lat, 100);
+  EXPECT_DOUBLE_EQ(lon, 0);
+  EXPECT_EQ(alt, 11);
+}
+
+TEST_F(EditorDialogs, SpeedAndAltitudeKeepTheirFlagCancelAndCloseAnswerNothing) {
+  gui::SpeedDialog speed(builder, &parent);
+  gui::AltDialog alt(builder, &parent);
+  std::vector<std::pair<double, bool>> speeds, alts;
+  speed.signal_get_value().connect([&](double v, bool f) { speeds.emplace_back(v, f); });
+  alt.signal_get_value().connect([&](double v, bool f) { alts.emplace_back(v, f); });
+
+  speed.get_speed(true);
+  type_into(*speed.dialog(), widget<Gtk::Entry>("defspeedset"), "7.5");
+  click(ok(*speed.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !speeds.empty(); }));
+  EXPECT_EQ(speeds[0], std::make_pair(7.5, true));
+
+  alt.get_alt(false);
+  type_into(*alt.dialog(), widget<Gtk::Entry>("defaltset"), "80");
+  click(*dynamic_cast<Gtk::Button*>(alt.dialog()->get_widget_for_response(Gtk::RESPONSE_CANCEL)));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !alt.dialog()->get_visible(); }));
+  // Closed from the frame: hidden, kept, and shown again with the next use.
+  alt.get_alt(false);
+  ASSERT_TRUE(testsupport::pump_until([&] { return alt.dialog()->get_mapped(); }));
+  GdkEvent* ev = gdk_event_new(GDK_DELETE);
+  ev->any.window = GDK_WINDOW(g_object_ref(alt.dialog()->get_window()->gobj()));
+  gtk_main_do_event(ev);
+  gdk_event_free(ev);
+  ASSERT_TRUE(testsupport::pump_until([&] { return !alt.dialog()->get_visible(); }));
+  EXPECT_TRUE(alts.empty());
+  alt.get_alt(true);
+  type_into(*alt.dialog(), widget<Gtk::Entry>("defaltset"), "80");
+  click(ok(*alt.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !alts.empty(); }));
+  EXPECT_EQ(alts[0], std::make_pair(80.0, true));
+}
+
+TEST_F(EditorDialogs, ShapeAroundTheCentreNothingForNoRadius) {
+  gui::ShapeDialog shape(builder, &parent);
+  std::vector<gui::ShapeDialog::ShapePoint> points;
+  int answers = 0;
+  shape.signal_get_values().connect([&](const std::vector<gui::ShapeDialog::ShapePoint>& p, int n) {
+    ++answers;
+    points = p;
+    EXPECT_EQ(n, static_cast<int>(p.size()));
+  });
+  auto& radius = widget<Gtk::SpinButton>("shp_spinbutton2");
+  EXPECT_EQ(radius.get_value(), 0);
+  shape.get_points(50, 1);
+  click(ok(*shape.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !shape.dialog()->get_visible(); }));
+  testsupport::drain();
+  EXPECT_EQ(answers, 0);
+
+  shape.get_points(50, 1);
+  type_into(*shape.dialog(), radius, "100");
+  radius.update();
+  click(ok(*shape.dialog()));
+  ASSERT_TRUE(testsupport::pump_until([&] { return answers == 1; }));
+  ASSERT_EQ(points.size(), 5u);
+  const double bearings[] = {0, 90, 180, 270, 0};
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(points[i].bearing, bearings[i], 1e-9) << i;
+  EXPECT_NEAR(points[0].lat - 50, 100.0 / 1852 / 60, 1e-6);
+}
+
+TEST_F(EditorDialogs, MultiMissionDialogHandsOverTheCheckedMissions) {
+  std::vector<Mission> set(3);
+  for (auto& m : set) {
+    MissionItem a, b;
+    a.action = b.action = static_cast<int32_t>(MSPAction::WAYPOINT);
+    a.lat = 50;
+    b.lat = 50.01;
+    m.set_ways({a, b});
+  }
+  std::vector<uint32_t> masks;
+  MDialog* d = MDialog::create(set, "Missions", &parent);
+  d->signal_remitems().connect([&](uint32_t m) { masks.push_back(m); });
+  ASSERT_EQ(d->buttons().size(), 3u);
+  EXPECT_EQ(d->buttons()[0]->get_label(), "Id: 1 Points: 2, Dist: 1111m");
+  click(*d->buttons()[0]);
+  click(*d->buttons()[2]);
+  ASSERT_TRUE(testsupport::pump_until([&] { return d->buttons()[2]->get_active(); }));
+  click(*dynamic_cast<Gtk::Button*>(d->get_widget_for_response(MDialog::REMOVE)));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !masks.empty(); }));
+  EXPECT_EQ(masks[0], 0b101u);
+
+  // Nothing checked: nothing handed over, the dialog goes all the same.
+  MDialog* none = MDialog::create(set, "Missions", &parent);
+  bool gone = false;
+  none->signal_remitems().connect([&](uint32_t m) { masks.push_back(m); });
+  none->signal_hide().connect([&] { gone = true; });
+  click(*dynamic_cast<Gtk::Button*>(none->get_widget_for_response(MDialog::REMOVE)));
+  ASSERT_TRUE(testsupport::pump_until([&] { return gone; }));
+  testsupport::drain();
+  EXPECT_EQ(masks.size(), 1u);
+
+  MDialog* empty = MDialog::create({}, "Missions", &parent);
+  EXPECT_TRUE(empty->buttons().empty());
+  EXPECT_NE(empty->get_widget_for_response(MDialog::CLOSE), nullptr);
+  EXPECT_EQ(empty->get_widget_for_response(MDialog::REMOVE), nullptr);
+  empty->response(MDialog::CLOSE);
+  testsupport::drain();
+}
