@@ -24,10 +24,12 @@ class EditorDialogs : public ::testing::Test {
 
   // Clicks the middle of a widget with the first button.
   void click(Gtk::Widget& w) {
-    ASSERT_TRUE(testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 1; }));
+    ASSERT_TRUE(
+        testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 1; }));
     int ox = 0, oy = 0, tx = 0, ty = 0;
     Gtk::Widget* top = w.get_toplevel();
-    w.translate_coordinates(*top, w.get_allocated_width() / 2, w.get_allocated_height() / 2, tx, ty);
+    w.translate_coordinates(*top, w.get_allocated_width() / 2, w.get_allocated_height() / 2, tx,
+                            ty);
     top->get_window()->get_origin(ox, oy);
     xpointer::move_to(display, ox + tx, oy + ty);
     testsupport::drain();
@@ -49,7 +51,8 @@ class EditorDialogs : public ::testing::Test {
     e.select_region(0, -1);
     testsupport::drain();
     if (text.empty()) xpointer::key(display, XK_BackSpace);
-    for (char c : text) xpointer::key(display, c == '.' ? XK_period : static_cast<unsigned long>(c));
+    for (char c : text)
+      xpointer::key(display, c == '.' ? XK_period : static_cast<unsigned long>(c));
     ASSERT_TRUE(testsupport::pump_until([&] { return e.get_text() == text; })) << e.get_text();
   }
 
@@ -74,7 +77,9 @@ class EditorDialogs : public ::testing::Test {
 TEST_F(EditorDialogs, ReplicateAnswersItsThreeNumbersAnEmptyCountIsZero) {
   gui::WPRepDialog rep(builder, &parent);
   std::vector<std::array<unsigned, 3>> got;
-  rep.signal_get_values().connect([&](unsigned s, unsigned e, unsigned c) { got.push_back({s, e, c}); });
+  rep.signal_get_values().connect([&](unsigned s, unsigned e, unsigned c) {
+    got.push_back({s, e, c});
+  });
   rep.get_rep(2, 5, 0);
   EXPECT_EQ(widget<Gtk::Entry>("rep_start").get_text(), "2");
   EXPECT_EQ(widget<Gtk::Entry>("rep_end").get_text(), "5");
