@@ -39,9 +39,9 @@ Rgb pixel(const Glib::RefPtr<Gdk::Pixbuf>& pb, int x, int y) {
 TEST(FlatEarth, TrackOnTheFieldOfTheLongestMission) {
   testsupport::TempDir dir;
   // The second mission, a diagonal with the first point at the bottom left, is the longer.
-  const std::vector<Mission> set{mission({wp(50, 1), wp(50.01, 1.01)}),
-                                 mission({wp(50, 1), wp(50.005, 1.01), wp(50.01, 1.02),
-                                          wp(0, 0, MSPAction::RTH)})};
+  const std::vector<Mission> set{
+      mission({wp(50, 1), wp(50.01, 1.01)}),
+      mission({wp(50, 1), wp(50.005, 1.01), wp(50.01, 1.02), wp(0, 0, MSPAction::RTH)})};
   const std::string xml = dir.path() + "/two.mission";
   std::string error;
   ASSERT_TRUE(xml_io::to_xml_file(xml, set, {}, &error)) << error;
