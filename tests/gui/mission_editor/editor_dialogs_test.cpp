@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <optional>
+
 #include "gui/mission_editor/editor_dialogs.hpp"
 #include "gui/mission_editor/mdialog.hpp"
 #include "main_loop.hpp"
@@ -194,31 +196,49 @@ TEST_F(EditorDialogs, MultiMissionDialogHandsOverTheCheckedMissions) {
     m.set_ways({a, b});
   }
   std::vector<uint32_t> masks;
-  MDialog* d = MDialog::create(set, "Missions", &parent);
+  auto* d = gui::MDialogWindow::create(set, "Missions", &parent);
   d->signal_remitems().connect([&](uint32_t m) { masks.push_back(m); });
   ASSERT_EQ(d->buttons().size(), 3u);
   EXPECT_EQ(d->buttons()[0]->get_label(), "Id: 1 Points: 2, Dist: 1111m");
   click(*d->buttons()[0]);
   click(*d->buttons()[2]);
   ASSERT_TRUE(testsupport::pump_until([&] { return d->buttons()[2]->get_active(); }));
-  click(*dynamic_cast<Gtk::Button*>(d->get_widget_for_response(MDialog::REMOVE)));
+  click(*dynamic_cast<Gtk::Button*>(d->get_widget_for_response(gui::MDialogWindow::REMOVE)));
   ASSERT_TRUE(testsupport::pump_until([&] { return !masks.empty(); }));
   EXPECT_EQ(masks[0], 0b101u);
 
   // Nothing checked: nothing handed over, the dialog goes all the same.
-  MDialog* none = MDialog::create(set, "Missions", &parent);
+  auto* none = gui::MDialogWindow::create(set, "Missions", &parent);
   bool gone = false;
   none->signal_remitems().connect([&](uint32_t m) { masks.push_back(m); });
   none->signal_hide().connect([&] { gone = true; });
-  click(*dynamic_cast<Gtk::Button*>(none->get_widget_for_response(MDialog::REMOVE)));
+  click(*dynamic_cast<Gtk::Button*>(none->get_widget_for_response(gui::MDialogWindow::REMOVE)));
   ASSERT_TRUE(testsupport::pump_until([&] { return gone; }));
   testsupport::drain();
   EXPECT_EQ(masks.size(), 1u);
 
-  MDialog* empty = MDialog::create({}, "Missions", &parent);
+  auto* empty = gui::MDialogWindow::create({}, "Missions", &parent);
   EXPECT_TRUE(empty->buttons().empty());
-  EXPECT_NE(empty->get_widget_for_response(MDialog::CLOSE), nullptr);
-  EXPECT_EQ(empty->get_widget_for_response(MDialog::REMOVE), nullptr);
-  empty->response(MDialog::CLOSE);
+  EXPECT_NE(empty->get_widget_for_response(gui::MDialogWindow::CLOSE), nullptr);
+  EXPECT_EQ(empty->get_widget_for_response(gui::MDialogWindow::REMOVE), nullptr);
+  empty->response(gui::MDialogWindow::CLOSE);
   testsupport::drain();
+
+  // The core's question: the answer comes once, with the mask or with none.
+  gui::MDialog question(parent);
+  std::vector<std::optional<uint32_t>> answers;
+  question.run(set, "Remove Segments from Mission",
+               [&](std::optional<uint32_t> m) { answers.push_back(m); });
+  for (auto* w : Gtk::Window::list_toplevels()) {
+    if (auto* m = dynamic_cast<gui::MDialogWindow*>(w); m && m->get_visible()) {
+      EXPECT_EQ(m->get_title(), "Remove Segments from Mission");
+      click(*m->buttons()[1]);
+      ASSERT_TRUE(testsupport::pump_until([&] { return m->buttons()[1]->get_active(); }));
+      click(*dynamic_cast<Gtk::Button*>(m->get_widget_for_response(gui::MDialogWindow::REMOVE)));
+    }
+  }
+  ASSERT_TRUE(testsupport::pump_until([&] { return !answers.empty(); }));
+  testsupport::drain();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::optional<uint32_t>(0b010));
 }

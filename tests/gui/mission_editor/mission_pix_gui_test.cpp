@@ -46,12 +46,13 @@ TEST(MissionSnapshot, OfTheShownMission) {
   const std::string uri = tiles.uri_format();
   champlain_view_set_map_source(
       view, CHAMPLAIN_MAP_SOURCE(champlain_network_tile_source_new_full(
-                "loop", "loop", "", "", 0, 19, 256, CHAMPLAIN_MAP_PROJECTION_MERCATOR,
-                uri.c_str(), renderer)));
+                "loop", "loop", "", "", 0, 19, 256, CHAMPLAIN_MAP_PROJECTION_MERCATOR, uri.c_str(),
+                renderer)));
   champlain_view_set_animate_zoom(view, FALSE);
   window.add(*Glib::wrap(embed));
   window.show_all();
-  ASSERT_TRUE(testsupport::pump_until([&] { return gtk_widget_get_allocated_width(embed) == 800; }));
+  ASSERT_TRUE(
+      testsupport::pump_until([&] { return gtk_widget_get_allocated_width(embed) == 800; }));
   champlain_view_set_zoom_level(view, 15);
   champlain_view_center_on(view, 51.5, -0.1);
 

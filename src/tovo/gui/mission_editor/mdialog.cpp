@@ -3,15 +3,20 @@
 
 #include <glib.h>
 
-MDialog* MDialog::create(std::span<const Mission> missions, const Glib::ustring& title,
-                         Gtk::Window* parent) {
-  auto* d = new MDialog(missions, title);
+#include <memory>
+#include <optional>
+
+namespace gui {
+
+MDialogWindow* MDialogWindow::create(std::span<const Mission> missions, const Glib::ustring& title,
+                                     Gtk::Window* parent) {
+  auto* d = new MDialogWindow(missions, title);
   if (parent) d->set_transient_for(*parent);
   d->show_all();
   return d;
 }
 
-MDialog::MDialog(std::span<const Mission> missions, const Glib::ustring& title) {
+MDialogWindow::MDialogWindow(std::span<const Mission> missions, const Glib::ustring& title) {
   set_title(title);
   set_border_width(5);
   get_content_area()->pack_start(box_, false, true);
@@ -33,12 +38,12 @@ MDialog::MDialog(std::span<const Mission> missions, const Glib::ustring& title) 
     }
     add_button("Remove", REMOVE);
   }
-  signal_response().connect(sigc::mem_fun(*this, &MDialog::on_answer));
+  signal_response().connect(sigc::mem_fun(*this, &MDialogWindow::on_answer));
   // Closing from the frame answers as a response too; the deletion is ours, not GTK's.
   signal_delete_event().connect([](GdkEventAny*) { return true; });
 }
 
-void MDialog::on_answer(int id) {
+void MDialogWindow::on_answer(int id) {
   if (id == REMOVE) {
     uint32_t mask = 0;
     for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -47,6 +52,18 @@ void MDialog::on_answer(int id) {
     if (mask != 0) remitems_.emit(mask);
   }
   hide();
+  answered_.emit();
   // Deleted once the signal emission that brought the response has returned.
   Glib::signal_idle().connect_once([this] { delete this; });
 }
+
+void MDialog::run(const std::vector<Mission>& missions, std::string_view title, Answer answer) {
+  auto* w = MDialogWindow::create(missions, Glib::ustring(title.data(), title.size()), &parent_);
+  auto mask = std::make_shared<std::optional<uint32_t>>();
+  w->signal_remitems().connect([mask](uint32_t m) { *mask = m; });
+  w->signal_answered().connect([mask, answer] {
+    if (answer) answer(*mask);
+  });
+}
+
+}  // namespace gui

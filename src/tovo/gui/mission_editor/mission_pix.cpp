@@ -27,7 +27,8 @@ bool MissionPix::write_snapshot(GtkChamplainEmbed* e, TOVOMarkers& mk, const Mis
   cairo_surface_t* map = champlain_view_to_surface(view, TRUE);
   bool ok = false;
   if (map) {
-    cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
+    cairo_surface_t* pic =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
     cairo_t* cr = cairo_create(pic);
     cairo_scale(cr, static_cast<double>(size->width) / ww, static_cast<double>(size->height) / wh);
     cairo_set_source_surface(cr, map, 0, 0);
