@@ -74,11 +74,9 @@ TEST(Horizon, AnglesFromTenthsAndTheInstrumentsSize) {
     bool inverted;
     double want_roll, want_pitch;
   } cases[] = {
-      {450, 0, false, 315, 0},     // the drawing's angles turn the other way
-      {450, 0, true, 45, 0},
-      {0, 900, false, 0, -70},     // pitch is negated before the clamp
-      {-450, -200, false, 45, 20},
-      {455, 0, true, 45, 0},       // tenths divide as integers
+      {450, 0, false, 315, 0},  // the drawing's angles turn the other way
+      {450, 0, true, 45, 0},       {0, 900, false, 0, -70},  // pitch is negated before the clamp
+      {-450, -200, false, 45, 20}, {455, 0, true, 45, 0},    // tenths divide as integers
   };
   for (const auto& c : cases) {
     const auto a = horizon::from_tenths(c.roll, c.pitch, c.inverted);

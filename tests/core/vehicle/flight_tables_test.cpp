@@ -707,6 +707,16 @@ TEST(Radio, NineBytesToThePanel) {
   EXPECT_EQ(core.h.calls().count("RadioStatus.update("), 1u);
 }
 
+TEST(Radio, LoggedWhetherOrNotThePanelShows) {
+  Core core;
+  testsupport::TempDir dir;
+  core.h.core.logger().start(dir.path());
+  reply(core.h, C::RADIO, le::Writer().u16(3).u16(1).u8(200).u8(190).u8(100).u8(40).u8(42).take());
+  core.h.core.logger().stop();
+  const auto records = flight::session_records(core.h.core.logger().current_path());
+  EXPECT_EQ(flight::count(records, "radio"), 1u);
+}
+
 TEST(PanelsReplies, CompGpsAndAltitudeKeptForTheFigures) {
   Core core;
   auto& f = core.h.state().flight;

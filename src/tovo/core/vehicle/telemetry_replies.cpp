@@ -118,8 +118,10 @@ void TelemetryReplies::handle_radio(std::span<const uint8_t> payload) {
                      static_cast<unsigned>(payload.size()), static_cast<unsigned>(RADIO_MIN));
     return;
   }
-  core_.neighbours().radio_status().update(sede::read<MSP_RADIO>(payload),
-                                           visible(core_, Dock::RADIO_STATUS));
+  const auto radio = sede::read<MSP_RADIO>(payload);
+  // The session log takes the radio record whether or not the panel shows it.
+  if (core_.logger().get_is_logging()) core_.logger().radio(radio);
+  core_.neighbours().radio_status().update(radio, visible(core_, Dock::RADIO_STATUS));
 }
 
 void TelemetryReplies::raw_gps(std::span<const uint8_t> payload) {

@@ -3,10 +3,13 @@
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
 
+#include "base/tovo_settings.hpp"
+#include "gui/panels/art_win.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
 #include "gui/panels/gps_status_dialog.hpp"
+#include "gui/panels/link_panels.hpp"
 #include "gui/panels/nav_status_panel.hpp"
 #include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/placeholders/part_placeholder.hpp"
@@ -55,10 +58,16 @@ std::unique_ptr<SwitchDialog> switch_dialog(const Builder&, Gtk::Window&) {
 
 std::unique_ptr<Part> prefs_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
 
-Shown<ArtWin> art_win(bool) { return shown_placeholder<ArtWin, NullArtWin>(); }
+Shown<ArtWin> art_win(bool invert_roll) {
+  const int size = tovo_conf ? tovo_conf->get_ahsize() : 32;
+  auto p = std::make_unique<gui::ArtWin>(invert_roll, size);
+  Gtk::Box* w = p->box();
+  return {std::move(p), w};
+}
 
-std::unique_ptr<OdoView> odo_view(const Builder&, Gtk::Window&, unsigned) {
-  return placeholder<NullOdoView>();
+std::unique_ptr<OdoView> odo_view(const Builder& builder, Gtk::Window& window,
+                                  unsigned stats_timeout) {
+  return std::make_unique<gui::OdoView>(builder, window, stats_timeout);
 }
 
 NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal,
@@ -74,12 +83,16 @@ NavStatusShown nav_status(const Builder& builder, bool bearing_is_reciprocal,
   return s;
 }
 
-Shown<RadioStatus> radio_status(const Builder&) {
-  return shown_placeholder<RadioStatus, NullRadioStatus>();
+Shown<RadioStatus> radio_status(const Builder& builder) {
+  auto p = std::make_unique<gui::RadioStatus>(builder);
+  Gtk::Box* w = p->box();
+  return {std::move(p), w};
 }
 
-Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder&) {
-  return shown_placeholder<TelemetryStats, NullTelemetryStats, Gtk::Grid>();
+Shown<TelemetryStats, Gtk::Grid> telemetry_stats(const Builder& builder) {
+  auto p = std::make_unique<gui::TelemetryStats>(builder);
+  Gtk::Grid* w = p->grid();
+  return {std::move(p), w};
 }
 
 Shown<FlightBox> flight_box(const Builder& builder, Gtk::Window& window, FlightSource source) {
