@@ -195,7 +195,8 @@ TEST(Horizon, SkyGroundPitchAndSize) {
   cairo_surface_t* review = drawn(w, h, 20, 10);
   const std::filesystem::path dir = std::filesystem::path(TOVO_BINARY_DIR) / "review";
   std::filesystem::create_directories(dir);
-  EXPECT_EQ(cairo_surface_write_to_png(review, (dir / "horizon.png").c_str()), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_surface_write_to_png(review, (dir / "horizon.png").c_str()),
+            CAIRO_STATUS_SUCCESS);
   for (auto* s : {level, inverted, nose_down, wide, tiny, review}) cairo_surface_destroy(s);
 }
 

@@ -73,3 +73,19 @@ std::optional<Geometry> geometry(int width, int height);
 constexpr double line_offset(double pitch) { return 0.134 * pitch / 10.0; }
 
 }  // namespace horizon
+
+namespace sticks {
+
+// Where a pad draws its stick dot for a pad of w x h: 1000 at the gate's left or bottom
+// edge, 2000 at its right or top; values outside that put the dot outside the gate.
+struct Dot {
+  double x = 0.0, y = 0.0;
+};
+constexpr Dot dot(double w, double h, double horizontal, double vertical) {
+  return {0.1 * w + (horizontal - 1000) / 1000 * 0.8 * w,
+          0.1 * h + (2000 - vertical) / 1000 * 0.8 * h};
+}
+// The dot's green: 0.5 (orange) in the old style, 0 (red) otherwise.
+constexpr double dot_green(bool old_style) { return old_style ? 0.5 : 0.0; }
+
+}  // namespace sticks

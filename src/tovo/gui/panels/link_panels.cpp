@@ -133,8 +133,10 @@ void RadioStatus::update(const MSP_RADIO& r, bool visible) {
   show_view(radio_view_);
   rxerr_->set_text(Glib::ustring::format(r.rxerrors));
   fixerr_->set_text(Glib::ustring::format(r.fixed_errors));
-  const std::pair<Gtk::Label*, uint8_t> bytes[] = {{locrssi_, r.localrssi}, {remrssi_, r.remrssi},
-                                                   {txbuf_, r.txbuf},       {noise_, r.noise},
+  const std::pair<Gtk::Label*, uint8_t> bytes[] = {{locrssi_, r.localrssi},
+                                                   {remrssi_, r.remrssi},
+                                                   {txbuf_, r.txbuf},
+                                                   {noise_, r.noise},
                                                    {remnoise_, r.remnoise}};
   for (const auto& [label, value] : bytes) label->set_text(std::to_string(value));
 }

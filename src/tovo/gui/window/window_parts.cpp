@@ -11,6 +11,7 @@
 #include "gui/panels/gps_status_dialog.hpp"
 #include "gui/panels/link_panels.hpp"
 #include "gui/panels/nav_status_panel.hpp"
+#include "gui/panels/sticks_window.hpp"
 #include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/placeholders/part_placeholder.hpp"
 #include "gui/window/placeholders/splash_placeholder.hpp"
@@ -117,8 +118,8 @@ std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid& grid, double delta_minspeed) {
   return std::make_unique<GPSInfoPanel>(grid, delta_minspeed);
 }
 
-std::unique_ptr<SticksStickWindow> sticks(Gtk::Window&, int) {
-  return placeholder<NullSticksStickWindow>();
+std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks) {
+  return std::make_unique<gui::SticksStickWindow>(&window, show_sticks);
 }
 
 std::unique_ptr<LayMan> lay_man(const std::string&, const std::string&) {
