@@ -3,8 +3,10 @@
 file(GLOB tovo_ui_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*.ui)
 install(FILES ${tovo_ui_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tovo)
 
-# The style sheet goes beside them; the icon into the icon theme.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/vcols.css DESTINATION ${CMAKE_INSTALL_DATADIR}/tovo)
+# The style sheet and the dock's first arrangement go beside them; the icon into the icon
+# theme.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/vcols.css ${CMAKE_CURRENT_LIST_DIR}/default.layout
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tovo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/tovo_icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
@@ -12,7 +14,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/tovo_icon.svg
 # folder first in XDG_DATA_DIRS, so an uninstalled tovo finds its files as an installed one.
 set(TOVO_DATA_BUILD_DIR ${CMAKE_BINARY_DIR}/data/share)
 set(tovo_data_outputs)
-foreach(f ${tovo_ui_files} ${CMAKE_CURRENT_LIST_DIR}/vcols.css)
+foreach(f ${tovo_ui_files} ${CMAKE_CURRENT_LIST_DIR}/vcols.css ${CMAKE_CURRENT_LIST_DIR}/default.layout)
   get_filename_component(n ${f} NAME)
   list(APPEND tovo_data_outputs ${TOVO_DATA_BUILD_DIR}/tovo/${n})
   add_custom_command(OUTPUT ${TOVO_DATA_BUILD_DIR}/tovo/${n}
