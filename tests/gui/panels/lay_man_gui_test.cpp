@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kItems[] = {"Mission",   "GPS",       "Status",     "Volts",         "Radio",
-                              "Telemetry", "Horizons",  "FlightView", "DirectionView", "VarioView"};
+const char* const kItems[] = {"Mission",   "GPS",      "Status",     "Volts",         "Radio",
+                              "Telemetry", "Horizons", "FlightView", "DirectionView", "VarioView"};
 
 // A layout document of n items under the layout "tovo", plus what else the test adds.
 std::string layout_text(int n, const std::string& container = "paned",
@@ -80,9 +80,10 @@ TEST(LayReader, CountsTheItemsOfTheLayoutNamedTovo) {
       {"not-xml", "this is no XML", -1, LayReader::Kind::Unreadable},
   };
   // The last layout named "tovo" gives the count.
-  cases[4].text = "<dock-layout><layout name=\"tovo\"><dock><item/></dock></layout>"
-                  "<layout name=\"tovo\"><dock><paned><item/><item/><item/></paned></dock></layout>"
-                  "</dock-layout>";
+  cases[4].text =
+      "<dock-layout><layout name=\"tovo\"><dock><item/></dock></layout>"
+      "<layout name=\"tovo\"><dock><paned><item/><item/><item/></paned></dock></layout>"
+      "</dock-layout>";
   for (const auto& c : cases) {
     const std::string path = dir.file(std::string(c.name) + ".xml");
     testsupport::write_file(path, c.text);
@@ -92,14 +93,17 @@ TEST(LayReader, CountsTheItemsOfTheLayoutNamedTovo) {
   }
   testsupport::OutputCapture err(2);
   EXPECT_EQ(LayReader::read_xml_file(dir.file("not-xml.xml")), -1);
-  EXPECT_NE(err.text().find("File " + dir.file("not-xml.xml") + " not found or permissions missing\n"),
-            std::string::npos);
+  EXPECT_NE(
+      err.text().find("File " + dir.file("not-xml.xml") + " not found or permissions missing\n"),
+      std::string::npos);
 
   // The shipped first arrangement describes the ten items.
   EXPECT_EQ(LayReader::read_xml_file(testsupport::source_path("data/default.layout")), 10);
 
-  for (const char* bad : {"", ".", "..", "a/b", "../up"}) EXPECT_FALSE(lay_files::valid_name(bad)) << bad;
-  for (const char* good : {".layout", "work", "..hidden"}) EXPECT_TRUE(lay_files::valid_name(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b", "../up"})
+    EXPECT_FALSE(lay_files::valid_name(bad)) << bad;
+  for (const char* good : {".layout", "work", "..hidden"})
+    EXPECT_TRUE(lay_files::valid_name(good)) << good;
 }
 
 TEST_F(Layouts, CleaningRemovesOnlyLayoutsThatDoNotFit) {
@@ -111,7 +115,8 @@ TEST_F(Layouts, CleaningRemovesOnlyLayoutsThatDoNotFit) {
   testsupport::LogTail log;
   testsupport::OutputCapture err(2);
   gui::LayMan lm(GDL_DOCK(dock), folder, "", 10);
-  EXPECT_NE(log.text().find("Removing " + folder + "/nine.xml 9\n"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("Removing " + folder + "/nine.xml 9\n"), std::string::npos)
+      << log.text();
   EXPECT_FALSE(fs::exists(folder + "/nine.xml"));
   EXPECT_TRUE(fs::exists(folder + "/ten.xml"));
   // A mission saved as XML in the folder, and a file that cannot be read, are kept.
@@ -143,7 +148,7 @@ TEST_F(Layouts, SavedAtQuitReloadedAtStartAndKeptUnderNames) {
   Gtk::Entry* entry = nullptr;
   std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
     if (auto* e = dynamic_cast<Gtk::Entry*>(&w)) entry = e;
-    if (auto* c = dynamic_cast<Gtk::Container*>(&w)) c->foreach(find);
+    if (auto* c = dynamic_cast<Gtk::Container*>(&w)) c->foreach (find);
   };
   find(*lm.save_dialog());
   ASSERT_NE(entry, nullptr);
@@ -160,7 +165,7 @@ TEST_F(Layouts, SavedAtQuitReloadedAtStartAndKeptUnderNames) {
   std::vector<Gtk::RadioButton*> radios;
   std::function<void(Gtk::Widget&)> collect = [&](Gtk::Widget& w) {
     if (auto* r = dynamic_cast<Gtk::RadioButton*>(&w)) radios.push_back(r);
-    if (auto* c = dynamic_cast<Gtk::Container*>(&w)) c->foreach(collect);
+    if (auto* c = dynamic_cast<Gtk::Container*>(&w)) c->foreach (collect);
   };
   collect(*lm.restore_dialog());
   std::vector<std::string> labels;

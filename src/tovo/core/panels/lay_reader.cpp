@@ -45,7 +45,8 @@ void walk(xmlNode* parent, int& count) {
 
 LayReader::Inspection LayReader::inspect(const std::string& path) {
   Inspection r;
-  xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDocPtr doc =
+      xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return r;
   xmlNode* root = xmlDocGetRootElement(doc);
   r.count = 0;
@@ -100,7 +101,8 @@ std::vector<std::string> xml_names(const std::string& folder) {
 std::vector<std::string> layout_names(const std::string& folder) {
   std::vector<std::string> out;
   for (const auto& name : xml_names(folder)) {
-    if (LayReader::inspect(file_of(folder, name)).kind == LayReader::Kind::Layout) out.push_back(name);
+    if (LayReader::inspect(file_of(folder, name)).kind == LayReader::Kind::Layout)
+      out.push_back(name);
   }
   return out;
 }

@@ -72,7 +72,8 @@ void LayMan::save_config() {
   // none yet (a dock filled before the manager was made is not marked as changed).
   GList* names = gdl_dock_layout_get_layouts(layout_, FALSE);
   bool stored = false;
-  for (GList* l = names; l; l = l->next) stored = stored || g_strcmp0(static_cast<const char*>(l->data), LAYOUT) == 0;
+  for (GList* l = names; l; l = l->next)
+    stored = stored || g_strcmp0(static_cast<const char*>(l->data), LAYOUT) == 0;
   g_list_free_full(names, g_free);
   if (gdl_dock_layout_is_dirty(layout_) || !stored) gdl_dock_layout_save_layout(layout_, LAYOUT);
   gchar* tmp = nullptr;
