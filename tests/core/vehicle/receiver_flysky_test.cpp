@@ -94,6 +94,17 @@ TEST(Flysky, HomeFixedIsNotArming) {
     EXPECT_FALSE(rig.flight().armed);
   }
   {
+    SCOPED_TRACE("inav7, armed as another source reported");
+    ReceiverRig rig;
+    rig.flight().armed = true;
+    ASSERT_TRUE(status_and_position(rig, 8335));
+    EXPECT_FALSE(rig.flight().home_known) << "the controller has not fixed its home yet";
+    ASSERT_TRUE(status_and_position(rig, 8835));
+    EXPECT_TRUE(rig.flight().home_known);
+    EXPECT_NEAR(rig.flight().home.lat, 50.9105, 1e-7);
+    EXPECT_TRUE(rig.flight().armed) << "nor does the status disarm";
+  }
+  {
     SCOPED_TRACE("older");
     ReceiverRig rig;
     identify_other_firmware(rig);

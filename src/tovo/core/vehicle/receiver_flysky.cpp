@@ -98,9 +98,10 @@ void ReceiverTelemetry::flysky_gps(const FLYSKYTelem& t) {
   const bool home_fixed = st % 1000 >= kHomeFixed;
   if (f.gps_valid) {
     fs.sat_coverage();
-    // INAV's "home fixed" names the moment the controller took its home; the older
-    // reading took the same digit as armed and set the home from the first armed fix.
-    const bool take_home = inav7 ? home_fixed : f.armed && st > 5999;
+    // A home is taken while armed (the flight state forgets it on disarm): from the first
+    // fix with six satellites in the older reading, once the controller has fixed its own
+    // in INAV's. INAV's status carries no arming, so from INAV 7 alone no home is taken.
+    const bool take_home = f.armed && (inav7 ? home_fixed : st > 5999);
     if (f.armed) fs.update_odo(speed, moved);
     if (take_home && !f.home_known && t.lat != 0 && t.lon != 0) {
       f.app_home = {GPSInfo::get_lat(), GPSInfo::get_lon()};
