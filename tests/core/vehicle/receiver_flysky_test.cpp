@@ -182,3 +182,32 @@ TEST(Flysky, AnEmptyHomeTakesOnlyThisLinksCrsfPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame with the status and the home direction refreshes the maxima with the home range;
+// the distance flown in it is counted once, not again.
+TEST(Flysky, TheDistanceFlownIsCountedOnce) {
+  ReceiverRig rig;
+  identify_other_firmware(rig);  // the older reading arms from the status
+  auto frame = [&](uint16_t lat1) {
+    return rig.flysky(80, {{kStatus, 8835},
+                           {kSpeed, 36},
+                           {kLat0, 5091},
+                           {kLat1, lat1},
+                           {kLon0, static_cast<uint16_t>(-152)},
+                           {kLon1, static_cast<uint16_t>(-7000)},
+                           {7, 180}});
+  };
+  ASSERT_TRUE(frame(500));
+  ASSERT_TRUE(rig.flight().armed);
+  ASSERT_TRUE(frame(500));
+  const double before = rig.flight().odo.distance;
+  ASSERT_TRUE(frame(1400));  // 0.0009° north
+  const double metres =
+      geo::csedist(50.9105, -1.527, 50.9114, -1.527).distance * geo::METRES_PER_NM;
+  EXPECT_NEAR(rig.flight().odo.distance - before, metres, 0.5);
+  EXPECT_GT(metres, 99.0);
+}
+
+}  // namespace
