@@ -17,9 +17,10 @@ struct Rgb {
 };
 Rgb pixel(cairo_surface_t* s, double x, double y) {
   cairo_surface_flush(s);
-  const auto* p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                    static_cast<int>(y) * cairo_image_surface_get_stride(s)) +
-                  static_cast<int>(x);
+  const auto* p =
+      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                        static_cast<int>(y) * cairo_image_surface_get_stride(s)) +
+      static_cast<int>(x);
   return {static_cast<int>(*p >> 16 & 0xff), static_cast<int>(*p >> 8 & 0xff),
           static_cast<int>(*p & 0xff)};
 }
