@@ -11,7 +11,7 @@ struct CRSFTeledata {
   double lat = 0.0;  // GPS position, degrees
   double lon = 0.0;
   uint32_t heading = 0;  // ground course, degrees
-  uint32_t speed = 0;    // ground speed, m/s
+  double speed = 0.0;    // ground speed, m/s (sent in 0.1 km/h)
   int32_t alt = 0;       // altitude, m
   int32_t vario = 0;     // vertical speed, cm/s (kept, not read)
   uint8_t sats = 0;

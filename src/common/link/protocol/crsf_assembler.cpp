@@ -5,7 +5,7 @@
 
 int CrsfAssembler::decode(uint8_t byte) {
   if (index_ == 0) {
-    if (byte != kStart) return -1;
+    if (!is_start(byte)) return -1;
     buf_[index_++] = byte;
     return 0;
   }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CrsfAssembler: collects the bytes of one CRSF frame for one link.
 //
-// A frame is 0xEA, a length byte (2..126: the type, the payload and the checksum), the
-// type, the payload and a CRC-8/DVB-S2 over the type and payload. Each link has its own
-// assembler, so two links never splice their bytes into one frame.
+// A frame is its first byte, 0xEA as a receiver passes frames to the radio or 0xC8 as the
+// flight controller sends them, a length byte (2..126: the type, the payload and the
+// checksum), the type, the payload and a CRC-8/DVB-S2 over the type and payload. Each link has its
+// own assembler, so two links never splice their bytes into one frame.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@
 class CrsfAssembler {
  public:
   static constexpr uint8_t kStart = 0xEA;
+  static constexpr uint8_t kStartFc = 0xC8;
+  static constexpr bool is_start(uint8_t byte) { return byte == kStart || byte == kStartFc; }
   static constexpr size_t kBufferSize = 128;
 
   // Takes one byte: 0 while a frame is incomplete, the frame's length byte when it is

@@ -17,7 +17,7 @@ void apply(FLYSKYTelem& t, uint8_t id, uint16_t v) {
     case FLYSKYFunc::STATUS: t.status = v; break;
     case FLYSKYFunc::HEADING: t.heading = v / 100; break;
     case FLYSKYFunc::CURR: t.curr = v / 100.0; break;
-    case FLYSKYFunc::ALT: t.alt = v / 100; break;
+    case FLYSKYFunc::ALT: t.alt = as_i16(v) / 100; break;  // signed cm: below the take-off point
     case FLYSKYFunc::HOMEDIRN: t.homedirn = v; break;
     case FLYSKYFunc::HOMEDIST: t.homedist = v; break;
     case FLYSKYFunc::COG: t.cog = as_i16(v); break;

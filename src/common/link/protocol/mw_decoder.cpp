@@ -193,6 +193,7 @@ void MWDecoder::hunt(uint8_t b) {
       }
       break;
     case CrsfAssembler::kStart:
+    case CrsfAssembler::kStartFc:
       if (has(mask, MWSerialPMask::CRSF)) {
         if (sink_.verbose()) TovoLog::message("CRSF detect 0x%02x\n", b);
         crsf_.reset();

@@ -46,6 +46,7 @@ struct AppState {
     bool msp_seen = false;        // any MSP message, error replies included
     bool telem_seen = false;      // any LTM or MAVLink message
     bool radio_seen = false;      // an MSP RADIO reply was accepted
+    bool crsf_seen = false;       // a CRSF frame on this connection (cleared at each open)
     uint32_t replay = 0;          // REPLAY_* flags of the running replay
     bool replay_delay = true;     // the next replay runs in real time
     uint32_t inhibit_cookie = 0;  // the screen, idle and suspend inhibit held (0: none)
@@ -149,7 +150,8 @@ struct AppState {
     int64_t arm_start = 0;
     int64_t duration = -1;
     bool failsafe = false;
-    uint8_t last_mode = 255;  // LTM flight mode; 255 unknown
+    uint32_t rx_arm_warn = 0;  // the receiver telemetry's arm-warning word (0x80: failsafe)
+    uint8_t last_mode = 255;   // LTM flight mode; 255 unknown
     // The candidate home the handlers write before raising POS_HOME, its altitude (m), the
     // last accepted position, and the hold and return-home targets (altitude in m).
     geo::Position app_home;

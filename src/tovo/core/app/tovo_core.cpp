@@ -36,6 +36,7 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       dispatcher_(*this),
       identification_(*this),
       msp_status_(*this),
+      receiver_telemetry_(*this),
       device_chooser_(DeviceChooser::Rules{
           [this](std::string_view device) {
             const auto& o = state_.opts;
@@ -68,6 +69,12 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       [this](MSPCmds cmd, std::span<const uint8_t> buffer, unsigned len, uint8_t dir, bool error) {
         dispatcher_.handle_serial(cmd, buffer, len, dir, error);
       });
+  crsf_event_ = link_->signal_crsf_event().connect(
+      [this](std::span<const uint8_t> frame) { receiver_telemetry_.process_crsf(frame); });
+  sport_event_ = link_->signal_sport_event().connect(
+      [this](unsigned id, uint32_t value) { receiver_telemetry_.process_sport(id, value); });
+  flysky_event_ = link_->signal_flysky_event().connect(
+      [this](std::span<const uint8_t> frame) { receiver_telemetry_.process_flysky(frame); });
 }
 
 TovoCore::~TovoCore() {
@@ -75,6 +82,9 @@ TovoCore::~TovoCore() {
   dev_removed_.disconnect();
   power_alert_.disconnect();
   serial_event_.disconnect();
+  crsf_event_.disconnect();
+  sport_event_.disconnect();
+  flysky_event_.disconnect();
   link_->close();
 }
 

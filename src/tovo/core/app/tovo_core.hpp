@@ -41,6 +41,7 @@
 #include "core/vehicle/flight_state.hpp"
 #include "core/vehicle/gps_info.hpp"
 #include "core/vehicle/msp_status.hpp"
+#include "core/vehicle/receiver_telemetry.hpp"
 #include "core/vehicle/telemetry_replies.hpp"
 #include "link/transport/mw_serial.hpp"
 
@@ -94,6 +95,7 @@ class TovoCore : public TovoHost {
   LinkStats& link_stats() { return link_stats_; }
   RadarTraffic& radar() { return radar_; }
   TelemetryReplies& telemetry_replies() { return telemetry_replies_; }
+  ReceiverTelemetry& receiver_telemetry() { return receiver_telemetry_; }
   FlightState& flight_state() { return flight_state_; }
   Battery& battery() { return battery_; }
   Announcements& announcements() { return announcements_; }
@@ -200,6 +202,8 @@ class TovoCore : public TovoHost {
   Identification identification_;
   MspStatus msp_status_;
   sigc::connection serial_event_;
+  ReceiverTelemetry receiver_telemetry_;
+  sigc::connection crsf_event_, sport_event_, flysky_event_;
   DeviceChooser device_chooser_;
   VideoDevices video_devices_;
   LinkManager link_manager_;

@@ -93,6 +93,7 @@ void LinkManager::open_link() {
   auto& link = core_.link();
 
   n.radio_status().set_title(0);
+  st.link.crsf_seen = false;
   core_.flight_state().map_hide_wp();
   const std::string device = core_.device_chooser().text();
   st.link.serstate = TOVOSERSTATE::NONE;
@@ -339,6 +340,8 @@ void LinkManager::init_state() {
   auto& n = core_.neighbours();
   auto& window = n.main_window();
   st.flight.armed = false;
+  st.flight.failsafe = false;
+  st.flight.rx_arm_warn = 0;
   st.flight.pos_state = 0;
   st.flight.rth_state = -1;
   st.link.serstate = TOVOSERSTATE::NONE;

@@ -43,6 +43,15 @@ TEST(Flysky, EachSensorRule) {
                         (1 << 10) | (1 << 15) | (1 << 13) | (1 << 11) | (1 << 14) | (1 << 12));
 }
 
+TEST(Flysky, AltitudeIsSignedCentimetres) {
+  for (const auto& [raw, metres] :
+       {std::pair<uint16_t, int>{0xFF9C, -1}, {0x8000, -327}, {0x7FFF, 327}, {0xFFFF, 0}}) {
+    FlyskyDecoder d;
+    ASSERT_TRUE(d.decode(fe::flysky(20, {{6, raw}})));
+    EXPECT_EQ(d.telem().alt, metres) << raw;
+  }
+}
+
 TEST(Flysky, EmptyFrameDependsOnWhatWasNotReset) {
   FlyskyDecoder d;
   const Bytes empty = {20, 0xFF, 0, 0, 0};

@@ -22,7 +22,9 @@ Bytes garbage(std::mt19937& rng, size_t n) {
   std::uniform_int_distribution<int> d(0, 255);
   while (out.size() < n) {
     const uint8_t b = static_cast<uint8_t>(d(rng));
-    if (b == '$' || b == 0xFE || b == 0xFD || b == 0x7E || b == 0xEA || b == 'M') continue;
+    if (b == '$' || b == 0xFE || b == 0xFD || b == 0x7E || b == 0xEA || b == 0xC8 || b == 'M') {
+      continue;
+    }
     out.push_back(b);
   }
   return out;

@@ -36,6 +36,20 @@ TEST(Crsf, FramesAreHandedOutWholeAndTheStateStays) {
   EXPECT_EQ(r.dec.state(), MWSerialStates::S_CRSF_OK);
 }
 
+TEST(Crsf, AFlightControllersStreamStartsWithC8) {
+  Rig r;
+  const Bytes a = fe::crsf(0x1E, Bytes{0, 1, 0, 2, 0, 3}, 0xC8);
+  const Bytes b = fe::crsf(0x21, Bytes{'A', 'N', 'G', 'L', 0}, 0xEA);
+  const Bytes c = fe::crsf(0x21, Bytes{'H', 'O', 'R', 0}, 0xC8);
+  r.feed(fe::concat({a, b, c}));
+  const auto ev = r.rec.of(Kind::CRSF);
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].data, a);
+  EXPECT_EQ(ev[1].data, b);
+  EXPECT_EQ(ev[2].data, c);
+  EXPECT_TRUE(r.rec.errors().empty());
+}
+
 TEST(Crsf, BrokenFrames) {
   struct Case {
     const char* what;
@@ -136,8 +150,9 @@ TEST(SmartPort, WithoutSportInTheMaskNeitherEventsNorErrors) {
   for (uint32_t v = 0; v < 40; v++) {
     const Bytes f = fe::concat({fe::sport_poll(0x1B), fe::sport(kPhys, 0x0210, v * 100)});
     // Leave out frames with the start bytes of the protocols this link does look for.
-    if (std::any_of(f.begin(), f.end(),
-                    [](uint8_t b) { return b == '$' || b == 0xFE || b == 0xFD || b == 0xEA; }))
+    if (std::any_of(f.begin(), f.end(), [](uint8_t b) {
+          return b == '$' || b == 0xFE || b == 0xFD || b == 0xEA || b == 0xC8;
+        }))
       continue;
     stream = fe::concat({stream, f});
     frames++;
