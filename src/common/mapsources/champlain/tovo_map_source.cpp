@@ -47,6 +47,10 @@ const char* or_null(const std::string& s) { return s.empty() ? nullptr : s.c_str
 }  // namespace
 
 int register_sources(std::span<MapSource> sources) {
+  // The map library's default factory goes, with every registration, when its last
+  // reference is dropped: one is kept for the life of the process, so the sources stay
+  // registered while no map view holds the factory.
+  static ChamplainMapSourceFactory* const kept = champlain_map_source_factory_dup_default();
   ChamplainMapSourceFactory* factory = champlain_map_source_factory_dup_default();
   int n = 0;
   for (MapSource& ms : sources) {
@@ -62,6 +66,7 @@ int register_sources(std::span<MapSource> sources) {
       g_object_unref(desc);
   }
   g_object_unref(factory);
+  (void)kept;
   return n;
 }
 

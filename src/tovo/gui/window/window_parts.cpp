@@ -4,6 +4,7 @@
 #include "gui/dialogs/otx_dialog.hpp"
 
 #include "base/tovo_settings.hpp"
+#include "gui/map/map_seeder.hpp"
 #include "gui/panels/art_win.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
@@ -37,10 +38,12 @@ Shown<Interface, Widget> shown_placeholder() {
 
 std::unique_ptr<Splash> splash() { return std::make_unique<SplashPlaceholder>(); }
 
-std::unique_ptr<Part> map_seeder(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+std::unique_ptr<Part> map_seeder(const Builder& builder, Gtk::Window& window) {
+  return std::make_unique<gui::MapSeeder>(builder, window);
+}
 
-std::unique_ptr<Part> map_source_dialog(const Builder&, Gtk::Window&) {
-  return placeholder<Part>();
+std::unique_ptr<Part> map_source_dialog(const Builder& builder, Gtk::Window& window) {
+  return std::make_unique<gui::MapSourceDialog>(builder, window);
 }
 
 std::unique_ptr<Part> set_pos_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
