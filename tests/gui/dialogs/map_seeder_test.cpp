@@ -45,7 +45,8 @@ class Seeder : public ::testing::Test {
     return *w;
   }
   bool label_is(const std::string& text) {
-    return testsupport::pump_until([&] { return widget<Gtk::Label>("tile_stats").get_text() == text; });
+    return testsupport::pump_until(
+        [&] { return widget<Gtk::Label>("tile_stats").get_text() == text; });
   }
 
   static testsupport::TileServer* tiles;
@@ -71,8 +72,8 @@ TEST_F(Seeder, OpensOnTheMapsZoomWithinTheSourcesLevels) {
   for (const auto& r : ranges) zooms.push_back(r.z);
   std::sort(zooms.begin(), zooms.end());
   EXPECT_EQ(zooms, (std::vector<int>{11, 12, 13, 14, 15}));
-  const std::string text = "Tiles: " + std::to_string(seeder->seeder()->stats().tiles) +
-                           " / Skip: 0 / DL: 0 / Err: 0";
+  const std::string text =
+      "Tiles: " + std::to_string(seeder->seeder()->stats().tiles) + " / Skip: 0 / DL: 0 / Err: 0";
   EXPECT_TRUE(label_is(text)) << widget<Gtk::Label>("tile_stats").get_text();
   EXPECT_NE(log.text().find(text + "\n"), std::string::npos);
 
@@ -99,7 +100,8 @@ TEST_F(Seeder, SeedsToTheEndThenAStopDropsTheSeeder) {
   widget<Gtk::Button>("tile_start").clicked();
   EXPECT_FALSE(widget<Gtk::Button>("tile_start").get_sensitive());
   EXPECT_EQ(widget<Gtk::Button>("tile_stop").get_label(), "Stop");
-  ASSERT_TRUE(testsupport::pump_until([&] { return widget<Gtk::Button>("tile_stop").get_label() == "Close"; }));
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return widget<Gtk::Button>("tile_stop").get_label() == "Close"; }));
   EXPECT_TRUE(widget<Gtk::Button>("tile_start").get_sensitive());
   const auto n = seeder->seeder()->stats().tiles;
   EXPECT_EQ(tiles->requests() - tiles_before, n);

@@ -82,7 +82,8 @@ void MapSeeder::reset() {
 }
 
 void MapSeeder::show_stats(const TileUtil::TileStats& s) {
-  gchar* text = g_strdup_printf("Tiles: %u / Skip: %u / DL: %u / Err: %u", s.tiles, s.skip, s.dl, s.err);
+  gchar* text =
+      g_strdup_printf("Tiles: %u / Skip: %u / DL: %u / Err: %u", s.tiles, s.skip, s.dl, s.err);
   last_stats_ = text;
   g_free(text);
   TovoLog::message("%s\n", last_stats_.c_str());
@@ -100,7 +101,8 @@ void MapSeeder::show_stats(const TileUtil::TileStats& s) {
 void MapSeeder::zooms_changed(bool min_changed) {
   if (adjusting_ || !ts_) return;
   seeder_zooms::Range r{minzoom_->get_value_as_int(), maxzoom_->get_value_as_int()};
-  const auto snapped = min_changed ? seeder_zooms::after_min_changed(r) : seeder_zooms::after_max_changed(r);
+  const auto snapped =
+      min_changed ? seeder_zooms::after_min_changed(r) : seeder_zooms::after_max_changed(r);
   if (snapped.min != r.min || snapped.max != r.max) {
     // Setting the spin back brings this handler again with the values in order.
     (min_changed ? minzoom_ : maxzoom_)->set_value(min_changed ? snapped.min : snapped.max);

@@ -335,7 +335,7 @@ void WindowAssembly::make_map_embed_and_gps_status() {
 }
 
 void WindowAssembly::make_safe_homes_and_places() {
-  safe_home_dialog_ = window_parts::safe_home_dialog(*window_);
+  safe_home_dialog_ = window_parts::safe_home_dialog(*window_, *core_, *map_.part);
 }
 
 // The window's own actions come with the menus and the dock.

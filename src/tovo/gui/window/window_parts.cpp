@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_parts.hpp"
+#include "core/app/tovo_core.hpp"
+#include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
 
 #include "base/tovo_settings.hpp"
 #include "gui/map/map_seeder.hpp"
+#include "gui/map/safe_home_dialog.hpp"
 #include "gui/panels/art_win.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
@@ -152,8 +155,19 @@ Shown<MapEmbed, Gtk::Widget> map_view() {
   return {std::move(m), w};
 }
 
-std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window&) {
-  return placeholder<NullSafeHomeDialog>();
+std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& core,
+                                                 MapEmbed& map) {
+  auto d =
+      std::make_unique<gui::SafeHomeDialog>(window, core.mission_transfer().safe_homes().table());
+  d->set_view(map.view());
+  d->signal_request_safehomes().connect(
+      [&core](uint8_t first, uint8_t last) { core.on_request_safehomes(first, last); });
+  d->signal_notify_publish_request().connect([&core] { core.on_notify_publish_request(); });
+  const auto setting = core.settings().get_load_safehomes();
+  if (auto load = window_setup::parse_load_safehome(setting.value_or(""))) {
+    d->load_homes(load->file, load->display);
+  }
+  return d;
 }
 
 std::unique_ptr<RadarView> radar_view(Gtk::Window&) { return placeholder<NullRadarView>(); }

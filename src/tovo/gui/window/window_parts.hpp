@@ -25,6 +25,7 @@
 #include "telemetry/vcol.hpp"
 
 class Logger;
+class TovoCore;
 class TovoHost;
 
 namespace window_parts {
@@ -95,7 +96,10 @@ std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& windo
 // ---- Map display and overlays ----
 // The map embed and its view, showing no source yet (the map sources choose one).
 Shown<MapEmbed, Gtk::Widget> map_view();
-std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window);
+// The dialog over the core's safe-home table with its labels on `map`, its exchange
+// requests going to the core, and the setting load-safehome read.
+std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& core,
+                                                 MapEmbed& map);
 std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
 std::unique_ptr<Part> place_editor(Gtk::Window& window, MapView& view);
 std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
