@@ -181,7 +181,8 @@ TEST_F(SafeHomes, AFailedSaveSaysWhyAndKeepsTheEntries) {
   table.set_home(0, SafeHome{true, 51.5, -0.1});
   const std::string ok = dir.file("saved.txt");
   EXPECT_TRUE(dialog->save_homes(ok));
-  EXPECT_NE(testsupport::read_file(ok).find("safehome 0 1 515000000 -1000000\n"), std::string::npos);
+  EXPECT_NE(testsupport::read_file(ok).find("safehome 0 1 515000000 -1000000\n"),
+            std::string::npos);
   EXPECT_FALSE(dialog->save_homes(dir.file("no/such/folder/homes.txt")));
   EXPECT_EQ(table.get_home(0), (SafeHome{true, 51.5, -0.1}));
   testsupport::drain();

@@ -57,14 +57,15 @@ void SafeHomeMarkers::show_safe_home(int index, const SafeHome& h) {
     connected_[index] = true;
     clutter_actor_set_reactive(CLUTTER_ACTOR(l), TRUE);
     g_object_set_data(G_OBJECT(l), "safe-index", GINT_TO_POINTER(index));
-    g_signal_connect(l, "drag-motion",
-                     G_CALLBACK(+[](ChamplainMarker* m, gdouble, gdouble, ClutterEvent*, gpointer self) {
-                       const int i = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(m), "safe-index"));
-                       static_cast<SafeHomeMarkers*>(self)->move_.emit(
-                           i, champlain_location_get_latitude(CHAMPLAIN_LOCATION(m)),
-                           champlain_location_get_longitude(CHAMPLAIN_LOCATION(m)));
-                     }),
-                     this);
+    g_signal_connect(
+        l, "drag-motion",
+        G_CALLBACK(+[](ChamplainMarker* m, gdouble, gdouble, ClutterEvent*, gpointer self) {
+          const int i = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(m), "safe-index"));
+          static_cast<SafeHomeMarkers*>(self)->move_.emit(
+              i, champlain_location_get_latitude(CHAMPLAIN_LOCATION(m)),
+              champlain_location_get_longitude(CHAMPLAIN_LOCATION(m)));
+        }),
+        this);
     g_signal_connect(l, "button-press-event",
                      G_CALLBACK(+[](ClutterActor* a, ClutterEvent* e, gpointer self) -> gboolean {
                        if (clutter_event_get_button(e) != 3) return FALSE;
@@ -152,11 +153,10 @@ void SafeHomeDialog::build() {
   auto* toggle = Gtk::make_managed<Gtk::CellRendererToggle>();
   const int n = tree_.append_column("Enabled", *toggle);
   tree_.get_column(n - 1)->add_attribute(toggle->property_active(), cols_.enabled);
-  toggle->signal_toggled().connect([this](const Glib::ustring& path) {
-    toggle_enabled(std::stoi(path.raw()));
-  });
-  for (auto [title, col, lat] : {std::tuple{"Latitude", &cols_.lat, true},
-                                 std::tuple{"Longitude", &cols_.lon, false}}) {
+  toggle->signal_toggled().connect(
+      [this](const Glib::ustring& path) { toggle_enabled(std::stoi(path.raw())); });
+  for (auto [title, col, lat] :
+       {std::tuple{"Latitude", &cols_.lat, true}, std::tuple{"Longitude", &cols_.lon, false}}) {
     auto* cell = Gtk::make_managed<Gtk::CellRendererText>();
     const int k = tree_.append_column(title, *cell);
     tree_.get_column(k - 1)->set_cell_data_func(
@@ -218,8 +218,9 @@ void SafeHomeDialog::receive_safehome(int index, const SafeHome& home) {
 void SafeHomeDialog::set_view(ChamplainView* view) {
   view_ = view;
   markers_ = std::make_unique<SafeHomeMarkers>(view);
-  markers_->signal_safept_move().connect(
-      [this](int i, double lat, double lon) { table_.move_home(static_cast<size_t>(i), lat, lon); });
+  markers_->signal_safept_move().connect([this](int i, double lat, double lon) {
+    table_.move_home(static_cast<size_t>(i), lat, lon);
+  });
   markers_->signal_safept_need_menu().connect([this](int i) { pending_menu_ = i; });
 }
 
@@ -285,7 +286,8 @@ bool SafeHomeDialog::save_homes(const std::string& path) {
   TovoLog::message("Safehome save %s failed: %s\n", path.c_str(), why.c_str());
   auto* note = new Gtk::MessageDialog(dialog_, "Failed to save " + path + "\n" + why, false,
                                       Gtk::MESSAGE_WARNING, Gtk::BUTTONS_CLOSE);
-  note->signal_response().connect([note](int) { Glib::signal_idle().connect_once([note] { delete note; }); });
+  note->signal_response().connect(
+      [note](int) { Glib::signal_idle().connect_once([note] { delete note; }); });
   note->show();
   return false;
 }
@@ -322,7 +324,8 @@ void SafeHomeDialog::pop_menu(GdkEventButton* event) {
 
 void SafeHomeDialog::file_chooser(bool save) {
   chooser_ = std::make_unique<Gtk::FileChooserDialog>(
-      dialog_, "Safehome definition", save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN);
+      dialog_, "Safehome definition",
+      save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN);
   chooser_->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
   chooser_->add_button(save ? "_Save" : "_Open", Gtk::RESPONSE_ACCEPT);
   chooser_->set_select_multiple(false);
