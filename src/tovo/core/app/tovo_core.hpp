@@ -32,6 +32,7 @@
 #include "core/missions/mission_set.hpp"
 #include "core/missions/mission_transfer.hpp"
 #include "core/neighbours/neighbours.hpp"
+#include "core/places/places.hpp"
 #include "core/radar/radar_traffic.hpp"
 #include "core/replay/replays.hpp"
 #include "core/session/logger.hpp"
@@ -100,6 +101,8 @@ class TovoCore : public TovoHost {
   Battery& battery() { return battery_; }
   Announcements& announcements() { return announcements_; }
   MissionTransfer& mission_transfer() { return mission_transfer_; }
+  // The stored places, loaded once the window is built.
+  Places& places() { return places_; }
   MissionSet& mission_set() { return mission_set_; }
   const MissionSet& mission_set() const { return mission_set_; }
   Identification& identification() { return identification_; }
@@ -196,6 +199,7 @@ class TovoCore : public TovoHost {
   Battery battery_;
   Announcements announcements_;
   MissionTransfer mission_transfer_;
+  Places places_;
   LinkStats link_stats_;
   MspQueue msp_;
   Dispatcher dispatcher_;

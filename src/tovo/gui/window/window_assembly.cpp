@@ -336,6 +336,7 @@ void WindowAssembly::make_map_embed_and_gps_status() {
 
 void WindowAssembly::make_safe_homes_and_places() {
   safe_home_dialog_ = window_parts::safe_home_dialog(*window_, *core_, *map_.part);
+  core_->places().get_places();
 }
 
 // The window's own actions come with the menus and the dock.
@@ -375,7 +376,7 @@ void WindowAssembly::make_panels() {
 }
 
 void WindowAssembly::make_map_layers() {
-  place_editor_ = window_parts::place_editor(*window_, *map_.part);
+  place_editor_ = window_parts::place_editor(*window_, *core_, *map_.part);
 }
 
 void WindowAssembly::audio_status() {

@@ -7,6 +7,7 @@
 
 #include "base/tovo_settings.hpp"
 #include "gui/map/map_seeder.hpp"
+#include "gui/map/place_edit.hpp"
 #include "gui/map/safe_home_dialog.hpp"
 #include "gui/panels/art_win.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
@@ -172,7 +173,9 @@ std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& 
 
 std::unique_ptr<RadarView> radar_view(Gtk::Window&) { return placeholder<NullRadarView>(); }
 
-std::unique_ptr<Part> place_editor(Gtk::Window&, MapView&) { return placeholder<Part>(); }
+std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map) {
+  return std::make_unique<gui::PlaceEdit>(window, map.view(), core.places());
+}
 
 std::unique_ptr<Part> measure_layer(Gtk::Window&, MapView&) { return placeholder<Part>(); }
 

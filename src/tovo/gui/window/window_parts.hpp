@@ -101,7 +101,8 @@ Shown<MapEmbed, Gtk::Widget> map_view();
 std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& core,
                                                  MapEmbed& map);
 std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
-std::unique_ptr<Part> place_editor(Gtk::Window& window, MapView& view);
+// "Edit Stored Places" over the core's places and the window's map.
+std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map);
 std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
 std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapView& view,
                                      const std::optional<std::string>& spotlight);
