@@ -364,6 +364,30 @@ TEST(MissionTransfer, ACountShortOfThePointsSentFailsTheUpload) {
   ASSERT_TRUE(r.wait_idle());
 }
 
+// The count that never comes: the upload times out like a silent one.
+TEST(MissionTransfer, AnUnansweredCountTimesTheUploadOut) {
+  Rig r(SimFc::Profile::inav7());
+  r.set().set_missions(three_missions());
+  TovoServer server;
+  r.h.core.on_server_registered(server);
+  r.h.fc.fault(testsupport::simfc::msp::WP_GETINFO, SimFc::Fault::no_reply());
+  std::optional<int32_t> result;
+  server.upload_mission(false, [&](int32_t n) { result = n; });
+  ASSERT_TRUE(r.h.run_until([&] {
+    return r.mt().phase() == MT::Phase::VERIFY && r.h.fc.count(code(C::WP_GETINFO)) == 1;
+  }));
+  r.h.timers.advance(MT::kVerifyTimeoutMs - 1);
+  EXPECT_FALSE(r.notice("WP operation timeout"));
+  EXPECT_FALSE(result.has_value());
+  r.h.timers.advance(1);
+  EXPECT_TRUE(r.notice("WP operation timeout.\nThe upload has probably failed, error, 0"));
+  ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, TovoServer::UPLOAD_TIMED_OUT);
+  EXPECT_EQ(r.mt().phase(), MT::Phase::IDLE);
+  EXPECT_FALSE(r.notice("Mission uploaded"));
+  r.h.fc.clear_faults();
+}
+
 TEST(MissionTransfer, TimerOfTwentyFivePointsAndSilence) {
   Rig r(SimFc::Profile::inav7());
   TovoServer server;
