@@ -149,7 +149,10 @@ class Reader {
     for (const xmlNode* n = root->children; n; n = n->next) {
       if (n->type == XML_ELEMENT_NODE) parse_node(n);
     }
-    if (cur_) finish();
+    // Other planners write elements of their own after the last item (fixed-wing
+    // approaches, one per element); one of those starts a mission that holds nothing of
+    // a mission, and is not one.
+    if (cur_ && has_content_) finish();
     return std::move(out_);
   }
 
@@ -159,13 +162,17 @@ class Reader {
       cur_.emplace();
       items_.clear();
       next_no_ = 1;
+      has_content_ = false;
     }
     if (name_is(n, "missionitem")) {
+      has_content_ = true;
       parse_item(n);
     } else if (name_is(n, "version")) {
+      has_content_ = true;
       for (const xmlAttr* a = n->properties; a; a = a->next)
         if (attr_is(a, "value")) cur_->version = attr_text(a, scratch_);
     } else if (name_is(n, "tovo") || name_is(n, "meta")) {
+      has_content_ = true;
       for (const xmlAttr* a = n->properties; a; a = a->next) {
         const char* v = attr_text(a, scratch_);
         if (attr_is(a, "zoom"))
@@ -259,6 +266,8 @@ class Reader {
   std::optional<Mission> cur_;
   std::vector<MissionItem> items_;
   int32_t next_no_ = 1;
+  // The mission in progress saw a version, metadata or an item.
+  bool has_content_ = false;
   std::string scratch_;
 };
 

@@ -6,7 +6,10 @@
 // and one "missionitem" per item, the last item of each mission flagged 165. Files come
 // from users and text from other programs, so documents are parsed without network
 // access, DTD loading or entity substitution, and a document that declares entities is
-// refused. libxml2 is initialised once for the process and never cleaned up here.
+// refused. Elements of other planners are skipped (fixed-wing approaches after the last
+// item are neither read nor written); a mission they alone started at the end of a
+// document holds nothing and is not added. libxml2 is initialised once for the process
+// and never cleaned up here.
 #pragma once
 
 #include "mission/mission.hpp"

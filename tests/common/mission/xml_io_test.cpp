@@ -2,6 +2,7 @@
 // Mission XML files: the writer against golden files, the reader's rules, round trips
 // through JSON, hostile documents, locales and saving.
 #include "mission/xml_io.hpp"
+#include "link/protocol/msp_action.hpp"
 #include "mission/json_io.hpp"
 
 #include "golden.hpp"
@@ -16,6 +17,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -256,8 +258,17 @@ TEST_F(XmlIO, ReaderRules) {
       {"only a version gives one empty mission", "<mission><version value=\"x\"/></mission>", {{}}},
       {"an empty root gives nothing", "<mission>  </mission>", {}},
       {"any element starts a mission when none is in progress",
-       "<mission><missionitem no=\"1\" flag=\"165\"/><foo/></mission>",
+       "<mission><missionitem no=\"1\" flag=\"165\"/><foo/><version value=\"y\"/></mission>",
        {{1}, {}}},
+      {"metadata alone after the last mission is one more, empty",
+       "<mission><missionitem no=\"1\" flag=\"165\"/><tovo zoom=\"3\"/></mission>",
+       {{1}, {}}},
+      {"a mission other elements alone started is none at the end",
+       "<mission><missionitem no=\"1\" flag=\"165\"/><foo/><bar/></mission>",
+       {{1}}},
+      {"an empty mission file of other elements alone has no mission",
+       "<mission><foo/></mission>",
+       {}},
       {"other elements inside a mission are skipped",
        "<mission><missionitem no=\"1\"/><foo/><missionitem no=\"2\"/></mission>",
        {{1, 2}}},
@@ -287,6 +298,92 @@ TEST_F(XmlIO, ReaderRules) {
         EXPECT_EQ(got[i].ways().back().flag, MissionItem::FLAG_LAST);
       }
     }
+  }
+}
+
+// A mission file as the firmware vendor's planner saves it: no metadata of ours, items
+// with their attributes in lower case, 165 on each mission's last item, then one element
+// per fixed-wing landing approach after the last item.
+std::string vendor_file(const std::vector<std::vector<std::string>>& missions) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mission>\n"
+      "  <version value=\"7.1.0\"></version>\n";
+  int no = 0;
+  for (const auto& items : missions) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      xml += "  <missionitem no=\"" + std::to_string(++no) + "\" " + items[i] + " flag=\"" +
+             (i + 1 == items.size() ? "165" : "0") + "\"></missionitem>\n";
+    }
+  }
+  for (int a = 0; a < 2; ++a) {
+    xml += "  <fwapproach no=\"" + std::to_string(a) + "\" index=\"" + std::to_string(a + 1) +
+           "\" approach-alt=\"3000\" land-alt=\"150\" approach-direction=\"left\" "
+           "landheading1=\"90\" landheading2=\"-270\" sea-level-ref=\"false\"></fwapproach>\n";
+  }
+  return xml + "</mission>\n";
+}
+
+TEST_F(XmlIO, VendorFileWithApproachesHasExactlyItsMissions) {
+  struct Want {
+    A action;
+    double lat, lon;
+    int alt, p1, p2, p3;
+  };
+  const std::vector<std::vector<Want>> set = {
+      {{A::WAYPOINT, 50.9531234, -1.4261234, 60, 1200, 0, 0},
+       {A::POSHOLD_TIME, 50.9541234, -1.4271234, 65, 30, 0, 0},
+       {A::SET_HEAD, 0, 0, 0, 270, 0, 0},
+       {A::LAND, 50.9551234, -1.4281234, 0, 0, 250, 1}},
+      {{A::WAYPOINT, -33.8567844, 151.2152967, 120, 0, 0, 3},
+       {A::SET_POI, -33.8577844, 151.2162967, 0, 0, 0, 0},
+       {A::JUMP, 0, 0, 0, 1, 2, 0},
+       {A::RTH, 0, 0, 0, 1, 0, 0}},
+  };
+  auto attrs = [](const Want& w) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "action=\"%s\" lat=\"%.7f\" lon=\"%.7f\" alt=\"%d\" parameter1=\"%d\" "
+                  "parameter2=\"%d\" parameter3=\"%d\"",
+                  msp::get_wpname(static_cast<int>(w.action)).c_str(), w.lat, w.lon, w.alt, w.p1,
+                  w.p2, w.p3);
+    return std::string(text);
+  };
+  for (const size_t n : {size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(n);
+    std::vector<std::vector<std::string>> file;
+    for (size_t m = 0; m < n; ++m) {
+      file.emplace_back();
+      for (const auto& w : set[m]) file.back().push_back(attrs(w));
+    }
+    std::string error;
+    auto read = xml_io::read_xml_string(vendor_file(file), &error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->size(), n);
+    for (size_t m = 0; m < n; ++m) {
+      const auto ways = (*read)[m].ways();
+      ASSERT_EQ(ways.size(), set[m].size()) << m;
+      EXPECT_EQ((*read)[m].npoints, set[m].size());
+      if (m == 0) EXPECT_EQ((*read)[m].version, "7.1.0");
+      for (size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE("mission " + std::to_string(m) + " point " + std::to_string(i));
+        const Want& w = set[m][i];
+        EXPECT_EQ(ways[i].no, static_cast<int>(i + 1));
+        EXPECT_EQ(ways[i].action, static_cast<int>(w.action));
+        EXPECT_DOUBLE_EQ(ways[i].lat, w.lat);
+        EXPECT_DOUBLE_EQ(ways[i].lon, w.lon);
+        EXPECT_EQ(ways[i].alt, w.alt);
+        EXPECT_EQ(ways[i].param1, w.p1);
+        EXPECT_EQ(ways[i].param2, w.p2);
+        EXPECT_EQ(ways[i].param3, w.p3);
+        EXPECT_EQ(ways[i].flag, i + 1 == ways.size() ? MissionItem::FLAG_LAST : 0);
+      }
+    }
+    // Saved again, the missions go without approaches.
+    const std::string saved = xml_io::to_xml_string(*read, true);
+    EXPECT_EQ(saved.find("fwapproach"), std::string::npos);
+    auto again = xml_io::read_xml_string(saved);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), n);
   }
 }
 

@@ -80,6 +80,7 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
       {0x2000, Radar::NONE},
       {0x2002, Radar::NONE},
       {0x2010, Radar::NONE},
+      {0x201A, Radar::NONE},
       {0x2038, Radar::NONE},
       {0x2039, Radar::NONE},
       // LTM A G N O S X a q r x
@@ -135,6 +136,7 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::REBOOT,
                                      C::DATAFLASH_SUMMARY,
                                      C::BLACKBOX_CONFIG,
+                                     C::BLACKBOX_CONFIGv2,
                                      C::IDENT,
                                      C::BOXNAMES,
                                      C::MISC,
@@ -189,6 +191,7 @@ TEST(DispatcherErrors, EveryFailedRequestHasItsFallback) {
       {C::API_VERSION, C::BOXNAMES, C::STATUS},
       {C::NAME, C::BOARD_INFO, C::STATUS},
       {C::INAV_MIXER, C::BOARD_INFO, C::STATUS},
+      {C::BLACKBOX_CONFIGv2, C::BLACKBOX_CONFIG, C::STATUS},
       {C::IDENT, C::API_VERSION, C::STATUS},
       {C::ACTIVEBOXES, C::STATUS_EX, C::STATUS_EX},
       {C::INAV_STATUS, C::STATUS_EX, C::STATUS_EX},

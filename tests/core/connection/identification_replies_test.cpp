@@ -104,6 +104,31 @@ TEST(IdentificationReplies, BoxNamesSetTheMasksByPosition) {
   EXPECT_EQ(id.angle_mask, 0u);
 }
 
+// The mixer's legacy word is a preset id, -1 (0xFFFF) when none was applied: then the
+// platform byte names the model; a preset from 1 to 254 still does.
+TEST(IdentificationReplies, MixerPresetOrPlatform) {
+  const struct {
+    uint8_t platform;
+    uint16_t preset;
+    uint8_t want;
+  } cases[] = {
+      {0, 0xFFFF, 3},  // multirotor: QUADX
+      {1, 0xFFFF, 8},  // airplane: FLYING_WING
+      {3, 0xFFFF, 1},  // tricopter: TRI
+      {2, 0xFFFF, 7},  // helicopter: the type before stays
+      {0, 0, 3},       // preset 0 names no model either
+      {1, 14, 14},     // a preset names the model
+      {0, 254, 254},  {0, 255, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.platform) + " " + std::to_string(c.preset));
+    CoreHarness h(CoreHarness::closed());
+    h.state().ident.vers.mrtype = 7;
+    reply(h, C::INAV_MIXER, le::Writer().u8(0).u16(0).u8(c.platform).u8(0).u16(c.preset).take());
+    EXPECT_EQ(h.state().ident.vers.mrtype, c.want);
+  }
+}
+
 TEST(IdentificationReplies, OnceOnlyVersionSettingsAndFlash) {
   CoreHarness h;
   auto& st = h.state();

@@ -103,8 +103,8 @@ TEST(Identification, Inav7ReachesThePollerInOrder) {
   ASSERT_TRUE(identify(h));
   auto want =
       names({C::IDENT, C::API_VERSION, C::NAME, C::INAV_MIXER, C::BOARD_INFO, C::FC_VARIANT,
-             C::FEATURE, C::BLACKBOX_CONFIG, C::DATAFLASH_SUMMARY, C::FC_VERSION, C::COMMON_SET_TZ,
-             C::BUILD_INFO, C::BOXNAMES, C::MISC, C::WP_GETINFO, C::ACTIVEBOXES});
+             C::FEATURE, C::BLACKBOX_CONFIGv2, C::DATAFLASH_SUMMARY, C::FC_VERSION,
+             C::COMMON_SET_TZ, C::BUILD_INFO, C::BOXNAMES, C::MISC, C::WP_GETINFO, C::ACTIVEBOXES});
   for (const char* s : {"nav_wp_max_safe_distance", "inav_max_eph_epv", "gps_min_sats"}) {
     want.emplace_back(s);
   }
@@ -257,6 +257,30 @@ TEST(Identification, ProfileVariationsTakeTheirBranches) {
        C::STATUS_EX,
        {n(C::ACTIVEBOXES), "nav_wp_safe_distance", n(C::STATUS_EX)},
        {n(C::INAV_STATUS)}},
+      // An API from 2.0 without the newer blackbox question: the older one follows.
+      {"INAV 1.8.0 blackbox",
+       [] { return P::inav18(); },
+       C::STATUS_EX,
+       {n(C::FEATURE), n(C::BLACKBOX_CONFIGv2), n(C::BLACKBOX_CONFIG), n(C::DATAFLASH_SUMMARY),
+        n(C::FC_VERSION)},
+       {}},
+      // Below API 2.0 only the older one is asked.
+      {"INAV on API 1.40",
+       [] {
+         return edited(P::inav18(), [](P& p) {
+           p.api_major = 1;
+           p.api_minor = 40;
+         });
+       },
+       C::STATUS,
+       {n(C::FEATURE), n(C::BLACKBOX_CONFIG), n(C::DATAFLASH_SUMMARY), n(C::FC_VERSION)},
+       {n(C::BLACKBOX_CONFIGv2)}},
+      // A blackbox on an SD card: no flash to look at.
+      {"INAV 7.1.0 SD card",
+       [] { return edited(P::inav7(), [](P& p) { p.blackbox_device = 2; }); },
+       C::INAV_STATUS,
+       {n(C::BLACKBOX_CONFIGv2), n(C::FC_VERSION)},
+       {n(C::BLACKBOX_CONFIG), n(C::DATAFLASH_SUMMARY)}},
       {"INAV 1.8.1",
        [] {
          return edited(P::inav18(), [](P& p) {

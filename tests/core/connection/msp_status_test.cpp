@@ -98,7 +98,7 @@ TEST(MspStatus, NameTables) {
                                                           {27, "PWM Output"},
                                                           {28, "PreArm"},
                                                           {29, "DSHOTBeeper"},
-                                                          {30, "Other"}};
+                                                          {30, "Landing detected"}};
   for (auto [bit, name] : named) EXPECT_STREQ(fails[bit], name) << bit;
   for (int bit : {0, 1, 3, 4, 5, 6}) EXPECT_STREQ(fails[bit], "") << bit;
   EXPECT_EQ(
@@ -111,7 +111,7 @@ TEST(MspStatus, NameTables) {
   EXPECT_EQ(std::vector<std::string>(MspStatus::disarm_reasons().begin(),
                                      MspStatus::disarm_reasons().end()),
             (std::vector<std::string>{"None", "Timeout", "Sticks", "Switch_3d", "Switch",
-                                      "Killswitch", "Failsafe", "Navigation"}));
+                                      "Killswitch", "Failsafe", "Navigation", "Landing"}));
 }
 
 TEST(MspStatus, ArmFailText) {
@@ -131,6 +131,8 @@ TEST(MspStatus, ArmFailText) {
       {0x80000000u, ',', "Unknown(31)"},
       {0x80000, '\n', "Throttle\n"},
       {0x4 | 0x8, ',', "Armed"},
+      {0x40000000u, ',', "Landing detected"},
+      {0x30, ',', ""},  // the simulator bits name nothing
   };
   for (const auto& c : cases) {
     EXPECT_EQ(h.core.msp_status().get_arm_fail(c.flags, c.sep), c.text) << c.flags;
@@ -172,6 +174,16 @@ TEST(MspStatus, ThreeFormsAndTheArmWarning) {
   EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(false)");
   reply(h, C::INAV_STATUS, inav_status(3, 0, 0, 0x80000));
   EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(true)");
+  // A simulated controller (bits 4 and 5) is no reason to warn, nor is it in the popover;
+  // a landing it detected is, with its name.
+  for (uint32_t sim : {0x10u, 0x20u, 0x30u | 0x8u}) {
+    reply(h, C::INAV_STATUS, inav_status(3, 0, 0, sim));
+    EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(false)") << sim;
+    EXPECT_EQ(h.core.msp_status().arm_status_markup(), "<b>Arm Status</b>\n") << sim;
+  }
+  reply(h, C::INAV_STATUS, inav_status(3, 0, 0, 0x30 | 0x40000000u));
+  EXPECT_EQ(last_arm_warn(h), "MainWindow.set_arm_warn_visible(true)");
+  EXPECT_EQ(h.core.msp_status().arm_status_markup(), "<b>Arm Status</b>\nLanding detected\n");
   reply(h, C::INAV_STATUS, inav_status(3, uint64_t{1} | (uint64_t{1} << 40), 0x13, 0x4));
   EXPECT_TRUE(st.flight.armed);
   EXPECT_EQ(st.status.profile, 3);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,118 @@ TEST(MissionTransfer, LimitsRefuseBeforeAnythingIsSent) {
       {item(MSPAction::WAYPOINT, 50, -1, 40), item(MSPAction::POSHOLD_TIME, 50, -1, 40, 70000)})});
   EXPECT_FALSE(r.mt().upload_mm(-1, 0));
   EXPECT_TRUE(r.notice("Mission 1, point 2: parameter 70000"));
+}
+
+// INAV from 7.0 acknowledges an unlimited hold but does not keep it (nor what follows), so
+// such a mission is refused before anything is sent; older firmware keeps it.
+TEST(MissionTransfer, UnlimitedHoldRefusedFromInav7KeptBefore) {
+  const auto hold_set = [] {
+    auto set = three_missions();
+    set.push_back(
+        mission({item(MSPAction::WAYPOINT, 50.95, -1.42, 40),
+                 item(MSPAction::POSHOLD_UNLIM, 50.96, -1.43, 40), item(MSPAction::RTH, 0, 0, 0)}));
+    return set;
+  };
+  {
+    Rig r(SimFc::Profile::inav7());
+    TovoServer server;
+    r.h.core.on_server_registered(server);
+    r.set().set_missions(hold_set());
+    EXPECT_FALSE(r.mt().upload_mm(-1, MT::SHOW_INFO));
+    EXPECT_TRUE(
+        r.notice("Mission 4, point 2: POSHOLD_UNLIM is not accepted by INAV 7.0 and later, error"));
+    std::optional<int32_t> result;
+    server.upload_mission(true, [&](int32_t n) { result = n; });
+    ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, TovoServer::UPLOAD_REFUSED);
+    testsupport::pump_for(50);
+    EXPECT_EQ(r.h.fc.count(code(C::SET_WP)), 0);
+    EXPECT_EQ(r.mt().phase(), MT::Phase::IDLE);
+    // A mission without one goes.
+    ASSERT_TRUE(r.mt().upload_mm(0, MT::SHOW_INFO));
+    ASSERT_TRUE(r.wait_idle());
+    EXPECT_TRUE(r.notice("Mission uploaded"));
+    EXPECT_EQ(r.h.fc.state().waypoints.size(), 3u);
+  }
+  Rig r(SimFc::Profile::inav18());
+  r.h.state().ident.max_wps = 30;
+  r.set().set_missions({hold_set()[3]});
+  ASSERT_TRUE(r.mt().upload_mm(-1, MT::SHOW_INFO));
+  ASSERT_TRUE(r.wait_idle());
+  EXPECT_TRUE(r.notice("Mission uploaded"));
+  ASSERT_EQ(r.h.fc.state().waypoints.size(), 3u);
+  EXPECT_EQ(r.h.fc.state().waypoints[1].action, 2);
+}
+
+// A controller that acknowledges points it does not keep: the count it then reports fails
+// the upload, naming it, for the window and for a bus caller, and nothing is stored.
+TEST(MissionTransfer, ACountShortOfThePointsSentFailsTheUpload) {
+  auto losing = SimFc::Profile::inav7();
+  losing.skipped_actions = {5};  // SET_POI, the fifth point of the set
+  const std::string failed = "Mission upload failed:\nthe FC holds 4 of 8 points, error, 0";
+  {
+    Rig r(losing);
+    r.set().set_missions(three_missions());
+    ASSERT_TRUE(r.mt().upload_mm(-1, MT::SHOW_INFO));
+    ASSERT_TRUE(r.wait_idle());
+    EXPECT_TRUE(r.notice(failed)) << r.h.calls().text();
+    EXPECT_FALSE(r.notice("Mission uploaded"));
+    EXPECT_FALSE(r.h.calls().contains("MainWindow.set_label(validated, ✔)"));
+    EXPECT_TRUE(r.h.calls().contains("MainWindow.set_label(validated, ⚠)"));
+    EXPECT_EQ(r.mt().flags(), 0u);
+    EXPECT_FALSE(r.mt().timer_armed());
+  }
+  for (const bool store : {false, true}) {
+    SCOPED_TRACE(store);
+    Rig r(losing);
+    r.set().set_missions(three_missions());
+    TovoServer server;
+    r.h.core.on_server_registered(server);
+    std::optional<int32_t> result;
+    server.upload_mission(store, [&](int32_t n) { result = n; });
+    ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, TovoServer::UPLOAD_REFUSED);
+    ASSERT_TRUE(r.wait_idle());
+    EXPECT_TRUE(r.notice(failed)) << r.h.calls().text();
+    testsupport::pump_for(50);
+    EXPECT_EQ(r.h.fc.count(code(C::COMMON_SET_SETTING)), 0);
+    EXPECT_EQ(r.h.fc.state().eeprom_writes, 0);
+  }
+  // The same set on a controller that keeps it is uploaded once its count is in.
+  Rig r(SimFc::Profile::inav7());
+  r.set().set_missions(three_missions());
+  TovoServer server;
+  r.h.core.on_server_registered(server);
+  std::optional<int32_t> result;
+  server.upload_mission(false, [&](int32_t n) { result = n; });
+  ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, 8);
+  EXPECT_EQ(r.h.fc.count(code(C::WP_GETINFO)), 1);
+  ASSERT_TRUE(r.wait_idle());
+}
+
+// The count that never comes: the upload times out like a silent one.
+TEST(MissionTransfer, AnUnansweredCountTimesTheUploadOut) {
+  Rig r(SimFc::Profile::inav7());
+  r.set().set_missions(three_missions());
+  TovoServer server;
+  r.h.core.on_server_registered(server);
+  r.h.fc.fault(testsupport::simfc::msp::WP_GETINFO, SimFc::Fault::no_reply());
+  std::optional<int32_t> result;
+  server.upload_mission(false, [&](int32_t n) { result = n; });
+  ASSERT_TRUE(r.h.run_until([&] {
+    return r.mt().phase() == MT::Phase::VERIFY && r.h.fc.count(code(C::WP_GETINFO)) == 1;
+  }));
+  r.h.timers.advance(MT::kVerifyTimeoutMs - 1);
+  EXPECT_FALSE(r.notice("WP operation timeout"));
+  EXPECT_FALSE(result.has_value());
+  r.h.timers.advance(1);
+  EXPECT_TRUE(r.notice("WP operation timeout.\nThe upload has probably failed, error, 0"));
+  ASSERT_TRUE(r.h.run_until([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, TovoServer::UPLOAD_TIMED_OUT);
+  EXPECT_EQ(r.mt().phase(), MT::Phase::IDLE);
+  EXPECT_FALSE(r.notice("Mission uploaded"));
+  r.h.fc.clear_faults();
 }
 
 TEST(MissionTransfer, TimerOfTwentyFivePointsAndSilence) {

@@ -95,7 +95,7 @@ TEST_F(NavModel, NavigationErrorTriggers) {
   model.update(ns(1, 0, 3), true, false);
   EXPECT_THAT(sink.take(), IsEmpty());
   EXPECT_EQ(state->nav.load().nav_mode, 1);
-  EXPECT_EQ(view[Label::nav_error], "PosHold infinite");
+  EXPECT_EQ(view[Label::nav_error], "Waypoint CRC error");
 }
 
 TEST_F(NavModel, LtmStatusFrameTriggers) {
@@ -270,6 +270,27 @@ TEST_F(NavModel, LabelTexts) {
   model.update(ns(0, 2), true, true);  // LTM's bearing byte in hex; no waypoint in state 0
   EXPECT_EQ(view[Label::nav_bearing], "[ab]");
   EXPECT_EQ(view[Label::nav_wp], "0");
+
+  // A return home and its landing as the firmware reports them: the climb, the way home,
+  // the landing's own error code, and the emergency landing's GPS mode.
+  const struct {
+    uint8_t gps_mode, state, err;
+    const char *mode_text, *state_text, *err_text;
+  } rth[] = {
+      {2, 15, 8, "RTH", "RTH Climb ", "Waiting for RTH altitude"},
+      {2, 2, 0, "RTH", "RTH Enroute ", "None"},
+      {2, 11, 11, "RTH", "Settling before land ", "Landing"},
+      {15, 14, 0, "Emergency landing", "Emergency landing ", "None"},
+  };
+  for (const auto& r : rth) {
+    MSP_NAV_STATUS n = ns(r.state, 0, r.err);
+    n.gps_mode = r.gps_mode;
+    model.update(n, true, false);
+    EXPECT_EQ(view[Label::gps_mode], r.mode_text) << int(r.state);
+    EXPECT_EQ(view[Label::nav_status], r.state_text) << int(r.state);
+    EXPECT_EQ(view[Label::nav_error], r.err_text) << int(r.state);
+  }
+  model.update(ns(0, 2), true, true);
 
   // The combined labels gain the telemetry mode and the arming text.
   model.update_ltm_s(sframe(3, true, true), true, false);

@@ -194,6 +194,18 @@ TEST_F(Sentences, ModesTextsAndFixedSentences) {
   EXPECT_EQ(say(V::HEADING), "Heading 359");
   EXPECT_EQ(say(V::HEADING, true), "Heading 300 and 59");
 
+  // Navigation errors are spoken by their own texts.
+  for (auto [err, text] : {std::pair<uint8_t, const char*>{11, "Landing"},
+                           {9, "GPS fix lost"},
+                           {2, "GPS spoiled"},
+                           {12, "Unknown"}}) {
+    AnnounceState::NavInfo n;
+    n.nav_mode = 9;
+    n.nav_error = err;
+    state->nav = n;
+    EXPECT_EQ(say(V::NAV_ERR), text) << int(err);
+  }
+
   EXPECT_EQ(say(V::GPS_CRIT), "GPS Critical Failure");
   EXPECT_EQ(say(V::FAILSAFE), "FAIL SAFE");
   EXPECT_EQ(say(V::HW_OK), "Sensors OK");

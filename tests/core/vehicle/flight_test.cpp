@@ -203,4 +203,25 @@ TEST_F(SimulatedFlight, FiveSecondsArmedShowNoSummary) {
   EXPECT_EQ(st.flight.odo.time, 5u);
 }
 
+// An 8S pack as INAV 7 reports it in ANALOG2 (31.20 V, past the 25.5 V of the older
+// record's byte; hundredths on the wire) is counted as eight cells and sampled at its
+// voltage.
+TEST(SimulatedPack, EightCellsOverAnalog2) {
+  CoreHarness::Options o;
+  o.profile.state.vbat_cv = 3120;
+  CoreHarness h(o);
+  ASSERT_TRUE(flight::identify(h)) << h.calls().text();
+  const auto& bat = h.state().battery;
+  ASSERT_TRUE(h.run_until([&] {
+    if (bat.n_samples > 0) return true;
+    h.tick(5);
+    return false;
+  }));
+  EXPECT_GE(h.fc.count(static_cast<uint16_t>(C::ANALOG2)), 2);
+  EXPECT_EQ(h.fc.count(static_cast<uint16_t>(C::ANALOG)), 0);
+  EXPECT_TRUE(bat.cells_detected);
+  EXPECT_EQ(bat.cells, 8);
+  EXPECT_FLOAT_EQ(bat.samples[0], 31.2f);
+}
+
 }  // namespace

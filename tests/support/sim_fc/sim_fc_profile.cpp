@@ -177,10 +177,12 @@ Profile Profile::inav7() {
   p.features = 0x80 | 0x400 | 0x800;  // GPS, telemetry, current meter
   p.blackbox = true;
   p.blackbox_device = 1;
+  p.blackbox_v2 = true;
   p.flash_sectors = 512;
   p.flash_total = 16 * 1024 * 1024;
   p.flash_used = 1024 * 1024;
   p.max_waypoints = 120;
+  p.skipped_actions = {2};  // POSHOLD_UNLIM
   p.boxes = box_list(kInav7Boxes);
   State& s = p.state;
   s.misc = misc_record(110, 33, 42, 35);

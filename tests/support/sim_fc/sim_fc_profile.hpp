@@ -35,7 +35,8 @@ inline constexpr uint16_t API_VERSION = 1, FC_VARIANT = 2, FC_VERSION = 3, BOARD
                           RTC = 246, SET_RTC = 247, EEPROM_WRITE = 250;
 inline constexpr uint16_t COMMON_TZ = 0x1001, COMMON_SET_TZ = 0x1002, COMMON_SETTING = 0x1003,
                           COMMON_SET_SETTING = 0x1004, INAV_STATUS = 0x2000, ANALOG2 = 0x2002,
-                          INAV_MIXER = 0x2010, SAFEHOME = 0x2038, SET_SAFEHOME = 0x2039;
+                          INAV_MIXER = 0x2010, BLACKBOX_CONFIGv2 = 0x201A, SAFEHOME = 0x2038,
+                          SET_SAFEHOME = 0x2039;
 }  // namespace msp
 
 // Bits of the MSP sensor word.
@@ -201,12 +202,18 @@ struct Profile {
   uint16_t mixer_preset = 0xFFFF;
   // FEATURE
   uint32_t features = 0;
-  // BLACKBOX_CONFIG, DATAFLASH_SUMMARY
+  // BLACKBOX_CONFIG, BLACKBOX_CONFIGv2, DATAFLASH_SUMMARY
   bool blackbox = true;
   uint8_t blackbox_device = 1;  // 1 dataflash
+  // Answers the newer blackbox question; the older one then gets four zeros ("no longer
+  // supported"). Without, the newer one is refused.
+  bool blackbox_v2 = false;
   uint32_t flash_sectors = 0, flash_total = 0, flash_used = 0;
   // WP_GETINFO's limit and the table's size
   uint8_t max_waypoints = 120;
+  // Waypoint actions the store does not take: SET_WP acknowledges them and keeps nothing,
+  // so the points after them (which no longer continue the list) are lost as well.
+  std::set<uint8_t> skipped_actions;
   // BOXNAMES, in order: a box's bit in the status replies is its position.
   std::vector<std::string> boxes;
   // RAW_GPS carries the HDOP (18 bytes) or not (16 bytes).

@@ -97,7 +97,8 @@ Answer waypoint(const Profile& p, std::span<const uint8_t> payload) {
 }
 
 // A point is taken when it starts a new mission (1) or continues the one being loaded;
-// any other number is acknowledged and dropped, and nothing is taken while armed.
+// any other number is acknowledged and dropped, and nothing is taken while armed nor with
+// an action the store skips.
 Answer set_waypoint(Profile& p, std::span<const uint8_t> payload) {
   auto w = decode_waypoint(payload);
   if (!w || w->number > p.max_waypoints) return Answer::error();
@@ -110,7 +111,7 @@ Answer set_waypoint(Profile& p, std::span<const uint8_t> payload) {
     }
     return Answer::reply({});
   }
-  if (s.armed) return Answer::reply({});
+  if (s.armed || p.skipped_actions.count(w->action)) return Answer::reply({});
   if (w->number == 1) s.waypoints.clear();
   if (w->number == s.waypoints.size() + 1) s.waypoints.push_back(*w);
   return Answer::reply({});
@@ -211,11 +212,21 @@ Answer answer(Profile& p, MspVersion version, uint16_t cmd, std::span<const uint
                                .take());
     case msp::FEATURE: return Answer::reply(le::Writer().u32(p.features).take());
     case msp::BLACKBOX_CONFIG:
+      if (p.blackbox_v2) return Answer::reply(Bytes(4, 0));
       return Answer::reply(le::Writer()
                                .u8(p.blackbox ? 1 : 0)
                                .u8(p.blackbox_device)
                                .u8(1)  // rate numerator
                                .u8(1)  // rate denominator
+                               .take());
+    case msp::BLACKBOX_CONFIGv2:
+      if (!p.blackbox_v2) return Answer::error();
+      return Answer::reply(le::Writer()
+                               .u8(p.blackbox ? 1 : 0)
+                               .u8(p.blackbox_device)
+                               .u16(1)  // rate numerator
+                               .u16(1)  // rate denominator
+                               .u32(0)  // what the log includes
                                .take());
     case msp::DATAFLASH_SUMMARY:
       return Answer::reply(le::Writer()

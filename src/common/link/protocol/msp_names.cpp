@@ -14,14 +14,17 @@ namespace {
 constexpr std::string_view kUnknown = "Unknown";
 
 constexpr std::string_view kGpsModes[] = {"None", "PosHold", "RTH", "Mission"};
+// The firmware's emergency landing reports mode 15, past the table's end.
+constexpr unsigned kGpsModeEmergency = 15;
 
-constexpr std::string_view kDisarm[] = {"None",   "Timeout",    "Sticks",   "Switch_3D",
-                                        "Switch", "Killswitch", "Failsafe", "Navigation"};
+constexpr std::string_view kDisarm[] = {"None",      "Timeout",    "Sticks",
+                                        "Switch_3D", "Switch",     "Killswitch",
+                                        "Failsafe",  "Navigation", "Landing"};
 
 constexpr std::string_view kNavStates[] = {
     "None",
     "RTH Start",
-    "RTH Interrupted. Machine drifting",
+    "RTH Enroute",
     "PosHold infinite",
     "PosHold timed",
     "WP Enroute",
@@ -34,9 +37,25 @@ constexpr std::string_view kNavStates[] = {
     "Start descent",
     "Hover above home",
     "Emergency landing",
+    "RTH Climb",
 };
-// Error codes share the state texts, but only the first twelve.
-constexpr size_t kNavErrors = 12;
+
+// The navigator's error codes, a list of their own: read through the state texts a landing
+// would show "Settling before land".
+constexpr std::string_view kNavErrors[] = {
+    "None",
+    "Next waypoint too far",
+    "GPS spoiled",
+    "Waypoint CRC error",
+    "Finished",
+    "Waiting for hold timer",
+    "Invalid jump",
+    "Invalid data",
+    "Waiting for RTH altitude",
+    "GPS fix lost",
+    "Disarmed",
+    "Landing",
+};
 
 constexpr std::string_view kLtmModes[] = {
     "Manual",      "Acro",          "Angle",         "Horizon",       "Acro",
@@ -87,15 +106,16 @@ uint8_t low_byte(unsigned v) { return static_cast<uint8_t>(v); }
 
 }  // namespace
 
-std::string gps_mode(unsigned mode) { return pick(kGpsModes, low_byte(mode)); }
+std::string gps_mode(unsigned mode) {
+  if (low_byte(mode) == kGpsModeEmergency) return "Emergency landing";
+  return pick(kGpsModes, low_byte(mode));
+}
 
 std::string bb_disarm(unsigned reason) { return pick(kDisarm, low_byte(reason)); }
 
 std::string nav_state(unsigned state) { return pick(kNavStates, low_byte(state)); }
 
-std::string nav_error(unsigned error) {
-  return pick(std::span(kNavStates).first(kNavErrors), low_byte(error));
-}
+std::string nav_error(unsigned error) { return pick(kNavErrors, low_byte(error)); }
 
 std::string ltm_mode(unsigned mode) { return pick(kLtmModes, low_byte(mode)); }
 

@@ -17,14 +17,14 @@
 
 namespace msp {
 
-// 0..3: "None", "PosHold", "RTH", "Mission".
+// 0..3: "None", "PosHold", "RTH", "Mission"; 15 "Emergency landing".
 std::string gps_mode(unsigned mode);
-// 0..7: "None", "Timeout", "Sticks", "Switch_3D", "Switch", "Killswitch", "Failsafe",
-// "Navigation".
+// 0..8: "None", "Timeout", "Sticks", "Switch_3D", "Switch", "Killswitch", "Failsafe",
+// "Navigation", "Landing".
 std::string bb_disarm(unsigned reason);
-// 0..14: "None", "RTH Start", ... "Emergency landing".
+// 0..15: "None", "RTH Start", "RTH Enroute", ... "Emergency landing", "RTH Climb".
 std::string nav_state(unsigned state);
-// 0..11: the navigation-state text of the same number.
+// 0..11: "None", "Next waypoint too far", ... "Disarmed", "Landing".
 std::string nav_error(unsigned error);
 // 0..21: "Manual", "Acro", ... "Autotune".
 std::string ltm_mode(unsigned mode);

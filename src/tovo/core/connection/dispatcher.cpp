@@ -34,6 +34,7 @@ constexpr std::pair<MSPCmds, Dispatcher::Radar> kRows[] = {
     {C::REBOOT, R::NONE},
     {C::DATAFLASH_SUMMARY, R::NONE},
     {C::BLACKBOX_CONFIG, R::NONE},
+    {C::BLACKBOX_CONFIGv2, R::NONE},
     {C::IDENT, R::NONE},
     {C::BOXNAMES, R::NONE},
     {C::MISC, R::NONE},
@@ -297,6 +298,8 @@ void Dispatcher::error_reply(const Message& msg) {
       msp.queue_cmd(MSPCmds::BOARD_INFO);
       break;
     case MSPCmds::INAV_MIXER: msp.queue_cmd(MSPCmds::BOARD_INFO); break;
+    // A controller on the newer API without the newer blackbox question answers the older.
+    case MSPCmds::BLACKBOX_CONFIGv2: msp.queue_cmd(MSPCmds::BLACKBOX_CONFIG); break;
     case MSPCmds::IDENT: msp.queue_cmd(MSPCmds::API_VERSION); break;
     case MSPCmds::ACTIVEBOXES:
     case MSPCmds::INAV_STATUS:

@@ -236,10 +236,13 @@ Next on_feature(TovoCore& c, const Msg& msg) {
   if (c.settings().get_need_telemetry() && !(mask & 0x400)) {
     c.warning_box("TELEMETRY requested but not enabled in iNav", MessageType::ERROR, 0);
   }
-  queue(c, C::BLACKBOX_CONFIG);
+  // From API 2.0 the older blackbox question is answered with zeros ("no longer
+  // supported"), which would hide the flash; the newer one starts alike.
+  queue(c, st(c).ident.vers.fc_api >= 0x200 ? C::BLACKBOX_CONFIGv2 : C::BLACKBOX_CONFIG);
   return Next::END;
 }
 
+// BLACKBOX_CONFIG and BLACKBOX_CONFIGv2: supported, then the device (1 the flash).
 Next on_blackbox_config(TovoCore& c, const Msg& msg) {
   if (short_reply(c, msg, 2)) return Next::RETURN;
   const auto& p = msg.payload;
@@ -619,6 +622,7 @@ void Identification::install(Dispatcher& d) {
   d.set_handler(C::FC_VARIANT, on_fc_variant);
   d.set_handler(C::FEATURE, on_feature);
   d.set_handler(C::BLACKBOX_CONFIG, on_blackbox_config);
+  d.set_handler(C::BLACKBOX_CONFIGv2, on_blackbox_config);
   d.set_handler(C::DATAFLASH_SUMMARY, on_dataflash_summary);
   d.set_handler(C::FC_VERSION, on_fc_version);
   d.set_handler(C::COMMON_SET_TZ, on_set_tz);

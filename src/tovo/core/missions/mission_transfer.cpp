@@ -111,6 +111,8 @@ void MissionTransfer::reset_transfer() {
   expected_ = 0;
   index_ = 0;
   list_.clear();
+  verify_sent_.reset();
+  verify_announce_ = false;
 }
 
 void MissionTransfer::mm_index_received() {
@@ -133,6 +135,10 @@ void MissionTransfer::eeprom_written() {
 }
 
 void MissionTransfer::error_reply(MSPCmds cmd) {
+  if (phase_ == Phase::VERIFY && cmd == C::WP_GETINFO) {
+    upload_failed("the FC refused WP_GETINFO");
+    return;
+  }
   if (phase_ != Phase::STORE) return;
   if (cmd != C::WP_MISSION_SAVE && cmd != C::WP_GETINFO && cmd != C::COMMON_SET_SETTING &&
       cmd != C::EEPROM_WRITE) {
@@ -141,8 +147,45 @@ void MissionTransfer::error_reply(MSPCmds cmd) {
   const std::string name(mspcmds::name(cmd));
   TovoLog::message("Mission store ended at %s error\n", name.c_str());
   validated("⚠");
+  if (flags_ & BUS_UPLOAD) upload_callback(TovoServer::UPLOAD_REFUSED);
   core_.warning_box("Storing the mission failed:\nthe FC refused " + name, MessageType::ERROR, 0);
   core_.msp().wp_reset_poller();
+}
+
+void MissionTransfer::upload_failed(const std::string& why) {
+  TovoLog::message("Mission upload failed: %s\n", why.c_str());
+  remove_wp_timer();
+  validated("⚠");
+  if (flags_ & BUS_UPLOAD) upload_callback(TovoServer::UPLOAD_REFUSED);
+  core_.warning_box("Mission upload failed:\n" + why, MessageType::ERROR, 0);
+  core_.msp().wp_reset_poller();
+}
+
+std::string MissionTransfer::unkept_action(int index) const {
+  const auto& id = core_.state().ident;
+  if (!id.inav || id.vers.fc_vers < kNoUnlimitedHold) return {};
+  const auto& missions = core_.mission_set().missions();
+  for (size_t m = 0; m < missions.size(); ++m) {
+    if (index != -1 && m != static_cast<size_t>(index)) continue;
+    const auto ways = missions[m].get_ways();
+    for (size_t i = 0; i < ways.size(); ++i) {
+      if (ways[i].action == static_cast<int32_t>(MSPAction::POSHOLD_UNLIM)) {
+        return "Mission " + std::to_string(m + 1) + ", point " + std::to_string(i + 1) +
+               ": POSHOLD_UNLIM is not accepted by INAV 7.0 and later";
+      }
+    }
+  }
+  return {};
+}
+
+bool MissionTransfer::count_differs(uint8_t count) {
+  if (!verify_sent_) return false;
+  const uint8_t sent = *verify_sent_;
+  verify_sent_.reset();
+  if (count == sent) return false;
+  upload_failed("the FC holds " + std::to_string(count) + " of " + std::to_string(sent) +
+                " points");
+  return true;
 }
 
 void MissionTransfer::download_mission() {
@@ -235,7 +278,12 @@ bool MissionTransfer::upload_mm(int index, uint32_t flags) {
     return refuse();
   }
   const auto& missions = core_.mission_set().missions();
-  std::string error;
+  std::string error = unkept_action(index);
+  if (!error.empty()) {
+    TovoLog::message("Upload refused: %s\n", error.c_str());
+    core_.warning_box(error, MessageType::ERROR, 0);
+    return refuse();
+  }
   auto wps = multi_m::missonx_to_wps(missions, index, &error);
   if (!wps) {
     TovoLog::message("Upload refused: %s\n", error.c_str());
@@ -295,11 +343,25 @@ void MissionTransfer::on_set_wp() {
   }
   core_.neighbours().main_window().set_normal_cursor();
   remove_wp_timer();
-  if (flags_ & BUS_UPLOAD) upload_callback(expected_);
+  // INAV answers WP_GETINFO: its count says whether every point was taken, and only then
+  // is the upload reported (also to a bus caller).
+  const bool verify = core_.state().ident.inav;
+  if (verify) {
+    verify_sent_ = static_cast<uint8_t>(list_.size());
+  } else if (flags_ & BUS_UPLOAD) {
+    upload_callback(expected_);
+  }
   if (flags_ & STORE) {
-    flags_ = STORE_CHAIN;
+    // The chain asks WP_GETINFO after the save; the count is compared there.
+    flags_ = STORE_CHAIN | (flags_ & BUS_UPLOAD);
     phase_ = Phase::STORE;
     core_.msp().queue_cmd(C::WP_MISSION_SAVE, std::span<const uint8_t>(&kSaveMagic, 1));
+  } else if (verify) {
+    verify_announce_ = (flags_ & SHOW_INFO) != 0;
+    flags_ &= BUS_UPLOAD;
+    phase_ = Phase::VERIFY;
+    core_.msp().queue_cmd(C::WP_GETINFO);
+    start_wp_timer(kVerifyTimeoutMs, "WP");
   } else if (flags_ & SHOW_INFO) {
     if (core_.state().ident.inav) core_.msp().queue_cmd(C::WP_GETINFO);
     core_.msp().wp_reset_poller();
@@ -332,6 +394,19 @@ void MissionTransfer::on_wp_getinfo(const MSP_WP_GETINFO& info) {
   fc_count_ = info.count;
   core_.mission_set().set_nm_pts(info.count);
   TovoLog::message("WP_GETINFO: %u/%u/%u\n", info.max_waypoints, info.count, info.list_valid);
+  if (count_differs(info.count)) return;
+  if (phase_ == Phase::VERIFY) {
+    remove_wp_timer();
+    if (flags_ & BUS_UPLOAD) upload_callback(expected_);
+    const bool announce = verify_announce_;
+    core_.msp().wp_reset_poller();
+    if (announce) {
+      validated("✔");
+      core_.warning_box("Mission uploaded", MessageType::INFO, 5);
+    }
+    return;
+  }
+  if (phase_ == Phase::STORE && (flags_ & BUS_UPLOAD)) upload_callback(expected_);
   if (flags_ & SHOW_INFO) {
     char text[128];
     snprintf(text, sizeof text, "Waypoints in FC\nMax: %u / Mission points: %u Valid: %s",

@@ -11,10 +11,13 @@
 // or an upload; arming it removes the one before, and its time-out ends the transfer, so
 // no late reply finishes what the user was told had failed. The store chain has no timer:
 // it ends at its last reply, at any error reply inside it, or at once on a controller that
-// does not answer WP_GETINFO. Main loop only.
+// does not answer WP_GETINFO. An INAV controller acknowledges every point, also one its
+// store does not take, so after an upload its WP_GETINFO count is compared with the points
+// sent, and only a match counts as uploaded. Main loop only.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +49,12 @@ class MissionTransfer {
   static constexpr unsigned kMaxSegments = 9;
   static constexpr uint32_t kDownloadTimeoutMs = 30000;
 
-  // What is under way.
-  enum class Phase { IDLE, DOWNLOAD, UPLOAD, STORE };
+  // What is under way (VERIFY: the points are written, the count is awaited).
+  enum class Phase { IDLE, DOWNLOAD, UPLOAD, VERIFY, STORE };
+  // INAV from 7.0 takes no unlimited position hold in a mission.
+  static constexpr uint32_t kNoUnlimitedHold = 0x070000;
+  // The count of a written mission is awaited this long (the tick resends a lost request).
+  static constexpr uint32_t kVerifyTimeoutMs = 5000;
 
   explicit MissionTransfer(TovoCore& core);
   MissionTransfer(const MissionTransfer&) = delete;
@@ -119,6 +126,12 @@ class MissionTransfer {
 
  private:
   bool v4() const;
+  // The refusal of a mission this controller cannot keep, or an empty text.
+  std::string unkept_action(int index) const;
+  // The count the controller reports against the points written: true when it was
+  // awaited and differs, which fails the upload.
+  bool count_differs(uint8_t count);
+  void upload_failed(const std::string& why);
   void queue_set_wp(size_t i);
   void end_cancelled();
   void validated(const std::string& text);
@@ -130,6 +143,9 @@ class MissionTransfer {
   uint8_t expected_ = 0;
   uint8_t index_ = 0;
   uint8_t fc_count_ = 0;
+  // Awaiting the count: the points written, and whether "Mission uploaded" is shown.
+  std::optional<uint8_t> verify_sent_;
+  bool verify_announce_ = false;
   Timers::Id timer_ = 0;
   std::string timer_reason_;
   SafeHomeExchange safe_homes_;

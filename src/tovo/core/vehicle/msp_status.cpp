@@ -46,13 +46,18 @@ constexpr const char* kArmFails[] = {
     "PWM Output",
     "PreArm",
     "DSHOTBeeper",
-    "Other",
+    "Landing detected",
 };
 constexpr const char* kHealth[] = {"None", "OK", "Unavailable", "Unhealthy"};
 constexpr const char* kSensors[] = {"Gyro", "Accelerometer", "Compass", "Barometer",
                                     "GPS",  "RangeFinder",   "Pitot",   "OpticalFlow"};
-constexpr const char* kDisarm[] = {"None",   "Timeout",    "Sticks",   "Switch_3d",
-                                   "Switch", "Killswitch", "Failsafe", "Navigation"};
+constexpr const char* kDisarm[] = {"None",       "Timeout",  "Sticks",     "Switch_3d", "Switch",
+                                   "Killswitch", "Failsafe", "Navigation", "Landing"};
+
+// Arming flags that are no reason not to arm: armed (2), was armed (3), and the two bits a
+// simulated controller sets (4 hardware-in-the-loop, 5 software-in-the-loop), whose table
+// entries are empty.
+constexpr uint32_t kNoBlocker = 0x3Cu;
 
 constexpr uint32_t caps(TOVONAVCAPS c) { return static_cast<uint32_t>(c); }
 
@@ -150,7 +155,7 @@ bool MspStatus::handle_status(std::span<const uint8_t> p) {
     if (w.get_check_active(MainWindow::Check::audio_cb)) {
       core_.neighbours().nav_status().arm_status(text);
     }
-    w.set_arm_warn_visible((flags & ~0xCu) != 0);
+    w.set_arm_warn_visible((flags & ~kNoBlocker) != 0);
   }
 
   if (!ss.sensors_reported) {
@@ -372,7 +377,7 @@ void MspStatus::alert_broken_sensors(uint8_t broken) {
 std::string MspStatus::arm_status_markup() const {
   const auto& ss = core_.state().status;
   std::string text = "<b>Arm Status</b>\n";
-  if (ss.arm_flags & ~0xCu) text += get_arm_fail(ss.arm_flags, '\n');
+  if (ss.arm_flags & ~kNoBlocker) text += get_arm_fail(ss.arm_flags, '\n');
   if (ss.hw_status[0] == 0) {
     text += "<b>Hardware Status</b>\n";
     for (size_t i = 0; i < std::size(kSensors); ++i) {

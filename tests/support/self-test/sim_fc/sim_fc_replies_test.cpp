@@ -45,7 +45,9 @@ TEST(SimFcProfiles, AnswerTheIdentificationRequests) {
       {"inav7", msp::FC_VERSION, MspVersion::v2, K::reply, {7, 1, 0}},
       {"inav7", msp::NAME, MspVersion::v2, K::reply, text("SIMFC")},
       {"inav7", msp::FEATURE, MspVersion::v2, K::reply, {0x80, 0x0C, 0, 0}},
-      {"inav7", msp::BLACKBOX_CONFIG, MspVersion::v2, K::reply, {1, 1, 1, 1}},
+      // The older blackbox question is no longer answered; the newer one tells the flash.
+      {"inav7", msp::BLACKBOX_CONFIG, MspVersion::v2, K::reply, {0, 0, 0, 0}},
+      {"inav7", msp::BLACKBOX_CONFIGv2, MspVersion::v2, K::reply, {1, 1, 1, 0, 1, 0, 0, 0, 0, 0}},
       {"inav7", msp::WP_GETINFO, MspVersion::v2, K::reply, {0, 120, 0, 0}},
       {"inav7", msp::NAV_CONFIG, MspVersion::v2, K::error, {}},
       {"inav18", msp::IDENT, MspVersion::v1, K::reply, {231, 3, 0, 0x3C, 0, 0, 0x80}},
@@ -53,6 +55,8 @@ TEST(SimFcProfiles, AnswerTheIdentificationRequests) {
       {"inav18", msp::FC_VERSION, MspVersion::v2, K::reply, {1, 8, 0}},
       {"inav18", msp::BOARD_INFO, MspVersion::v2, K::reply, {'A', 'F', 'N', 'A', 0, 0}},
       {"inav18", msp::INAV_MIXER, MspVersion::v2, K::error, {}},
+      {"inav18", msp::BLACKBOX_CONFIG, MspVersion::v2, K::reply, {1, 1, 1, 1}},
+      {"inav18", msp::BLACKBOX_CONFIGv2, MspVersion::v2, K::error, {}},
       {"inav18", msp::WP_GETINFO, MspVersion::v2, K::reply, {0, 30, 0, 0}},
       {"btfl", msp::IDENT, MspVersion::v1, K::error, {}},
       {"btfl", msp::API_VERSION, MspVersion::v1, K::reply, {0, 1, 44}},
@@ -244,6 +248,27 @@ TEST(SimFcWaypoints, SetWpFillsOneTableThatGetInfoDescribes) {
   p.state.armed = true;
   ask(p, msp::SET_WP, wp(1, 0, 1));
   EXPECT_EQ(p.state.waypoints.at(0).lat, 510000001);
+}
+
+TEST(SimFcWaypoints, Inav7SkipsUnlimitedHoldsAndLosesWhatFollows) {
+  Profile p = Profile::inav7();
+  auto hold = [](uint8_t n) {
+    Waypoint w;
+    w.number = n;
+    w.action = 2;  // POSHOLD_UNLIM
+    w.lat = 510000000;
+    return encode(w);
+  };
+  ask(p, msp::SET_WP, wp(1));
+  EXPECT_EQ(ask(p, msp::SET_WP, hold(2)).kind, K::reply);  // acknowledged all the same
+  ask(p, msp::SET_WP, wp(3, 165));
+  EXPECT_EQ(info(p), (Bytes{0, 120, 0, 1}));
+  // Older firmware keeps it.
+  Profile old = Profile::inav18();
+  ask(old, msp::SET_WP, wp(1));
+  ask(old, msp::SET_WP, hold(2));
+  ask(old, msp::SET_WP, wp(3, 165));
+  EXPECT_EQ(info(old), (Bytes{0, 30, 1, 3}));
 }
 
 TEST(SimFcWaypoints, SaveLoadAndEepromWrite) {
