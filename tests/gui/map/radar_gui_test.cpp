@@ -10,7 +10,10 @@
 #include "base/geo.hpp"
 #include "base/tovo_settings.hpp"
 #include "gui/map/radar_view.hpp"
+#include "gui/map/tovo_markers.hpp"
 #include "gui/map/traffic_markers.hpp"
+#include "gui/mission_editor/list_box.hpp"
+#include "gui/window/window_parts.hpp"
 #include "map_fixture.hpp"
 
 namespace {
@@ -247,6 +250,26 @@ TEST_F(RadarTest, SwarmAndSymbolButtonsPressedAndAPicture) {
   save_review(gw, "radar-window.png");
   click_widget(radar->button(2));
   ASSERT_TRUE(testsupport::pump_until([&] { return !radar->window().get_mapped(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// Without its traffic pictures the program ends as it always has, while the markers
+// themselves can still be made (the tests above build them).
+TEST_F(RadarTest, MissingTrafficPicturesEndTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TovoUtils::set_app_name("tovo-without-pictures");
+        gui::ListBox lb(harness->core);
+        auto m = gui::TOVOMarkers::create(&lb, view, "#ff000060");
+        if (!m || m->traffic_images_loaded()) std::exit(1);
+        window_parts::require_traffic_images(*m);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(127), "Failed to load icons\n");
 }
 
 }  // namespace
