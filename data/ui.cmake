@@ -22,7 +22,8 @@ foreach(f ${tovo_ui_files} ${CMAKE_CURRENT_LIST_DIR}/vcols.css ${CMAKE_CURRENT_L
     DEPENDS ${f} VERBATIM)
 endforeach()
 # The pictures keep their "pixmaps" folder, where the vario view looks for its arrows.
-file(GLOB tovo_build_pixmaps CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pixmaps/*.svg)
+file(GLOB tovo_build_pixmaps CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pixmaps/*.svg
+     ${CMAKE_CURRENT_LIST_DIR}/pixmaps/*.png)
 foreach(f ${tovo_build_pixmaps})
   get_filename_component(n ${f} NAME)
   list(APPEND tovo_data_outputs ${TOVO_DATA_BUILD_DIR}/tovo/pixmaps/${n})

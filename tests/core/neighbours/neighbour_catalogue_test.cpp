@@ -73,6 +73,13 @@ RadarPlot plot() {
   return r;
 }
 
+// A fresh record for the calls that write their findings back into it.
+RadarPlot& report() {
+  static RadarPlot r;
+  r = plot();
+  return r;
+}
+
 // Records with the fields the log shows set.
 CurrData curr() {
   CurrData c;
@@ -228,7 +235,7 @@ const std::vector<Call>& calls() {
       CALL("TOVOMarkers.update_ipos(50, 8)", n.tovo_markers().update_ipos(50, 8)),
       CALL("TOVOMarkers.update_radar({id=5023665 name=EIN12 lat=53.25 lon=-6.5 alt=1200 state=4 "
            "source=3})",
-           n.tovo_markers().update_radar(plot())),
+           n.tovo_markers().update_radar(report())),
       // GCSIcon, KmlOverlay, RadarView, SafeHomeDialog
       CALL("GCSIcon.get_location()", (void)n.gcs_icon().get_location()),
       CALL("KmlOverlay.load_overlay(/tmp/a.kmz)", (void)k.load_overlay("/tmp/a.kmz")),
@@ -236,7 +243,7 @@ const std::vector<Call>& calls() {
       CALL("KmlOverlay.get_filename()", (void)k.get_filename()),
       CALL("RadarView.update({id=5023665 name=EIN12 lat=53.25 lon=-6.5 alt=1200 state=4 source=3}, "
            "false)",
-           n.radar_view().update(plot(), false)),
+           n.radar_view().update(report(), false)),
       CALL("RadarView.remove({id=5023665 name=EIN12 lat=53.25 lon=-6.5 alt=1200 state=4 source=3})",
            n.radar_view().remove(plot())),
       CALL("SafeHomeDialog.get_home(7)", (void)n.safe_home_dialog().get_home(7)),

@@ -60,7 +60,7 @@ class RecordingTOVOMarkers : public TOVOMarkers, protected Recorder {
   void set_radar_hidden(const RadarPlot& plot) override { rec("set_radar_hidden", plot); }
   void set_radar_stale(const RadarPlot& plot) override { rec("set_radar_stale", plot); }
   void update_ipos(double lat, double lon) override { rec("update_ipos", lat, lon); }
-  void update_radar(const RadarPlot& plot) override { rec("update_radar", plot); }
+  void update_radar(RadarPlot& plot) override { rec("update_radar", plot); }
 };
 
 class RecordingGCSIcon : public GCSIcon, protected Recorder {
@@ -99,7 +99,7 @@ class RecordingRadarView : public RadarView, protected Recorder {
  public:
   explicit RecordingRadarView(NeighbourLog& log) : Recorder(log, "RadarView") {}
 
-  void update(const RadarPlot& plot, bool verbose) override { rec("update", plot, verbose); }
+  void update(RadarPlot& plot, bool verbose) override { rec("update", plot, verbose); }
   void remove(const RadarPlot& plot) override { rec("remove", plot); }
 };
 

@@ -15,13 +15,14 @@ class RadarView {
   virtual ~RadarView() = default;
 
   // Adds or updates the row of that identity; verbose logs the rows left out for height.
-  virtual void update(const RadarPlot& plot, bool verbose) = 0;
+  // The alert the view works out is written into the record (the markers draw it).
+  virtual void update(RadarPlot& plot, bool verbose) = 0;
   // Removes the row of that identity, if there is one.
   virtual void remove(const RadarPlot& plot) = 0;
 };
 
 class NullRadarView : public RadarView {
  public:
-  void update(const RadarPlot&, bool) override {}
+  void update(RadarPlot&, bool) override {}
   void remove(const RadarPlot&) override {}
 };

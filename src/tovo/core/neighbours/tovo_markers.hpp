@@ -40,8 +40,9 @@ class TOVOMarkers {
   virtual void set_radar_stale(const RadarPlot& plot) = 0;
   // Once per flight: draws the line from the mission's first point to the position.
   virtual void update_ipos(double lat, double lon) = 0;
-  // Creates, or moves and turns, the traffic marker of that identity.
-  virtual void update_radar(const RadarPlot& plot) = 0;
+  // Creates, or moves and turns, the traffic marker of that identity; clears the record's
+  // RadarAlert::SET once the marker shows the alert.
+  virtual void update_radar(RadarPlot& plot) = 0;
 };
 
 class NullTOVOMarkers : public TOVOMarkers {
@@ -57,5 +58,5 @@ class NullTOVOMarkers : public TOVOMarkers {
   void set_radar_hidden(const RadarPlot&) override {}
   void set_radar_stale(const RadarPlot&) override {}
   void update_ipos(double, double) override {}
-  void update_radar(const RadarPlot&) override {}
+  void update_radar(RadarPlot&) override {}
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/map/map_embed.hpp"
 
+#include "gui/map/craft.hpp"
+
 namespace {
 
 MapView::BBox box_of(ChamplainBoundingBox* bb) {
@@ -25,7 +27,10 @@ MapEmbed::MapEmbed() {
   champlain_view_set_animate_zoom(view_, TRUE);
 }
 
-MapEmbed::~MapEmbed() { g_object_unref(embed_); }
+MapEmbed::~MapEmbed() {
+  home_layer_.reset();
+  g_object_unref(embed_);
+}
 
 bool MapEmbed::set_source(const std::string& id) {
   ChamplainMapSourceFactory* factory = champlain_map_source_factory_dup_default();
@@ -64,8 +69,13 @@ void MapEmbed::set_zoom(int zoom) {
 MapView::BBox MapEmbed::get_bbox() const { return box_of(champlain_view_get_bounding_box(view_)); }
 
 // The craft icon and the overlays are drawn by their own parts, which come later.
-std::unique_ptr<Craft> MapEmbed::new_craft(CraftVehicles, bool, int, int) {
-  return std::make_unique<NullCraft>();
+std::unique_ptr<Craft> MapEmbed::new_craft(CraftVehicles vehicle, bool trail, int stack, int mod) {
+  return std::make_unique<gui::Craft>(view_, vehicle, trail, stack, mod);
+}
+
+gui::MissionHomeLayer& MapEmbed::mission_home_layer() {
+  if (!home_layer_) home_layer_ = std::make_unique<gui::MissionHomeLayer>(view_);
+  return *home_layer_;
 }
 
 std::unique_ptr<KmlOverlay> MapEmbed::new_kml_overlay() {

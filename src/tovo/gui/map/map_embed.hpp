@@ -13,6 +13,7 @@
 
 #include "core/app/map_zoom.hpp"
 #include "core/neighbours/map_view.hpp"
+#include "gui/map/mission_home_layer.hpp"
 
 class MapEmbed : public MapView, public map_zoom::ViewGeometry {
  public:
@@ -31,6 +32,8 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   bool set_source(const std::string& id);
   // The identifier of the source shown, empty before the first.
   std::string source_id() const;
+  // The mission home's marker layer, made on first use (the ground-station icon lives in it).
+  gui::MissionHomeLayer& mission_home_layer();
 
   // MapView. The texts over the map are drawn by the map's decorations, which come later.
   void set_warning_text(std::string_view) override {}
@@ -54,4 +57,5 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   GtkChamplainEmbed* embed_ = nullptr;  // one reference of ours
   ChamplainView* view_ = nullptr;       // the embed's
   Gtk::Widget* widget_ = nullptr;       // the embed's wrapper
+  std::unique_ptr<gui::MissionHomeLayer> home_layer_;
 };

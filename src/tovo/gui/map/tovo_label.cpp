@@ -4,6 +4,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "base/tovo_log.hpp"
+#include "gui/map/map_images.hpp"
 
 G_DEFINE_TYPE(TOVOLabel, tovo_label, CHAMPLAIN_TYPE_LABEL)
 
@@ -58,18 +59,7 @@ TOVOLabel* tovo_label_new_with_text(const char* text, const char* font,
 ClutterActor* create_clutter_actor_from_file(const char* filename) {
   GError* err = nullptr;
   GdkPixbuf* pb = gdk_pixbuf_new_from_file(filename, &err);
-  ClutterContent* image = nullptr;
-  if (pb) {
-    image = clutter_image_new();
-    const bool alpha = gdk_pixbuf_get_has_alpha(pb);
-    if (!clutter_image_set_data(CLUTTER_IMAGE(image), gdk_pixbuf_get_pixels(pb),
-                                alpha ? COGL_PIXEL_FORMAT_RGBA_8888 : COGL_PIXEL_FORMAT_RGB_888,
-                                gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb),
-                                gdk_pixbuf_get_rowstride(pb), &err)) {
-      g_object_unref(image);
-      image = nullptr;
-    }
-  }
+  ClutterContent* image = pb ? map_images::content_from_pixbuf(pb, &err) : nullptr;
   if (!image) {
     TovoLog::message("file %s: line %d: uncaught error: %s (%s, %d)\n", __FILE__, __LINE__,
                      err ? err->message : "unknown", err ? g_quark_to_string(err->domain) : "",

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/tovo_log.hpp"
+#include "base/tovo_settings.hpp"
 #include "core/editor/shape_dialog.hpp"
 #include "gui/mission_editor/list_box.hpp"
 
@@ -202,12 +203,15 @@ TOVOMarkers::TOVOMarkers(ListBox* l, ChamplainView* view, const ClutterColor& ri
         static_cast<void*>(home_path_), static_cast<void*>(ipos_path_),
         static_cast<void*>(tmp_layer_), static_cast<void*>(markers_)})
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(layer));
+  traffic_markers_ = std::make_unique<TrafficMarkers>(
+      view_, traffic_, tovo_conf ? tovo_conf->get_misciconsize() : 32);
   ring_ = CHAMPLAIN_POINT(champlain_point_new_full(80, &ring_colour));
   champlain_marker_layer_add_marker(ring_layer_, CHAMPLAIN_MARKER(ring_));
   clutter_actor_hide(CLUTTER_ACTOR(ring_));
 }
 
 TOVOMarkers::~TOVOMarkers() {
+  traffic_markers_.reset();
   remove_all();
   remove_rings();
   negate_jpos();

@@ -25,6 +25,7 @@
 #include "core/editor/marker_plan.hpp"
 #include "core/neighbours/tovo_markers.hpp"
 #include "gui/map/tovo_label.hpp"
+#include "gui/map/traffic_markers.hpp"
 
 namespace gui {
 
@@ -51,13 +52,19 @@ class TOVOMarkers : public ::TOVOMarkers {
                       std::string_view colour) override;
   void negate_home() override;
   void negate_ipos() override;
-  // The traffic markers come with the map layers; until then the traffic layer is empty.
-  void remove_radar(const RadarPlot&) override {}
+  void remove_radar(const RadarPlot& r) override { traffic_markers_->remove(r); }
   void remove_rings() override;
-  void set_radar_hidden(const RadarPlot&) override {}
-  void set_radar_stale(const RadarPlot&) override {}
+  void set_radar_hidden(const RadarPlot& r) override { traffic_markers_->set_hidden(r); }
+  void set_radar_stale(const RadarPlot& r) override { traffic_markers_->set_stale(r); }
   void update_ipos(double lat, double lon) override;
-  void update_radar(const RadarPlot&) override {}
+  void update_radar(RadarPlot& r) override { traffic_markers_->update(r); }
+
+  // ---- the traffic window's side ----
+  void rader_layer_visible(bool visible) { traffic_markers_->set_layer_visible(visible); }
+  TOVOLabel* find_radar_item(const RadarPlot& r) const { return traffic_markers_->find(r); }
+  // The three traffic images loaded (the application ends when they were not).
+  bool traffic_images_loaded() const { return traffic_markers_->images_loaded(); }
+  TrafficMarkers& traffic() const { return *traffic_markers_; }
 
   // ---- the editor's side ----
   // The marker of the row at index, added to the markers layer (and to the path unless
@@ -135,6 +142,7 @@ class TOVOMarkers : public ::TOVOMarkers {
   bool active_ = true;
   WpMovedSignal wp_moved_;
   WpSelectedSignal wp_selected_;
+  std::unique_ptr<TrafficMarkers> traffic_markers_;
 };
 
 }  // namespace gui

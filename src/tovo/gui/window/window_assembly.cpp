@@ -372,7 +372,7 @@ void WindowAssembly::make_panels() {
   flight_box_ = window_parts::flight_box(builder_, *window_, flight_data);
   dirn_box_ = window_parts::dirn_box(builder_, s.get_horizontal_dbox(), flight_data);
   vario_box_ = window_parts::vario_box();
-  radar_view_ = window_parts::radar_view(*window_);
+  radar_view_ = window_parts::radar_view(*window_, *core_, *map_.part);
 }
 
 void WindowAssembly::make_map_layers() {
@@ -459,7 +459,9 @@ void WindowAssembly::make_gps_panel_and_paned() {
 void WindowAssembly::make_markers() {
   markers_ =
       window_parts::markers(*list_box_.part, *map_.part, core_->settings().get_wp_spotlight());
-  gcs_icon_ = window_parts::gcs_icon(*map_.part);
+  window_parts::require_traffic_images(*markers_);
+  window_parts::connect_radar_visibility(*radar_view_, *markers_);
+  gcs_icon_ = window_parts::gcs_icon(*map_.part, core_->timers());
 }
 
 void WindowAssembly::take_status_widgets() {

@@ -4,6 +4,13 @@
 #include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
+#include "gui/map/gcs_icon.hpp"
+#include "gui/map/measure_layer.hpp"
+#include "gui/map/radar_view.hpp"
+#include "gui/map/tovo_markers.hpp"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/tovo_settings.hpp"
 #include "gui/map/map_seeder.hpp"
@@ -171,19 +178,53 @@ std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& 
   return d;
 }
 
-std::unique_ptr<RadarView> radar_view(Gtk::Window&) { return placeholder<NullRadarView>(); }
+std::unique_ptr<RadarView> radar_view(Gtk::Window& window, TovoHost& host, MapView& view) {
+  auto r = std::make_unique<gui::RadarView>(window, host);
+  r->signal_zoom_to_swarm().connect([&view](double lat, double lon) { view.centre_on(lat, lon); });
+  return r;
+}
 
 std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map) {
   return std::make_unique<gui::PlaceEdit>(window, map.view(), core.places());
 }
 
-std::unique_ptr<Part> measure_layer(Gtk::Window&, MapView&) { return placeholder<Part>(); }
+std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view) {
+  auto* embed = dynamic_cast<MapEmbed*>(&view);
+  if (!embed) return placeholder<Part>();
+  struct Measuring : Part {
+    std::unique_ptr<gui::MeasureLayer> layer;
+  };
+  auto p = std::make_unique<Measuring>();
+  p->layer = gui::MeasureLayer::create(&window, embed->view());
+  return p;
+}
 
 std::unique_ptr<TOVOMarkers> markers(ListBox&, MapView&, const std::optional<std::string>&) {
   return placeholder<NullTOVOMarkers>();
 }
 
-std::unique_ptr<GCSIcon> gcs_icon(MapView&) { return placeholder<NullGCSIcon>(); }
+void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers) {
+  auto* r = dynamic_cast<gui::RadarView*>(&radar);
+  auto* m = dynamic_cast<gui::TOVOMarkers*>(&markers);
+  if (r && m)
+    r->signal_vis_change().connect([m](bool visible) { m->rader_layer_visible(visible); });
+}
+
+void require_traffic_images(TOVOMarkers& markers) {
+  auto* m = dynamic_cast<gui::TOVOMarkers*>(&markers);
+  if (m && !m->traffic_images_loaded()) {
+    std::fputs("Failed to load icons\n", stderr);
+    std::exit(127);
+  }
+}
+
+std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers) {
+  auto* embed = dynamic_cast<MapEmbed*>(&view);
+  std::unique_ptr<GCSIcon> icon;
+  if (embed) icon = gui::GCSIcon::create(embed->mission_home_layer().hmlayer(), timers);
+  if (!icon) return placeholder<NullGCSIcon>();
+  return icon;
+}
 
 std::unique_ptr<Part> overlay_list() { return placeholder<Part>(); }
 

@@ -25,6 +25,7 @@
 #include "telemetry/vcol.hpp"
 
 class Logger;
+class Timers;
 class TovoCore;
 class TovoHost;
 
@@ -100,13 +101,19 @@ Shown<MapEmbed, Gtk::Widget> map_view();
 // requests going to the core, and the setting load-safehome read.
 std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& core,
                                                  MapEmbed& map);
-std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
+// The traffic window; its "zoom-to-swarm" centres `view`, the alert and home come from `host`.
+std::unique_ptr<RadarView> radar_view(Gtk::Window& window, TovoHost& host, MapView& view);
 // "Edit Stored Places" over the core's places and the window's map.
 std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map);
 std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
 std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapView& view,
                                      const std::optional<std::string>& spotlight);
-std::unique_ptr<GCSIcon> gcs_icon(MapView& view);
+// The traffic window's "vis-change" shows and hides the markers' traffic layer.
+void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
+// Ends the program ("Failed to load icons", status 127) when the traffic images are missing.
+void require_traffic_images(TOVOMarkers& markers);
+// The ground-station icon in the mission home's layer; gpsd's retry runs on `timers`.
+std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
 std::unique_ptr<Part> overlay_list();
 std::unique_ptr<Part> video_monitor();
 

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// gui::RadarView: the traffic list window "Radar Data". One row per target (position,
+// altitude, course, speed, status, time last seen, range and bearing from home), red while
+// the target is in alert, with the alert sound; a summary line counts the targets, and the
+// buttons centre the map on the traffic and hide or show the traffic markers.
+//
+// It implements the core's RadarView; the rules (alert, cells, summary) are radar_rows'.
+// Rows are found through an index by identity, and the summary's counts are kept as rows
+// change, so an update costs the same with 5 targets or 500. The window is made once,
+// hidden, and only ever shown and hidden. Main loop only.
+#pragma once
+
+#include <gtkmm.h>
+#include <sigc++/sigc++.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "core/app/tovo_host.hpp"
+#include "core/neighbours/radar_view.hpp"
+#include "core/radar/radar_rows.hpp"
+
+namespace gui {
+
+class RadarView : public ::RadarView {
+ public:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns();
+    Gtk::TreeModelColumn<Glib::ustring> name;
+    Gtk::TreeModelColumn<double> lat, lon;
+    Gtk::TreeModelColumn<Glib::ustring> alt, course, speed, status, last;
+    Gtk::TreeModelColumn<unsigned> range, bearing, alert, id;
+  };
+
+  // `host` tells whether a home is known and plays the alert sound; `now` gives the Unix
+  // seconds of a report (the system clock unless a test gives its own).
+  RadarView(Gtk::Window& parent, TovoHost& host, std::function<int64_t()> now = {});
+  ~RadarView() override;
+
+  // ---- the core's interface ----
+  void update(RadarPlot& r, bool verbose) override;
+  void remove(const RadarPlot& r) override;
+
+  void show_or_hide();
+
+  // "vis-change" (visible) and "zoom-to-swarm" (latitude, longitude).
+  sigc::signal<void(bool)>& signal_vis_change() { return vis_change_; }
+  sigc::signal<void(double, double)>& signal_zoom_to_swarm() { return zoom_to_swarm_; }
+
+  // ---- read back by the tests ----
+  Gtk::Window& window() { return window_; }
+  const Columns& columns() const { return cols_; }
+  Glib::RefPtr<Gtk::ListStore> store() const { return store_; }
+  Gtk::TreeView& tree() { return view_; }
+  Gtk::Label& summary() { return summary_; }
+  Gtk::Button& button(size_t i) { return *buttons_[i]; }
+  // The row of that identity, if listed.
+  std::optional<Gtk::TreeIter> row_of(uint32_t id) const;
+
+ private:
+  void build();
+  void refresh_summary();
+  void on_swarm();
+  void on_visibility();
+  void cell_look(Gtk::CellRenderer* cell, const Gtk::TreeIter& it, int column);
+
+  TovoHost& host_;
+  std::function<int64_t()> now_;
+  Gtk::Label summary_;
+  Gtk::Window window_;
+  Columns cols_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  Gtk::TreeView view_;
+  Gtk::ScrolledWindow scroll_;
+  Gtk::Grid grid_;
+  Gtk::Box bottom_{Gtk::ORIENTATION_HORIZONTAL, 5};
+  Gtk::ButtonBox button_box_{Gtk::ORIENTATION_HORIZONTAL};
+  std::array<Gtk::Button*, 3> buttons_{};
+  bool shown_ = false;
+  int64_t last_beep_ = 0;
+  bool symbols_hidden_ = false;  // the remembered value each press emits and inverts
+  std::unordered_map<uint32_t, Gtk::TreeIter> rows_;
+  radar_rows::RowTally tally_;
+  sigc::signal<void(bool)> vis_change_;
+  sigc::signal<void(double, double)> zoom_to_swarm_;
+};
+
+}  // namespace gui
