@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/tovo_settings.hpp"
+#include "core_harness.hpp"
 #include "main_loop.hpp"
 #include "test_support.hpp"
 
@@ -186,4 +187,72 @@ TEST_F(SafeHomes, AFailedSaveSaysWhyAndKeepsTheEntries) {
   EXPECT_FALSE(dialog->save_homes(dir.file("no/such/folder/homes.txt")));
   EXPECT_EQ(table.get_home(0), (SafeHome{true, 51.5, -0.1}));
   testsupport::drain();
+}
+
+namespace {
+
+using testsupport::CoreHarness;
+using testsupport::SimFc;
+
+// The dialog over a core on the simulated controller, wired as the window wires it.
+struct FcRig {
+  explicit FcRig(SimFc::Profile p) : h(options(std::move(p))) {
+    dialog = std::make_unique<gui::SafeHomeDialog>(parent,
+                                                   h.core.mission_transfer().safe_homes().table());
+    h.core.neighbours().set_safe_home_dialog(dialog.get());
+    dialog->signal_request_safehomes().connect(
+        [this](uint8_t first, uint8_t last) { h.core.on_request_safehomes(first, last); });
+    dialog->signal_notify_publish_request().connect([this] { h.core.on_notify_publish_request(); });
+  }
+  ~FcRig() { h.core.neighbours().set_safe_home_dialog(nullptr); }
+  static CoreHarness::Options options(SimFc::Profile p) {
+    CoreHarness::Options o;
+    o.profile = std::move(p);
+    o.recording = false;
+    return o;
+  }
+  bool identify() {
+    h.msp().queue_cmd(MSPCmds::IDENT);
+    h.core.set_serstate(TOVOSERSTATE::NORMAL);
+    return h.run_until([&] { return h.state().link.serstate == TOVOSERSTATE::POLLER; });
+  }
+  Gtk::Window parent;
+  CoreHarness h;
+  std::unique_ptr<gui::SafeHomeDialog> dialog;
+};
+
+}  // namespace
+
+TEST(SafeHomesOnTheController, LoadAndSaveThroughTheDialogsActions) {
+  FcRig r(SimFc::Profile::inav7());
+  r.h.fc.state([](SimFc::State& s) {
+    for (int i = 0; i < 8; ++i) s.safehomes[i] = {i == 1, 515000000 + i, -1200000 - i};
+  });
+  ASSERT_TRUE(r.identify());
+  auto actions = r.dialog->actions();
+  ASSERT_TRUE(actions->lookup_action("loadfc")->get_enabled());
+  actions->activate_action("loadfc");
+  ASSERT_TRUE(r.h.run_until([&] { return r.dialog->get_home(7).lon != 0; }));
+  EXPECT_EQ(r.dialog->get_home(1), (SafeHome{true, 51.5000001, -0.1200001}));
+  bool enabled = false;
+  r.dialog->view().get_model()->children()[1].get_value(1, enabled);
+  EXPECT_TRUE(enabled);
+
+  // Save to FC: eight entries, then the settings stored.
+  r.dialog->toggle_enabled(3);
+  r.h.fc.clear_log();
+  actions->activate_action("savefc");
+  ASSERT_TRUE(r.h.run_until([&] { return r.h.fc.state().eeprom_writes == 1; }));
+  int sets = 0;
+  for (const auto& f : r.h.fc.requests())
+    sets += f.cmd == static_cast<uint32_t>(MSPCmds::SET_SAFEHOME);
+  EXPECT_EQ(sets, 8);
+  EXPECT_TRUE(r.h.fc.state().safehomes[3].enabled);
+}
+
+TEST(SafeHomesOnTheController, OlderFirmwareHasNoExchange) {
+  FcRig r(SimFc::Profile::inav18());
+  ASSERT_TRUE(r.identify());
+  EXPECT_FALSE(r.dialog->actions()->lookup_action("loadfc")->get_enabled());
+  EXPECT_FALSE(r.dialog->actions()->lookup_action("savefc")->get_enabled());
 }
