@@ -50,8 +50,8 @@ struct Location {
 };
 
 std::optional<Location> location(PrivateBus& bus) {
-  GVariant* v = bus.call("org.tovokit.tovo", "/org/tovokit/tovo", "org.tovokit.tovo",
-                         "GetLocation", nullptr, G_VARIANT_TYPE("(ddi)"));
+  GVariant* v = bus.call("org.tovokit.tovo", "/org/tovokit/tovo", "org.tovokit.tovo", "GetLocation",
+                         nullptr, G_VARIANT_TYPE("(ddi)"));
   if (!v) return std::nullopt;
   Location l;
   int alt = 0;
@@ -90,8 +90,8 @@ TEST(TovoReplay, ASessionLogFromTheCommandLineAndOneAskedForOverTheBus) {
 
   // The log on the command line replays at start, at its recorded pace.
   const std::string first_name = std::filesystem::path(first).filename();
-  EXPECT_TRUE(pump_until(
-      [&] { return xwindow::title_of_pid(app.pid()) == "tovo = " + first_name; }, 30000))
+  EXPECT_TRUE(
+      pump_until([&] { return xwindow::title_of_pid(app.pid()) == "tovo = " + first_name; }, 30000))
       << xwindow::title_of_pid(app.pid()) << log.text();
   ASSERT_TRUE(log.wait_for(kComplete, 30000)) << log.text() << app.err();
   EXPECT_TRUE(pump_until([&] { return xwindow::title_of_pid(app.pid()) == "tovo"; }, 10000));
