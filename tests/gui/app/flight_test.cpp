@@ -62,8 +62,8 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
              "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n"
              "audio-on-arm=true\nspeak-interval=15\n");
 
-  std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device",        fc.device(),
-                                "--connect",                 "--voice-command", speaker};
+  std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(), "--connect",
+                                "--voice-command",           speaker};
   if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
   LogTail log;
   ChildProcess app(argv, ChildProcess::Output::collect,
@@ -75,16 +75,20 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
   ASSERT_TRUE(log.wait_for("Using external speech api [" + speaker + "]", 30000)) << log.text();
 
   // Polling, navigation status included.
-  ASSERT_TRUE(
-      fc.wait_for([&] { return fc.count(msp::NAV_STATUS) >= 3; }, std::chrono::seconds(30)))
+  ASSERT_TRUE(fc.wait_for([&] { return fc.count(msp::NAV_STATUS) >= 3; }, std::chrono::seconds(30)))
       << log.text() << app.err();
 
   // Armed in position hold at home, then the mission: enroute to point 1.
   fc.state([](SimFc::State& s) {
     s.armed = true;
     s.modes = {"ANGLE", "NAV POSHOLD"};
-    s.nav = {.mode = 2, .state = 3, .action = 0, .wp_number = 0, .error = 0,
-             .target_bearing = 0, .ltm_flags = 0};
+    s.nav = {.mode = 2,
+             .state = 3,
+             .action = 0,
+             .wp_number = 0,
+             .error = 0,
+             .target_bearing = 0,
+             .ltm_flags = 0};
     s.roll_dd = 25;
     s.pitch_dd = -40;
     s.heading_deg = 45;
@@ -92,8 +96,8 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
     s.speed_cms = 0;
   });
   ASSERT_TRUE(log.wait_for("Enable nav speak", 30000)) << log.text();
-  ASSERT_TRUE(pump_until([&] { return read_all(spoken).find("Position hold\n\n") != std::string::npos; },
-                         30000))
+  ASSERT_TRUE(pump_until(
+      [&] { return read_all(spoken).find("Position hold\n\n") != std::string::npos; }, 30000))
       << read_all(spoken) << log.text();
   fc.state([](SimFc::State& s) {
     s.modes = {"ANGLE", "NAV WP"};
@@ -131,8 +135,8 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
 
   // The periodic report reads back what the status panels were given: the attitude's
   // heading, the home range and bearing, the altitude and the battery voltage.
-  for (const char* line : {"Heading 45\n\n", "Range 150, bearing 225\n\n", "Altitude 40\n\n",
-                           "Voltage 12.6\n\n"}) {
+  for (const char* line :
+       {"Heading 45\n\n", "Range 150, bearing 225\n\n", "Altitude 40\n\n", "Voltage 12.6\n\n"}) {
     EXPECT_TRUE(pump_until([&] { return read_all(spoken).find(line) != std::string::npos; }, 40000))
         << line << read_all(spoken);
   }
