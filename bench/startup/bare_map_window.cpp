@@ -38,13 +38,12 @@ int main(int argc, char** argv) {
   app->signal_activate().connect([&] {
     ChamplainMapSourceFactory* factory = champlain_map_source_factory_dup_default();
     champlain_map_source_factory_register(
-        factory,
-        CHAMPLAIN_MAP_SOURCE_DESC(g_object_new(
-            CHAMPLAIN_TYPE_MAP_SOURCE_DESC, "id", "loop", "name", "Loopback", "license", "test",
-            "license-uri", "http://127.0.0.1/", "min-zoom-level", 0, "max-zoom-level", 19,
-            "tile-size", 256, "uri-format", uri.c_str(), "projection",
-            CHAMPLAIN_MAP_PROJECTION_MERCATOR, "constructor",
-            reinterpret_cast<gpointer>(&network_source), nullptr)));
+        factory, CHAMPLAIN_MAP_SOURCE_DESC(g_object_new(
+                     CHAMPLAIN_TYPE_MAP_SOURCE_DESC, "id", "loop", "name", "Loopback", "license",
+                     "test", "license-uri", "http://127.0.0.1/", "min-zoom-level", 0,
+                     "max-zoom-level", 19, "tile-size", 256, "uri-format", uri.c_str(),
+                     "projection", CHAMPLAIN_MAP_PROJECTION_MERCATOR, "constructor",
+                     reinterpret_cast<gpointer>(&network_source), nullptr)));
     ChamplainMapSource* source = champlain_map_source_factory_create_cached_source(factory, "loop");
     g_object_unref(factory);
     GtkWidget* embed = gtk_champlain_embed_new();

@@ -49,8 +49,8 @@ bool has_pid(Display* x, Window w, long pid) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   bool match = false;
-  if (XGetWindowProperty(x, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(x, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+          Success &&
       data) {
     if (n == 1 && format == 32) match = *reinterpret_cast<long*>(data) == pid;
     XFree(data);
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
   for (const char* sub : {"/tovo", "/glib-2.0/settings"})
     testsupport::run_process({"mkdir", "-p", config + sub});
   testsupport::run_process({"mkdir", "-p", dir.file("log"), dir.file("home"), dir.file("cache")});
-  testsupport::write_file(config + "/tovo/bench-sources.json", tiles.sources_json("loop", "Loopback"));
+  testsupport::write_file(config + "/tovo/bench-sources.json",
+                          tiles.sources_json("loop", "Loopback"));
   testsupport::write_file(config + "/glib-2.0/settings/keyfile",
                           "[org/tovokit/planner]\nmap-sources='bench-sources.json'\n"
                           "default-map='Loopback'\ndefault-latitude=50.91\n"
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
       {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
       {"GSETTINGS_BACKEND", "keyfile"},
       {"GSETTINGS_SCHEMA_DIR", build + "/data/schemas"},
-      {"XDG_DATA_DIRS", build + "/data/share:" + (data_dirs ? data_dirs : "/usr/local/share:/usr/share")},
+      {"XDG_DATA_DIRS",
+       build + "/data/share:" + (data_dirs ? data_dirs : "/usr/local/share:/usr/share")},
       {"XDG_CONFIG_HOME", config},
       {"XDG_CACHE_HOME", dir.file("cache")},
       {"HOME", dir.file("home")},
