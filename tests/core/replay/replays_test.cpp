@@ -9,12 +9,14 @@
 #include <csignal>
 #include <fstream>
 
+#include "base/gobj.hpp"
 #include "core/replay/replay_file_handler.hpp"
 #include "core/replay/replays.hpp"
 #include "core/session/logger.hpp"
 #include "core/session/replay_thread.hpp"
 #include "core_harness.hpp"
 #include "frame_encoder.hpp"
+#include "log_capture.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "replay_standins.hpp"
@@ -357,6 +359,30 @@ TEST(ConverterReplay, ChoosersStartTheirReplaysAndTheActionsToggleToStop) {
   EXPECT_EQ(argv.argv[argv.argv.size() - 2], "200");
   r.replays.stop_replayer();
   ASSERT_TRUE(r.ended());
+}
+
+// What the blackbox chooser reports beside its answer: the base position centres the map,
+// the log's box is shown only while a replay runs, and a chosen video is named by a URI.
+TEST(BlackboxChooser, PositionBoxAndVideoReachTheMap) {
+  Rig r;
+  r.h.calls().clear();
+  r.replays.on_bbox_new_pos(48.8566, 2.3522);
+  EXPECT_EQ(r.h.calls().last(), "MapView.centre_on(48.8566, 2.3522)");
+  r.replays.on_bbox_rescale(-1.6, 50.8, -1.4, 51.0);
+  EXPECT_FALSE(r.h.calls().contains("MapView.show_box(-1.6, 50.8, -1.4, 51)"));
+  r.h.state().link.replay = Replays::BLACKBOX;
+  r.replays.on_bbox_rescale(-1.6, 50.8, -1.4, 51.0);
+  EXPECT_EQ(r.h.calls().last(), "MapView.show_box(-1.6, 50.8, -1.4, 51)");
+  r.h.state().link.replay = 0;
+
+  const std::string cwd = gobj::Str(g_get_current_dir()).get();
+  EXPECT_EQ(r.replays.on_bbox_videofile("clip one.mp4"), "file://" + cwd + "/clip%20one.mp4");
+  EXPECT_EQ(r.replays.on_bbox_videofile("/v/-x.mkv"), "file:///v/-x.mkv");
+  EXPECT_EQ(r.replays.on_bbox_videofile("http://127.0.0.1:9/v.mp4"), "http://127.0.0.1:9/v.mp4");
+  testsupport::LogCapture log;
+  EXPECT_EQ(r.replays.on_bbox_videofile(""), std::nullopt);
+  ASSERT_EQ(log.count(), 1);
+  EXPECT_NE(log.messages()[0].text.find("uri != NULL"), std::string::npos);
 }
 
 TEST(ReplayMenus, FollowTheToolsFound) {

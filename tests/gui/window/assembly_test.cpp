@@ -12,6 +12,7 @@
 #include "core/dbus/tovo_server.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/vehicle/gps_info.hpp"
+#include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
@@ -23,6 +24,7 @@
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "private_bus.hpp"
+#include "replay_standins.hpp"
 #include "sim_fc.hpp"
 #include "test_support.hpp"
 #include "tile_server.hpp"
@@ -90,6 +92,7 @@ struct Window : ::testing::Test {
     settings->set_double("default-latitude", 50.91);
     settings->set_double("default-longitude", -1.53);
     settings->set_uint("default-zoom", 15);
+    more_settings(*settings.operator->());
     tovo_conf->read_settings();
     builder = window_activation::load_ui_files();
     ASSERT_TRUE(builder);
@@ -108,6 +111,7 @@ struct Window : ::testing::Test {
   }
 
   virtual cli::Options options() const { return {}; }
+  virtual void more_settings(Gio::Settings&) {}
 
   void TearDown() override {
     g_dbus_connection_signal_unsubscribe(window_test_bus->connection(), quit_watch);
@@ -409,6 +413,43 @@ TEST_F(Window, ClosingTheWindowRunsTheSameSequence) {
   ASSERT_TRUE(pump_until([&] { return quits_seen == 1; }));
   // The toolkit did not destroy it: the program removed it.
   EXPECT_TRUE(assembly->window()->gobj());
+}
+
+// The blackbox chooser as the window makes it, opened by the bus request: the stand-in
+// decoder indexes a log, whose base position centres the map and whose zone comes from the
+// command of setting zone-detect; a chosen video gives the core its player.
+struct ReplayWindow : Window {
+  replaytest::Standins standins;
+  void more_settings(Gio::Settings& s) override { s.set_string("zone-detect", "zone-standin"); }
+};
+
+TEST_F(ReplayWindow, TheBlackboxChooserCentresTheMapFindsTheZoneAndTakesAVideo) {
+  const std::string log = standins.file("LOG00007.TXT");
+  testsupport::write_file(log,
+                          "H Product:Blackbox\nH Log start datetime:2024-06-01T10:20:30.000Z\n");
+  testsupport::write_file(
+      log + ".json",
+      R"({"logs": [{"size": 200000, "duration": "12:30.600", "csv": [)"
+      R"("time,GPS_fixType,GPS_numSat,GPS_coord[0],GPS_coord[1]", "1,2,9,48.8566000,2.3522000"]}]})");
+  auto& core = assembly->core();
+  auto* dialog = dynamic_cast<gui::BBoxDialog*>(&core.neighbours().bbox_dialog());
+  ASSERT_TRUE(dialog);
+  core.replay_blackbox(log);
+  ASSERT_TRUE(pump_until([&] { return dialog->list()->children().size() == 1; }));
+  EXPECT_TRUE(pump_until([&] { return dialog->tz_combo()->get_active_text() == "Europe/London"; }))
+      << dialog->tz_combo()->get_active_text();
+  const auto c = assembly->map().get_centre();
+  EXPECT_NEAR(c.lat, 48.8566, 1e-6);
+  EXPECT_NEAR(c.lon, 2.3522, 1e-6);
+
+  VideoPlayer* before = &core.neighbours().video_player();
+  dialog->signal_videofile().emit(standins.file("flight.mp4"));
+  EXPECT_NE(&core.neighbours().video_player(), before);
+  // An empty name is refused and keeps the player.
+  before = &core.neighbours().video_player();
+  dialog->signal_videofile().emit("");
+  EXPECT_EQ(&core.neighbours().video_player(), before);
+  dialog->dialog()->response(Gtk::RESPONSE_CANCEL);
 }
 
 // The map-source combo's rows: identifier and the name shown.

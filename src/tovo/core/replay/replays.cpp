@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/check.hpp"
+#include "base/gobj.hpp"
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
@@ -389,4 +390,21 @@ void Replays::replay_otx(std::optional<std::string> file) {
 void Replays::on_bbox_rescale(double left, double bottom, double right, double top) {
   if (core_.state().link.replay == 0) return;
   core_.neighbours().map_view().show_box({left, bottom, right, top});
+}
+
+void Replays::on_bbox_new_pos(double lat, double lon) {
+  core_.flight_state().try_centre_on(lat, lon);
+}
+
+std::optional<std::string> Replays::on_bbox_videofile(const std::string& file) {
+  const char* uri = file.empty() ? nullptr : file.c_str();
+  TOVO_RETURN_VAL_IF_FAIL(uri != NULL, std::nullopt);
+  if (gobj::Str scheme{g_uri_parse_scheme(uri)}) return file;
+  gobj::Error error;
+  gobj::Str converted{g_filename_to_uri(replay_args::absolute(file).c_str(), nullptr, error.out())};
+  if (!converted) {
+    TOVO_UNCAUGHT_ERROR(error.message(), g_quark_to_string(error.get()->domain), error.get()->code);
+    return std::nullopt;
+  }
+  return std::string(converted.get());
 }

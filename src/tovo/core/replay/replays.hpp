@@ -92,6 +92,12 @@ class Replays {
   void stop_action() { stop_replayer(); }
   // The blackbox chooser's "rescale": the map shows the box while a replay runs.
   void on_bbox_rescale(double left, double bottom, double right, double top);
+  // The blackbox chooser's "new-pos": the map is centred on the log's base position.
+  void on_bbox_new_pos(double lat, double lon);
+  // The blackbox chooser's "videofile": the URI of the chosen video (a URI stays as it is,
+  // a file name becomes a file URI), for the window's video player; none for an empty name
+  // or one that cannot be converted (logged).
+  std::optional<std::string> on_bbox_videofile(const std::string& file);
 
   // A session-log replay thread exists.
   bool thread_running() const { return thread_ != nullptr; }

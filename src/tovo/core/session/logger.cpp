@@ -210,6 +210,8 @@ void Logger::stop() {
   if (s_->file) std::fflush(s_->file.get());
 }
 
+void Logger::set_time(double utime) { s_->utime = utime; }
+
 double Logger::log_time() {
   // Whole microseconds of the wall clock, as seconds.
   gint64 us = g_get_real_time();

@@ -55,6 +55,9 @@ class Logger {
   // Reads the wall clock, keeps it as the stamp of the records that follow and returns it
   // (seconds since the epoch, microsecond resolution).
   double log_time();
+  // Keeps `utime` (seconds since the epoch) as the stamp of the records that follow, for a
+  // log written from recorded telemetry rather than as it arrives.
+  void set_time(double utime);
   bool get_is_logging() const;
   // The duration given with the last "armed" record.
   int32_t get_duration() const;

@@ -324,9 +324,28 @@ void WindowAssembly::make_dialogs() {
 
 void WindowAssembly::make_replay_dialogs() {
   auto& s = core_->settings();
+  window_parts::BBoxHooks hooks{
+      .geouser = s.get_geouser(),
+      .zone_command = s.get_zone_detect(),
+      .new_pos = [this](double lat, double lon) { core_->replays().on_bbox_new_pos(lat, lon); },
+      .rescale = [this](double left, double bottom, double right,
+                        double top) { core_->replays().on_bbox_rescale(left, bottom, right, top); },
+      .videofile = [this](const std::string& file) { open_replay_video(file); },
+  };
   bbox_dialog_ = window_parts::bbox_dialog(builder_, *window_, s.get_blackbox_decode(),
-                                           s.get_logpath(), core_->state().setup.offsets);
+                                           s.get_logpath(), core_->state().setup.offsets, hooks);
   otx_dialog_ = window_parts::otx_dialog(builder_, *window_, 0, core_->state().setup.trailcast);
+}
+
+// A new video replaces the last one; the core starts it at arming and pauses it with the
+// replay.
+void WindowAssembly::open_replay_video(const std::string& file) {
+  auto uri = core_->replays().on_bbox_videofile(file);
+  if (!uri) return;
+  core_->neighbours().set_video_player(nullptr);
+  video_player_ = window_parts::video_player(*window_, *uri);
+  core_->neighbours().set_video_player(video_player_.get());
+  core_->replays().set_video_attached(true);
 }
 
 void WindowAssembly::make_map_embed_and_gps_status() {
@@ -642,6 +661,7 @@ void WindowAssembly::hand_over(bool give) {
   n.set_switch_dialog(pick(switch_dialog_));
   n.set_bbox_dialog(pick(bbox_dialog_));
   n.set_otx_dialog(pick(otx_dialog_));
+  n.set_video_player(pick(video_player_));
   n.set_safe_home_dialog(pick(safe_home_dialog_));
   n.set_art_win(pick(art_win_.part));
   n.set_odo_view(pick(odo_view_));

@@ -72,6 +72,7 @@ class WindowAssembly {
   void menus_header_bar_and_quit();
   void make_dialogs();
   void make_replay_dialogs();
+  void open_replay_video(const std::string& file);
   void make_map_embed_and_gps_status();
   void make_safe_homes_and_places();
   void window_actions();
@@ -160,6 +161,7 @@ class WindowAssembly {
   std::unique_ptr<SwitchDialog> switch_dialog_;
   std::unique_ptr<BBoxDialog> bbox_dialog_;
   std::unique_ptr<OTXDialog> otx_dialog_;
+  std::unique_ptr<VideoPlayer> video_player_;
   std::unique_ptr<SafeHomeDialog> safe_home_dialog_;
   window_parts::Shown<ArtWin> art_win_;
   std::unique_ptr<OdoView> odo_view_;

@@ -143,10 +143,19 @@ std::unique_ptr<LayMan> lay_man(const std::string&, const std::string&) {
 std::unique_ptr<BBoxDialog> bbox_dialog(const Builder& builder, Gtk::Window& window,
                                         const std::optional<std::string>& decoder,
                                         const std::optional<std::string>& log_dir,
-                                        const FakeOffsets& offsets) {
-  return std::make_unique<gui::BBoxDialog>(
+                                        const FakeOffsets& offsets, const BBoxHooks& hooks) {
+  auto d = std::make_unique<gui::BBoxDialog>(
       builder, &window, decoder.value_or("blackbox_decode"), log_dir,
       bbox_search::Offset{offsets.dlat, offsets.dlon, offsets.faking});
+  d->set_tz_tools(hooks.geouser, hooks.zone_command);
+  if (hooks.new_pos) d->signal_new_pos().connect(hooks.new_pos);
+  if (hooks.rescale) d->signal_rescale().connect(hooks.rescale);
+  if (hooks.videofile) d->signal_videofile().connect(hooks.videofile);
+  return d;
+}
+
+std::unique_ptr<VideoPlayer> video_player(Gtk::Window&, const std::string&) {
+  return placeholder<NullVideoPlayer>();
 }
 
 std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& window, int,

@@ -87,10 +87,21 @@ std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks);
 std::unique_ptr<LayMan> lay_man(const std::string& config_dir, const std::string& layout);
 
 // ---- Session log, replay and desktop services ----
+// What the blackbox chooser is given besides its step's arguments: the time-zone tools
+// (settings geouser and zone-detect) and the handlers of its "new-pos", "rescale" and
+// "videofile".
+struct BBoxHooks {
+  std::optional<std::string> geouser, zone_command;
+  std::function<void(double lat, double lon)> new_pos;
+  std::function<void(double left, double bottom, double right, double top)> rescale;
+  std::function<void(const std::string& file)> videofile;
+};
 std::unique_ptr<BBoxDialog> bbox_dialog(const Builder& builder, Gtk::Window& window,
                                         const std::optional<std::string>& decoder,
                                         const std::optional<std::string>& log_path,
-                                        const FakeOffsets& offsets);
+                                        const FakeOffsets& offsets, const BBoxHooks& hooks);
+// The video window beside a blackbox replay, playing `uri` from a paused start.
+std::unique_ptr<VideoPlayer> video_player(Gtk::Window& window, const std::string& uri);
 std::unique_ptr<OTXDialog> otx_dialog(const Builder& builder, Gtk::Window& window, int kind,
                                       bool trailcast);
 
