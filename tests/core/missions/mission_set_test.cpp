@@ -266,7 +266,7 @@ TEST(MissionSet, OutsideMissionsAndTheCurrentFile) {
   EXPECT_EQ(r.set().active_index(), 0u);
   EXPECT_TRUE(r.h.calls().contains("ListBox.import_mission({points=4}, false)"));
   bool asked = false;
-  r.set().signal_save_as().connect([&](std::function<void()>) { asked = true; });
+  r.set().signal_save_as().connect([&](MissionSet::SaveDone) { asked = true; });
   r.set().menu_save();
   EXPECT_TRUE(asked);
   EXPECT_EQ(xml_io::read_xml_file(file)->front().size(), 2u);

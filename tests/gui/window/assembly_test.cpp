@@ -21,6 +21,7 @@
 #include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
+#include "gui/window/window_dock.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "private_bus.hpp"
@@ -140,9 +141,13 @@ TEST_F(Window, BuiltWithThePlaceholders) {
   EXPECT_TRUE(GTK_CHAMPLAIN_IS_EMBED(p->get_child1()->gobj()));
   auto* dock = dynamic_cast<Gtk::Box*>(p->get_child2());
   ASSERT_TRUE(dock);
+  // The dock's bar and the dock, whose mission-list item holds the list.
   auto children = dock->get_children();
-  ASSERT_EQ(children.size(), 1u);
-  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(children[0]);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_TRUE(GDL_IS_DOCK_BAR(children[0]->gobj()));
+  EXPECT_TRUE(GDL_IS_DOCK(children[1]->gobj()));
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(
+      Glib::wrap(gdl_dock_item_get_child(assembly->dock().item(0))));
   ASSERT_TRUE(scroller);
   EXPECT_EQ(scroller->get_min_content_width(), 400);
 

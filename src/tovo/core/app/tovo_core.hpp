@@ -71,6 +71,8 @@ class TovoCore : public TovoHost {
 
   // The main link; it is never replaced, only opened and closed.
   MWSerial& link() { return *link_; }
+  // The same link for a window that keeps it (the CLI terminal).
+  const std::shared_ptr<MWSerial>& shared_link() { return link_; }
   // The forwarder link, or null while there is none.
   MWSerial* forwarder() { return forwarder_.get(); }
   void set_forwarder(std::shared_ptr<MWSerial> forwarder) { forwarder_ = std::move(forwarder); }

@@ -203,7 +203,7 @@ void MissionSet::menu_save() {
   } else if (save_as_.empty()) {
     TovoLog::message("No mission file to save to\n");
   } else {
-    save_as_.emit(nullptr);
+    save_as_.emit([](bool) {});
   }
 }
 
@@ -364,24 +364,35 @@ void MissionSet::remove_missions() {
                                    });
 }
 
-void MissionSet::check_mission_clean(std::function<void()> then, bool with_cancel) {
+void MissionSet::check_mission_clean(std::function<void()> then, bool with_cancel,
+                                     std::function<void()> abandoned) {
   if (!missions_.empty()) store_editor_mission();
   if (is_clean()) {
     if (then) then();
     return;
   }
+  // The continuation replaces or drops the set, so it runs only once the user let the
+  // changes go or they are saved; a save that was cancelled or failed abandons it.
+  auto go_on = [then = std::move(then), abandoned = std::move(abandoned)](bool proceed) {
+    if (proceed) {
+      if (then) then();
+    } else if (abandoned) {
+      abandoned();
+    }
+  };
   core_.neighbours().dirty_dialog().run(
-      with_cancel, [this, then = std::move(then)](std::optional<DirtyDialog::Choice> c) {
-        if (!c) return;
-        if (*c == DirtyDialog::Choice::DONT_SAVE) {
-          if (then) then();
+      with_cancel, [this, go_on = std::move(go_on)](std::optional<DirtyDialog::Choice> c) {
+        if (!c) {
+          go_on(false);
+        } else if (*c == DirtyDialog::Choice::DONT_SAVE) {
+          go_on(true);
         } else if (current_file_) {
-          save_mission_file(*current_file_, 0);
-          if (then) then();
+          go_on(save_mission_file(*current_file_, 0));
         } else if (save_as_.empty()) {
-          if (then) then();
+          TovoLog::message("No mission file to save to\n");
+          go_on(false);
         } else {
-          save_as_.emit(then);
+          save_as_.emit(go_on);
         }
       });
 }

@@ -52,9 +52,9 @@ class MissionSet {
   int act_selected() const { return act_selected_; }
   // The chooser was refilled (entries and selection).
   sigc::signal<void()>& signal_act_changed() { return act_changed_; }
-  // The save dialog is wanted, the continuation to run after it closes; without a
-  // handler the continuation runs at once.
-  sigc::signal<void(std::function<void()>)>& signal_save_as() { return save_as_; }
+  // The save dialog is wanted; it calls `done` once, with whether the set was saved.
+  using SaveDone = std::function<void(bool saved)>;
+  sigc::signal<void(SaveDone done)>& signal_save_as() { return save_as_; }
 
   // The set's point count (the placeholder RTH of an empty upload counts 0).
   uint32_t point_count() const;
@@ -93,8 +93,11 @@ class MissionSet {
   void mm_regenerate(uint32_t mask);
   // "mman": asks which missions to remove.
   void remove_missions();
-  // Runs `then` when the set is clean, else after the user agreed.
-  void check_mission_clean(std::function<void()> then, bool with_cancel);
+  // Runs `then` when the set is clean, else once the user let the changes go or they were
+  // saved; `abandoned` runs instead when the user cancelled or the save did not happen.
+  // At most one of the two runs, at most once.
+  void check_mission_clean(std::function<void()> then, bool with_cancel,
+                           std::function<void()> abandoned = {});
   // The controller's home is known: 'H' points follow it.
   void check_mission_home();
   // Refills "act_mission"; selects the active entry (or the last with select_last) and
@@ -130,5 +133,5 @@ class MissionSet {
   std::vector<std::string> act_entries_;
   int act_selected_ = -1;
   sigc::signal<void()> act_changed_;
-  sigc::signal<void(std::function<void()>)> save_as_;
+  sigc::signal<void(SaveDone)> save_as_;
 };

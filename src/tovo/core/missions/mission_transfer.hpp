@@ -96,6 +96,9 @@ class MissionTransfer {
   void mission_info();
   // Ctrl+K: the transfer ends at the next waypoint reply, written or read.
   void cancel() { flags_ |= CANCEL; }
+  // The window's Ctrl+K: the flags become the cancel bit alone, so nothing else the
+  // transfer meant to do afterwards (store, show, set the index) survives it.
+  void cancel_only() { flags_ = CANCEL; }
   // Ends a D-Bus upload: the count (or -1 refused, -2 timed out) goes to the waiting call.
   void upload_callback(int32_t count);
   // Arms the operation timer, removing the one before.

@@ -10,6 +10,11 @@ class LayMan {
 
   // Saves the current layout under the manager's name.
   virtual void save_config() = 0;
+  // Loads and applies the saved layout; false when there is none (a first start).
+  virtual bool load_init() { return false; }
+  // The named layouts: save as, and restore.
+  virtual void save() {}
+  virtual void restore() {}
 };
 
 class NullLayMan : public LayMan {

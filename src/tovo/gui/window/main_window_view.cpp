@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "gui/window/window_dock.hpp"
+
 namespace {
 
 template <class W>
@@ -157,6 +159,8 @@ void MainWindowView::uninhibit(uint32_t cookie) {
 }
 
 // The dock comes with the window's actions; until then no panel is shown.
-bool MainWindowView::item_visible(DockItem) const { return false; }
+bool MainWindowView::item_visible(DockItem item) const {
+  return dock_ && dock_->item_visible(item);
+}
 
 void MainWindowView::set_title(std::string_view title) { window_.set_title(std::string(title)); }

@@ -14,6 +14,8 @@
 
 #include "core/neighbours/main_window.hpp"
 
+class WindowDock;
+
 class MainWindowView : public MainWindow {
  public:
   MainWindowView(Gtk::Application& app, Gtk::ApplicationWindow& window,
@@ -42,6 +44,9 @@ class MainWindowView : public MainWindow {
   bool item_visible(DockItem item) const override;
   void set_title(std::string_view title) override;
 
+  // The dock that answers item_visible (null: no panel is shown).
+  void set_dock(const WindowDock* dock) { dock_ = dock; }
+
   // Warnings stay until closed (option perma-warn).
   void set_permanent_warnings(bool permanent) { permanent_ = permanent; }
 
@@ -61,4 +66,5 @@ class MainWindowView : public MainWindow {
   std::unique_ptr<Gtk::MessageDialog> notice_;
   sigc::connection notice_timeout_;
   bool permanent_ = false;
+  const WindowDock* dock_ = nullptr;
 };

@@ -18,8 +18,11 @@
 #include "core/startup/bounded_probe.hpp"
 #include "core/startup/window_setup.hpp"
 #include "desktop/network_manager_proxy.hpp"
+#include "gui/dialogs/log_file_chooser.hpp"
 #include "gui/widgets/mono_font.hpp"
 #include "gui/window/device_combo.hpp"
+#include "gui/window/window_actions.hpp"
+#include "gui/window/window_dock.hpp"
 #include "gui/window/window_menus.hpp"
 #include "link/discovery/dev_manager.hpp"
 #include "link/mqtt/tovo_mqtt.hpp"
@@ -58,6 +61,10 @@ WindowAssembly::WindowAssembly(Gtk::Application& app, Glib::RefPtr<Gtk::Builder>
 
 WindowAssembly::~WindowAssembly() {
   for (auto& c : handlers_) c.disconnect();
+  if (core_) core_->replays().set_log_chooser(nullptr);
+  if (main_view_) main_view_->set_dock(nullptr);
+  dock_.reset();
+  actions_.reset();
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
@@ -195,15 +202,22 @@ bool WindowAssembly::take_main_window() {
   app_.add_window(*window_);
   main_view_ = std::make_unique<MainWindowView>(app_, *window_, builder_);
   main_view_->set_permanent_warnings(options_.perma_warn);
-  quit_ = std::make_unique<QuitSequence>(*core_, QuitSequence::Hooks{
-                                                     .check_mission_clean = {},
-                                                     .tote_floating = {},
-                                                     .remove_window =
-                                                         [this] {
-                                                           window_->hide();
-                                                           app_.remove_window(*window_);
-                                                         },
-                                                 });
+  quit_ = std::make_unique<QuitSequence>(
+      *core_,
+      QuitSequence::Hooks{
+          .check_mission_clean =
+              [this](auto answer) {
+                core_->mission_set().check_mission_clean([answer] { answer(true); }, true,
+                                                         [answer] { answer(false); });
+              },
+          .tote_floating =
+              [this] { return dock_ && dock_->helper() && dock_->helper()->get_floating(); },
+          .remove_window =
+              [this] {
+                window_->hide();
+                app_.remove_window(*window_);
+              },
+      });
   return true;
 }
 
@@ -358,8 +372,13 @@ void WindowAssembly::make_safe_homes_and_places() {
   core_->places().get_places();
 }
 
-// The window's own actions come with the menus and the dock.
-void WindowAssembly::window_actions() {}
+void WindowAssembly::window_actions() {
+  actions_ = std::make_unique<WindowActions>(*core_, *window_, builder_, options_);
+  actions_->make_actions();
+  actions_->set_map(map_.part.get());
+  log_chooser_ = std::make_unique<gui::LogFileChooser>(window_.get());
+  core_->replays().set_log_chooser(log_chooser_.get());
+}
 
 void WindowAssembly::load_style_sheet() {
   auto path = TovoUtils::find_conf_file("vcols.css");
@@ -458,8 +477,7 @@ void WindowAssembly::on_map_source_changed(const std::string& id) {
   if (!map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->centre_on(lat, lon);
 }
 
-// The accelerators come with the window's actions.
-void WindowAssembly::accelerators() {}
+void WindowAssembly::accelerators() { actions_->accelerators(); }
 
 void WindowAssembly::make_mission_list() {
   list_box_ = window_parts::list_box(*core_);
@@ -473,6 +491,7 @@ void WindowAssembly::make_gps_panel_and_paned() {
     gps_info_ = window_parts::gps_info(*grid, core_->settings().get_deltaspeed());
   paned_ = take<Gtk::Paned>(builder_, "paned1");
   if (paned_) paned_->set_wide_handle(true);
+  actions_->widget_handlers(paned_);
 }
 
 void WindowAssembly::make_markers() {
@@ -580,7 +599,6 @@ void WindowAssembly::start_tick_and_pack_panes() {
     paned_->pack1(*map_.widget, true, true);
     paned_->pack2(dock_box_, true, true);
   }
-  dock_box_.pack_start(list_scroller_, true, true);
   sticks_ = window_parts::sticks(*window_, core_->settings().get_show_sticks());
 }
 
@@ -614,7 +632,32 @@ void WindowAssembly::show_main_window() {
     if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button")) fs->hide();
   }
   lay_man_ = window_parts::lay_man(config_dir_, core_->state().setup.layout);
+  make_dock();
   hand_over(true);
+}
+
+void WindowAssembly::make_dock() {
+  const auto& setup = core_->state().setup;
+  dock_ = std::make_unique<WindowDock>(dock_box_,
+                                       WindowDock::Options{
+                                           .text_style = setup.dock_fallback,
+                                           .debug_icons = debug(options_, TOVODEBUG_FLAGS::ADHOC),
+                                           .tote_floating = core_->settings().get_tote_floating(),
+                                       });
+  dock_->set_flight_view_check([this] {
+    if (!flight_box_.part) return;
+    flight_box_.part->check_size();
+    flight_box_.part->update(true);
+  });
+  WindowDock::Contents contents = {&list_scroller_,      take<Gtk::Widget>(builder_, "grid1"),
+                                   nav_status_.grid,     nav_status_.volt_box,
+                                   radio_status_.widget, telemetry_stats_.widget,
+                                   art_win_.widget,      flight_box_.widget,
+                                   dirn_box_.widget,     vario_box_.widget};
+  dock_->build(contents, *lay_man_, *main_view_, *window_);
+  main_view_->set_dock(dock_.get());
+  actions_->set_dock(dock_.get());
+  if (flight_box_.part) flight_box_.part->update(true);
 }
 
 void WindowAssembly::own_bus_name() {

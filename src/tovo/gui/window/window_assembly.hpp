@@ -30,9 +30,12 @@
 class DevManager;
 class DeviceCombo;
 class JsonMapDef;
+class LogFileChooser;
 class NetworkManagerProxy;
 class PowerState;
 class TovoServerOwner;
+class WindowActions;
+class WindowDock;
 
 class WindowAssembly {
  public:
@@ -52,6 +55,8 @@ class WindowAssembly {
   MapEmbed& map() { return *map_.part; }
   // The bus name is owned and the service registered.
   TovoServerOwner* server_owner() { return server_owner_.get(); }
+  WindowActions& actions() { return *actions_; }
+  WindowDock& dock() { return *dock_; }
 
  private:
   // The steps, in their order.
@@ -100,6 +105,8 @@ class WindowAssembly {
   void mag_sanity();
   void power_and_notifications();
   void video_sources();
+  // Step 8 of the menus: the dock, once the window is shown.
+  void make_dock();
 
   // Step 37's combo of map sources, and its choice.
   void fill_map_source_combo();
@@ -179,4 +186,7 @@ class WindowAssembly {
   std::unique_ptr<GCSIcon> gcs_icon_;
   std::unique_ptr<SticksStickWindow> sticks_;
   std::unique_ptr<LayMan> lay_man_;
+  std::unique_ptr<WindowActions> actions_;
+  std::unique_ptr<WindowDock> dock_;
+  std::unique_ptr<LogFileChooser> log_chooser_;
 };

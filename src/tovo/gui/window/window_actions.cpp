@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window/window_actions.hpp"
+
+#include "base/tovo_log.hpp"
+#include "core/app/tovo_core.hpp"
+#include "core/app/window_tables.hpp"
+#include "gui/dialogs/cli_term.hpp"
+#include "gui/map/map_embed.hpp"
+#include "gui/window/window_dock.hpp"
+
+namespace {
+
+template <class W>
+W* take(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
+  return dynamic_cast<W*>(builder->get_object(id).get());
+}
+
+constexpr unsigned kAudioTestOffMs = 1000;
+constexpr unsigned kResizeOffMs = 500;
+
+}  // namespace
+
+WindowActions::WindowActions(TovoCore& core, Gtk::ApplicationWindow& window,
+                             const Glib::RefPtr<Gtk::Builder>& builder,
+                             const cli::Options& options)
+    : core_(core),
+      window_(window),
+      builder_(builder),
+      options_(options),
+      commands_(core, *this),
+      chooser_(core, window),
+      dirty_(&window) {
+  handlers_.push_back(core_.mission_set().signal_save_as().connect(
+      [this](MissionSet::SaveDone done) { chooser_.save(std::move(done)); }));
+  core_.neighbours().set_dirty_dialog(&dirty_);
+}
+
+WindowActions::~WindowActions() {
+  core_.neighbours().set_dirty_dialog(nullptr);
+  for (auto& c : handlers_) c.disconnect();
+  audio_off_.disconnect();
+  resize_off_.disconnect();
+  if (accels_) window_.remove_accel_group(accels_);
+  for (const auto& spec : window_tables::kActions) window_.remove_action(std::string(spec.name));
+}
+
+void WindowActions::make_actions() {
+  for (const auto& spec : window_tables::kActions) {
+    const std::string name(spec.name);
+    Glib::RefPtr<Gio::SimpleAction> action;
+    if (spec.stateful) {
+      action = Gio::SimpleAction::create_bool(name, false);
+      action->signal_change_state().connect([this, a = action.get()](const Glib::VariantBase& v) {
+        const bool on = Glib::VariantBase::cast_dynamic<Glib::Variant<bool>>(v).get();
+        // The ground-station icon at its default place for the map's centre.
+        later(on ? "gcs-icon: show" : "gcs-icon: hide");
+        a->set_state(v);
+      });
+    } else {
+      action = Gio::SimpleAction::create(name);
+      action->signal_activate().connect(
+          [this, name](const Glib::VariantBase&) { commands_.activate(name); });
+    }
+    window_.add_action(action);
+    if (spec.name == window_tables::kDisabledWhenMade) action->set_enabled(false);
+  }
+  auto& st = core_.state();
+  auto& menus = core_.neighbours().main_window();
+  for (const auto& [name, enabled] : window_tables::start_states(
+           st.setup, core_.link().get_available(), st.flight.armed))
+    menus.set_menu_state(name, enabled);
+}
+
+void WindowActions::accelerators() {
+  accels_ = Gtk::AccelGroup::create();
+  for (const auto& spec : kAccels) {
+    guint key = 0;
+    Gdk::ModifierType mods{};
+    Gtk::AccelGroup::parse(std::string(spec.key), key, mods);
+    struct Data {
+      WindowActions* self;
+      Accel accel;
+    };
+    auto on_key = +[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer p) -> gboolean {
+      auto* d = static_cast<Data*>(p);
+      return d->self->commands_.key(d->accel);
+    };
+    GClosure* closure =
+        g_cclosure_new(G_CALLBACK(on_key), new Data{this, spec.accel},
+                       +[](gpointer p, GClosure*) { delete static_cast<Data*>(p); });
+    gtk_accel_group_connect(accels_->gobj(), key, static_cast<GdkModifierType>(mods),
+                            static_cast<GtkAccelFlags>(0), closure);
+  }
+  window_.add_accel_group(accels_);
+}
+
+void WindowActions::widget_handlers(Gtk::Paned* paned) {
+  if (auto* logger = take<Gtk::CheckButton>(builder_, "logger_cb"))
+    handlers_.push_back(logger->signal_toggled().connect(
+        [this, logger] { core_.on_logger_toggled(logger->get_active()); }));
+  if (auto* centre = take<Gtk::CheckButton>(builder_, "checkbutton1"))
+    handlers_.push_back(centre->signal_toggled().connect(
+        [this, centre] { core_.on_centre_on_toggled(centre->get_active()); }));
+  if (auto* follow = take<Gtk::CheckButton>(builder_, "checkbutton2"))
+    handlers_.push_back(follow->signal_toggled().connect(
+        [this, follow] { core_.on_follow_toggled(follow->get_active()); }));
+  if (auto* audio = take<Gtk::CheckButton>(builder_, "audio_cb"))
+    handlers_.push_back(audio->signal_button_release_event().connect(
+        [this](GdkEventButton*) {
+          core_.on_audio_button_release();
+          return false;
+        },
+        false));
+  handlers_.push_back(window_.signal_window_state_event().connect([this](GdkEventWindowState* e) {
+    on_window_state(e);
+    return false;
+  }));
+  if (!paned) return;
+  handlers_.push_back(paned->signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        core_.neighbours().flight_box().allow_resize(true);
+        return false;
+      },
+      false));
+  handlers_.push_back(paned->signal_button_release_event().connect(
+      [this, paned](GdkEventButton* e) {
+        if (e->button == 1) {
+          const int lo = paned->property_min_position(), hi = paned->property_max_position();
+          if (auto p = window_tables::pane_percent(paned->get_position(), lo, hi)) {
+            core_.settings().set_window_p(*p);
+            core_.settings().save_pane();
+          }
+        }
+        resize_off_.disconnect();
+        resize_off_ = Glib::signal_timeout().connect(
+            [this] {
+              core_.neighbours().flight_box().allow_resize(false);
+              return false;
+            },
+            kResizeOffMs);
+        return false;
+      },
+      false));
+}
+
+void WindowActions::on_window_state(GdkEventWindowState* e) {
+  if (!(e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)) return;
+  const bool full = (e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  core_.state().setup.full_screen = full;
+  if (options_.fsmenu) {
+    window_.set_show_menubar(full);
+  } else if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button")) {
+    fs->set_visible(full);
+  }
+}
+
+void WindowActions::toggle_full_screen() {
+  if (core_.state().setup.full_screen) {
+    window_.unfullscreen();
+  } else {
+    window_.fullscreen();
+  }
+}
+
+void WindowActions::show_dock(unsigned index, bool iconify) {
+  if (dock_) dock_->show_dock_id(index, iconify);
+}
+
+void WindowActions::audio_test() {
+  auto* audio = take<Gtk::CheckButton>(builder_, "audio_cb");
+  auto& nav = core_.neighbours().nav_status();
+  if (!audio || audio->get_active()) {
+    nav.audio_test();
+    return;
+  }
+  audio->set_active(true);
+  nav.audio_test();
+  audio_off_.disconnect();
+  audio_off_ = Glib::signal_timeout().connect(
+      [audio] {
+        audio->set_active(false);
+        return false;
+      },
+      kAudioTestOffMs);
+}
+
+void WindowActions::window_action(std::string_view a) {
+  if (a == "about") {
+    if (auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1")) {
+      about->signal_delete_event().connect(
+          [about](GdkEventAny*) {
+            about->hide();
+            return true;
+          },
+          false);
+      about->show();
+    }
+  } else if (a == "manual") {
+    // The browser's failure to start is the desktop's to report.
+    gtk_show_uri_on_window(nullptr, TOVO_MANUAL_URL, GDK_CURRENT_TIME, nullptr);
+  } else if (a == "keys") {
+    if (auto* sc = take<Gtk::ShortcutsWindow>(builder_, "scwindow")) sc->show_all();
+  } else if (a == "audio") {
+    audio_test();
+  } else if (a == "terminal") {
+    if (auto* term = CLITerm::create(&window_)) {
+      term->configure_serial(core_.shared_link());
+      term->signal_on_exit().connect([this] { core_.on_cli_exit(); });
+      term->show_all();
+    }
+  } else {
+    later(a);
+  }
+}
+
+void WindowActions::window_key(Accel accel) {
+  switch (accel) {
+    case Accel::ZOOM_IN:
+      if (map_ && map_->get_zoom() < map_->max_zoom()) map_->set_zoom(map_->get_zoom() + 1);
+      break;
+    case Accel::ZOOM_OUT:
+      if (map_ && map_->get_zoom() > map_->min_zoom()) map_->set_zoom(map_->get_zoom() - 1);
+      break;
+    case Accel::FULL_SCREEN:
+    case Accel::FULL_SCREEN_F11:
+      toggle_full_screen();
+      break;
+    case Accel::WP_EDIT:
+      if (!core_.state().setup.auto_wp_edit) {
+        if (auto* b = take<Gtk::ToggleButton>(builder_, "wp_edit_button"))
+          b->set_active(!b->get_active());
+      }
+      break;
+    default:
+      later(accel_key(accel));
+      break;
+  }
+}
+
+void WindowActions::later(std::string_view what) {
+  later_.emplace_back(what);
+  TovoLog::message("Not available yet: %.*s\n", static_cast<int>(what.size()), what.data());
+}
