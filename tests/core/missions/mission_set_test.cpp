@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -220,6 +221,54 @@ TEST(MissionSet, CleanCheckAnswers) {
   EXPECT_EQ(runs, 3);
   EXPECT_EQ(xml_io::read_xml_file(path)->front().size(), 3u);
   EXPECT_TRUE(r.set().is_clean());
+}
+
+// "Save" goes on only once the set is saved: a failed or cancelled save, or no way to
+// ask for a name, abandons what the question was for, and each side runs at most once.
+TEST(MissionSet, SaveGoesOnOnlyAfterASave) {
+  SetRig r;
+  const auto path = r.write("a.mission", missions({2}));
+  ASSERT_TRUE(r.set().load_file(path, true, false));
+  int went_on = 0, abandoned = 0;
+  auto ask = [&] {
+    r.editor_holds(line_mission(3, 51));
+    r.set().check_mission_clean([&] { ++went_on; }, true, [&] { ++abandoned; });
+  };
+  // The current file cannot be written: a folder stands in its place.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  ask();
+  ASSERT_TRUE(r.h.fakes.dirty_dialog.answer(DirtyDialog::Choice::SAVE));
+  EXPECT_EQ(went_on, 0);
+  EXPECT_EQ(abandoned, 1);
+  EXPECT_FALSE(r.set().is_clean());
+  // Cancel.
+  ask();
+  ASSERT_TRUE(r.h.fakes.dirty_dialog.answer(std::nullopt));
+  EXPECT_EQ(abandoned, 2);
+
+  // No current file: the save chooser answers.
+  ASSERT_EQ(r.set().set_mission_text(xml_io::to_xml_string(missions({2}), false)), 2u);
+  MissionSet::SaveDone done;
+  sigc::connection c =
+      r.set().signal_save_as().connect([&](MissionSet::SaveDone d) { done = std::move(d); });
+  ask();
+  ASSERT_TRUE(r.h.fakes.dirty_dialog.answer(DirtyDialog::Choice::SAVE));
+  ASSERT_TRUE(done);
+  done(false);  // cancelled in the chooser
+  EXPECT_EQ(went_on, 0);
+  EXPECT_EQ(abandoned, 3);
+  ask();
+  ASSERT_TRUE(r.h.fakes.dirty_dialog.answer(DirtyDialog::Choice::SAVE));
+  done(true);
+  EXPECT_EQ(went_on, 1);
+  EXPECT_EQ(abandoned, 3);
+  // Without a chooser nothing can be saved, so nothing goes on.
+  c.disconnect();
+  ask();
+  ASSERT_TRUE(r.h.fakes.dirty_dialog.answer(DirtyDialog::Choice::SAVE));
+  EXPECT_EQ(went_on, 1);
+  EXPECT_EQ(abandoned, 4);
 }
 
 TEST(MissionSet, SwitchingKeepsTheEditsAndNewAppends) {

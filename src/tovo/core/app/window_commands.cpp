@@ -90,39 +90,27 @@ bool WindowCommands::key(Accel accel) {
   auto& st = core_.state();
   auto& n = core_.neighbours();
   switch (accel) {
-    case Accel::POS_LABEL:
-      st.window.pos_is_centre = !st.window.pos_is_centre;
-      break;
+    case Accel::POS_LABEL: st.window.pos_is_centre = !st.window.pos_is_centre; break;
     case Accel::CLEAR_TRAIL:
       if (n.has_craft()) {
         n.tovo_markers().remove_rings();
         n.craft().init_trail();
       }
       break;
-    case Accel::LINK_STATS:
-      core_.link_stats().show_serial_stats();
-      break;
-    case Accel::DISPLAY_RESET:
-      core_.flight_state().hard_display_reset(false);
-      break;
+    case Accel::LINK_STATS: core_.link_stats().show_serial_stats(); break;
+    case Accel::DISPLAY_RESET: core_.flight_state().hard_display_reset(false); break;
     case Accel::ARM_TIME_RESET:
       st.conn.armed_time = 0;
       st.flight.arm_start = 0;
       break;
-    case Accel::CONNECT:
-      core_.connect_serial();
-      break;
+    case Accel::CONNECT: core_.connect_serial(); break;
     case Accel::MISSION_PIX: {
       const auto& file = core_.mission_set().current_file();
       n.mission_pix().get_mission_pix(n.list_box().to_mission(), file ? *file : "");
       break;
     }
-    case Accel::CLEAR_MISSION:
-      core_.mission_set().clear_mission_and_list();
-      break;
-    case Accel::CANCEL_TRANSFER:
-      core_.mission_transfer().cancel_only();
-      break;
+    case Accel::CLEAR_MISSION: core_.mission_set().clear_mission_and_list(); break;
+    case Accel::CANCEL_TRANSFER: core_.mission_transfer().cancel_only(); break;
     case Accel::HOME_VIEW:
       n.map_view().centre_on(core_.settings().get_latitude(), core_.settings().get_longitude());
       break;
@@ -131,21 +119,11 @@ bool WindowCommands::key(Accel accel) {
       if (!core_.replay_running()) return false;
       core_.replays().handle_replay_pause(false);
       break;
-    case Accel::RECENTRE_UP:
-      key_recentre(0, 1);
-      break;
-    case Accel::RECENTRE_DOWN:
-      key_recentre(0, -1);
-      break;
-    case Accel::RECENTRE_LEFT:
-      key_recentre(-1, 0);
-      break;
-    case Accel::RECENTRE_RIGHT:
-      key_recentre(1, 0);
-      break;
-    default:
-      targets_.window_key(accel);
-      break;
+    case Accel::RECENTRE_UP: key_recentre(0, 1); break;
+    case Accel::RECENTRE_DOWN: key_recentre(0, -1); break;
+    case Accel::RECENTRE_LEFT: key_recentre(-1, 0); break;
+    case Accel::RECENTRE_RIGHT: key_recentre(1, 0); break;
+    default: targets_.window_key(accel); break;
   }
   return true;
 }

@@ -26,9 +26,9 @@ std::vector<std::pair<std::string_view, bool>> start_states(const AppState::Setu
                                                            {"terminal", idle_link}};
   for (const auto& s : replay_menu_states(setup, true)) states.push_back(s);
   // Nothing to transfer with until a controller has said what it can do.
-  for (std::string_view name : {"upload-mission", "upload-missions", "download-mission",
-                                "restore-mission", "store-mission", "navconfig", "stop-replay",
-                                "mission-info"})
+  for (std::string_view name :
+       {"upload-mission", "upload-missions", "download-mission", "restore-mission", "store-mission",
+        "navconfig", "stop-replay", "mission-info"})
     states.emplace_back(name, false);
   return states;
 }

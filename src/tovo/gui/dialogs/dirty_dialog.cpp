@@ -33,8 +33,7 @@ void DirtyDialog::on_response(int response) {
   if (!dialog_) return;
   dialog_->hide();
   // The dialog goes once its own signal has returned.
-  Glib::signal_idle().connect_once(
-      [old = std::shared_ptr<Gtk::Dialog>(std::move(dialog_))] {});
+  Glib::signal_idle().connect_once([old = std::shared_ptr<Gtk::Dialog>(std::move(dialog_))] {});
   auto answer = std::move(answer_);
   answer_ = nullptr;
   if (!answer) return;

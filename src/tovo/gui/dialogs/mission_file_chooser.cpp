@@ -23,7 +23,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 // Only a regular file is read: a highlighted FIFO or device would block the window.
 bool regular_file(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -105,8 +105,8 @@ bool MissionFileChooser::preview(const std::string& path) {
   if (!open_ || !regular_file(path)) return false;
   for (auto* b : buttons_) button_box_->remove(*b), delete b;
   buttons_.clear();
-  auto missions = ends_with(path, ".json") ? json_io::read_json_file(path)
-                                           : xml_io::read_xml_file(path);
+  auto missions =
+      ends_with(path, ".json") ? json_io::read_json_file(path) : xml_io::read_xml_file(path);
   if (missions) {
     Gtk::RadioButton::Group group;
     for (size_t i = 0; i < missions->size(); ++i) {
@@ -205,8 +205,7 @@ void MissionFileChooser::save(MissionSet::SaveDone done) {
 void MissionFileChooser::on_save_response(int response) {
   if (!save_) return;
   if (response == kRemoveSegments) {
-    core_.neighbours().mdialog().run(core_.mission_set().missions(),
-                                     "Remove Segments from Mission",
+    core_.neighbours().mdialog().run(core_.mission_set().missions(), "Remove Segments from Mission",
                                      [this](std::optional<uint32_t> mask) {
                                        if (mask) remove_mask_ = *mask;
                                      });

@@ -21,8 +21,7 @@ constexpr unsigned kResizeOffMs = 500;
 }  // namespace
 
 WindowActions::WindowActions(TovoCore& core, Gtk::ApplicationWindow& window,
-                             const Glib::RefPtr<Gtk::Builder>& builder,
-                             const cli::Options& options)
+                             const Glib::RefPtr<Gtk::Builder>& builder, const cli::Options& options)
     : core_(core),
       window_(window),
       builder_(builder),
@@ -66,8 +65,8 @@ void WindowActions::make_actions() {
   }
   auto& st = core_.state();
   auto& menus = core_.neighbours().main_window();
-  for (const auto& [name, enabled] : window_tables::start_states(
-           st.setup, core_.link().get_available(), st.flight.armed))
+  for (const auto& [name, enabled] :
+       window_tables::start_states(st.setup, core_.link().get_available(), st.flight.armed))
     menus.set_menu_state(name, enabled);
 }
 
@@ -85,9 +84,9 @@ void WindowActions::accelerators() {
       auto* d = static_cast<Data*>(p);
       return d->self->commands_.key(d->accel);
     };
-    GClosure* closure =
-        g_cclosure_new(G_CALLBACK(on_key), new Data{this, spec.accel},
-                       +[](gpointer p, GClosure*) { delete static_cast<Data*>(p); });
+    GClosure* closure = g_cclosure_new(
+        G_CALLBACK(on_key), new Data{this, spec.accel},
+        +[](gpointer p, GClosure*) { delete static_cast<Data*>(p); });
     gtk_accel_group_connect(accels_->gobj(), key, static_cast<GdkModifierType>(mods),
                             static_cast<GtkAccelFlags>(0), closure);
   }
@@ -222,18 +221,14 @@ void WindowActions::window_key(Accel accel) {
       if (map_ && map_->get_zoom() > map_->min_zoom()) map_->set_zoom(map_->get_zoom() - 1);
       break;
     case Accel::FULL_SCREEN:
-    case Accel::FULL_SCREEN_F11:
-      toggle_full_screen();
-      break;
+    case Accel::FULL_SCREEN_F11: toggle_full_screen(); break;
     case Accel::WP_EDIT:
       if (!core_.state().setup.auto_wp_edit) {
         if (auto* b = take<Gtk::ToggleButton>(builder_, "wp_edit_button"))
           b->set_active(!b->get_active());
       }
       break;
-    default:
-      later(accel_key(accel));
-      break;
+    default: later(accel_key(accel)); break;
   }
 }
 

@@ -51,8 +51,7 @@ void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& me
   auto theme = Gtk::IconTheme::get_default();
   for (unsigned i = 0; i < kItems; ++i) {
     const auto& row = window_tables::kDockItems[i];
-    const std::string name(row.name), long_name(row.long_name), icon(row.icon),
-        stock(row.stock);
+    const std::string name(row.name), long_name(row.long_name), icon(row.icon), stock(row.stock);
     Glib::RefPtr<Gdk::Pixbuf> pix;
     try {
       pix = theme->load_icon(icon, kIconSize,
@@ -62,8 +61,8 @@ void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& me
     GtkWidget* item;
     if (pix) {
       // The item takes over a reference of the icon and drops it when it goes.
-      item = gdl_dock_item_new_with_pixbuf_icon(name.c_str(), long_name.c_str(),
-                                                pix->gobj_copy(), GDL_DOCK_ITEM_BEH_NORMAL);
+      item = gdl_dock_item_new_with_pixbuf_icon(name.c_str(), long_name.c_str(), pix->gobj_copy(),
+                                                GDL_DOCK_ITEM_BEH_NORMAL);
       if (options_.debug_icons)
         TovoLog::message("DICON-DBG %d %s %s %s\n", i, name.c_str(), long_name.c_str(),
                          icon.c_str());
@@ -98,7 +97,8 @@ void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& me
   g_signal_connect(items_[0], "hide", G_CALLBACK(on_item_hide), this);
 
   if (GObject* master = gdl_dock_object_get_master(GDL_DOCK_OBJECT(dock_)))
-    layout_handler_ = g_signal_connect(master, "layout-changed", G_CALLBACK(on_layout_changed), this);
+    layout_handler_ =
+        g_signal_connect(master, "layout-changed", G_CALLBACK(on_layout_changed), this);
   set_dock_menu_status();
 }
 
