@@ -63,9 +63,9 @@ TEST(WindowTables, StartStates) {
     EXPECT_EQ(got.at("load-bb"), c.bb);
     EXPECT_EQ(got.at("replay-otx"), c.otx);
     EXPECT_EQ(got.at("load-otx"), c.otx);
-    for (const char* off : {"upload-mission", "upload-missions", "download-mission",
-                            "restore-mission", "store-mission", "navconfig", "stop-replay",
-                            "mission-info"})
+    for (const char* off :
+         {"upload-mission", "upload-missions", "download-mission", "restore-mission",
+          "store-mission", "navconfig", "stop-replay", "mission-info"})
       EXPECT_FALSE(got.at(off)) << off;
   }
   AppState::Setup all;
@@ -110,9 +110,7 @@ TEST(WindowTables, DockRulesPaneAndUploads) {
 // What the window would do, recorded.
 struct Targets : WindowTargets {
   std::vector<std::string> calls;
-  void open_mission_dialog(bool append) override {
-    calls.push_back(append ? "append" : "open");
-  }
+  void open_mission_dialog(bool append) override { calls.push_back(append ? "append" : "open"); }
   void show_dock(unsigned index, bool iconify) override {
     calls.push_back("dock " + std::to_string(index) + (iconify ? " iconify" : ""));
   }
@@ -135,9 +133,11 @@ TEST_F(Commands, TransferFlagsFromTheMenuAndCtrlK) {
   // Asked twice, the show-info bit is still only that bit (0x40 would be a bus upload).
   EXPECT_EQ(transfer.flags(), 0x20u);
   auto& q = h.state().msp.queue;
-  const auto asked = std::count_if(q.begin(), q.end(), [](const TovoMQI& m) {
-    return m.cmd == static_cast<uint32_t>(MSPCmds::WP_GETINFO);
-  }) + (h.state().msp.last_req.cmd == static_cast<uint32_t>(MSPCmds::WP_GETINFO));
+  const auto asked = std::count_if(q.begin(), q.end(),
+                                   [](const TovoMQI& m) {
+                                     return m.cmd == static_cast<uint32_t>(MSPCmds::WP_GETINFO);
+                                   }) +
+                     (h.state().msp.last_req.cmd == static_cast<uint32_t>(MSPCmds::WP_GETINFO));
   EXPECT_GE(asked, 1);
   EXPECT_TRUE(commands.key(Accel::CANCEL_TRANSFER));
   EXPECT_EQ(transfer.flags(), 128u);

@@ -3,7 +3,11 @@
 
 namespace gui {
 
-DirtyDialog::~DirtyDialog() = default;
+DirtyDialog::~DirtyDialog() {
+  alive_.reset();
+  dialog_.reset();
+  retired_.clear();
+}
 
 std::unique_ptr<Gtk::Dialog> DirtyDialog::make(bool with_cancel) {
   auto d = std::make_unique<Gtk::Dialog>("Uncommitted mission file");

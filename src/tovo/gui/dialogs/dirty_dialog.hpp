@@ -5,13 +5,15 @@
 // Each question is a dialog of its own, modal over the main window, made by run() and
 // answered from its "response": "Don't Save" (-9), "Save" (-8) and, when asked for,
 // "Cancel" (-6); closing it counts as cancelling. The answer is given once, after the dialog
-// is hidden, and the dialog is let go on the next idle (not inside its own signal). No
+// is hidden, and the dialog is let go on the next idle (not inside its own signal) or with
+// this object. No
 // nested main loop. Main loop only.
 #pragma once
 
 #include <gtkmm.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/neighbours/dirty_dialog.hpp"
 
@@ -38,6 +40,8 @@ class DirtyDialog : public ::DirtyDialog {
 
   Gtk::Window* parent_;
   std::unique_ptr<Gtk::Dialog> dialog_;
+  std::vector<std::unique_ptr<Gtk::Dialog>> retired_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Answer answer_;
 };
 

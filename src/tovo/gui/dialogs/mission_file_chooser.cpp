@@ -32,13 +32,22 @@ bool regular_file(const std::string& path) {
 MissionFileChooser::MissionFileChooser(TovoCore& core, Gtk::Window& parent)
     : core_(core), parent_(parent) {}
 
-MissionFileChooser::~MissionFileChooser() = default;
+MissionFileChooser::~MissionFileChooser() {
+  alive_.reset();
+  let_go(open_);
+  let_go(save_);
+  retired_.clear();
+}
 
-template <class D>
-void MissionFileChooser::let_go(std::unique_ptr<D>& dialog) {
+// A chooser is not deleted inside its own signal, nor after the main window went: it waits
+// for the next idle or for this object's end, whichever comes first.
+void MissionFileChooser::let_go(std::unique_ptr<Gtk::FileChooserDialog>& dialog) {
   if (!dialog) return;
   dialog->hide();
-  Glib::signal_idle().connect_once([old = std::shared_ptr<D>(std::move(dialog))] {});
+  retired_.push_back(std::move(dialog));
+  Glib::signal_idle().connect_once([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) retired_.clear();
+  });
 }
 
 void MissionFileChooser::add_filters(Gtk::FileChooser& chooser) {
@@ -103,7 +112,8 @@ void MissionFileChooser::open(bool append) {
 
 bool MissionFileChooser::preview(const std::string& path) {
   if (!open_ || !regular_file(path)) return false;
-  for (auto* b : buttons_) button_box_->remove(*b), delete b;
+  // The buttons are the box's: removing one lets it go.
+  for (auto* b : buttons_) button_box_->remove(*b);
   buttons_.clear();
   auto missions =
       ends_with(path, ".json") ? json_io::read_json_file(path) : xml_io::read_xml_file(path);
@@ -117,7 +127,7 @@ bool MissionFileChooser::preview(const std::string& path) {
       char text[128];
       std::snprintf(text, sizeof text, "Mission Id: %zu\nPoints: %u\nDistance: %.1fm\n", i + 1,
                     static_cast<unsigned>(m.size()), dist);
-      auto* b = new Gtk::RadioButton(group, text);
+      auto* b = Gtk::make_managed<Gtk::RadioButton>(group, text);
       // The button keeps its mission's index: its label's digits do not (12 missions).
       b->signal_toggled().connect([this, b, i] {
         if (b->get_active()) core_.state().ident.mm_index = static_cast<int>(i);

@@ -53,12 +53,13 @@ class MissionFileChooser {
   void on_open_response(int response);
   void on_save_response(int response);
   void show_picture(const std::string& path);
-  template <class D>
-  void let_go(std::unique_ptr<D>& dialog);
+  void let_go(std::unique_ptr<Gtk::FileChooserDialog>& dialog);
 
   TovoCore& core_;
   Gtk::Window& parent_;
   std::unique_ptr<Gtk::FileChooserDialog> open_, save_;
+  std::vector<std::unique_ptr<Gtk::FileChooserDialog>> retired_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool append_ = false;
   MissionSet::SaveDone save_done_;
   uint32_t remove_mask_ = 0;

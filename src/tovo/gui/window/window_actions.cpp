@@ -64,10 +64,13 @@ void WindowActions::make_actions() {
     if (spec.name == window_tables::kDisabledWhenMade) action->set_enabled(false);
   }
   auto& st = core_.state();
-  auto& menus = core_.neighbours().main_window();
+  // The window is not handed to the core yet: the start states go on the actions directly.
   for (const auto& [name, enabled] :
-       window_tables::start_states(st.setup, core_.link().get_available(), st.flight.armed))
-    menus.set_menu_state(name, enabled);
+       window_tables::start_states(st.setup, core_.link().get_available(), st.flight.armed)) {
+    auto a =
+        Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(window_.lookup_action(std::string(name)));
+    if (a) a->set_enabled(enabled);
+  }
 }
 
 void WindowActions::accelerators() {
