@@ -167,8 +167,8 @@ TEST_F(Actions, MadeInOrderWithTheirStartStates) {
   auto& menus = assembly->core().neighbours().main_window();
   menus.set_menu_state("quit", false);
   menus.set_menu_state("no-such-action", false);
-  EXPECT_TRUE(Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(app->lookup_action("quit"))
-                  ->get_enabled());
+  EXPECT_TRUE(
+      Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(app->lookup_action("quit"))->get_enabled());
   menus.set_menu_state("reboot", true);
   EXPECT_TRUE(action("reboot")->get_enabled());
 }
@@ -220,8 +220,8 @@ TEST_F(Actions, FirstStartLeavesOnlyTheMissionListOpen) {
   ASSERT_NE(pix, nullptr);
   const std::string pictures = testsupport::build_path("tests/gui/window/pictures");
   std::filesystem::create_directories(pictures);
-  EXPECT_TRUE(gdk_pixbuf_save(pix, (pictures + "/first-start.png").c_str(), "png", nullptr,
-                              nullptr));
+  EXPECT_TRUE(
+      gdk_pixbuf_save(pix, (pictures + "/first-start.png").c_str(), "png", nullptr, nullptr));
   g_object_unref(pix);
 }
 
@@ -294,7 +294,6 @@ TEST_F(WithFsMenu, FullScreenShowsTheMenuBar) {
 
 // ---- mission files ----
 
-
 TEST_F(Actions, OpenPreviewsAndKeepsTheChosenMission) {
   const std::string three = dir.file("three.mission"), twelve = dir.file("twelve.mission");
   ASSERT_TRUE(xml_io::to_xml_file(three, set_of(3)));
@@ -306,8 +305,7 @@ TEST_F(Actions, OpenPreviewsAndKeepsTheChosenMission) {
   // No picture can be drawn yet: the preview hides.
   EXPECT_FALSE(chooser.preview(three));
   ASSERT_EQ(chooser.preview_buttons().size(), 3u);
-  EXPECT_EQ(chooser.preview_buttons()[1]->get_label().substr(0, 25),
-            "Mission Id: 2\nPoints: 3\nD");
+  EXPECT_EQ(chooser.preview_buttons()[1]->get_label().substr(0, 25), "Mission Id: 2\nPoints: 3\nD");
   EXPECT_TRUE(chooser.preview_buttons()[0]->get_active());
   // A folder or a FIFO is not read (a FIFO would block the window).
   const std::string fifo = dir.file("pipe.mission");

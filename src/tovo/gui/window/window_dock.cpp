@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "base/gobj.hpp"
 
 #include "base/tovo_log.hpp"
 #include "core/app/window_tables.hpp"
@@ -33,8 +36,14 @@ WindowDock::~WindowDock() {
     if (GtkWidget* child = gdl_dock_item_get_child(item))
       gtk_container_remove(GTK_CONTAINER(item), child);
   }
-  gtk_widget_destroy(bar_);
-  gtk_widget_destroy(GTK_WIDGET(dock_));
+  // The docking library's teardown of a dock leaves its items' icons following style
+  // changes after they are freed; the program makes one dock for its life, so a dock that
+  // is let go is kept, out of the window, until the process ends.
+  static std::vector<gobj::Ref<GObject>> kept;
+  for (GtkWidget* w : {bar_, GTK_WIDGET(dock_)}) {
+    kept.emplace_back(G_OBJECT(g_object_ref(w)));
+    gtk_container_remove(GTK_CONTAINER(box_.gobj()), w);
+  }
 }
 
 void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& menu_state,
@@ -74,6 +83,9 @@ void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& me
                          stock.c_str(), icon.c_str());
     }
     items_[i] = GDL_DOCK_ITEM(item);
+    // The grip shows the long name; without a label it has nothing to draw.
+    if (GtkWidget* grip = gdl_dock_item_get_grip(items_[i]))
+      gdl_dock_item_grip_set_label(GDL_DOCK_ITEM_GRIP(grip), gtk_label_new(long_name.c_str()));
     // A panel still to come shows what it will be.
     Gtk::Widget* content = contents[i];
     if (!content) content = Gtk::make_managed<Gtk::Label>(long_name);
