@@ -302,8 +302,11 @@ TEST_F(Actions, OpenPreviewsAndKeepsTheChosenMission) {
   action("file-open")->activate();
   ASSERT_TRUE(chooser.open_dialog());
   EXPECT_EQ(chooser.open_dialog()->get_title(), "Open a mission file");
-  // No picture can be drawn yet: the preview hides.
-  EXPECT_FALSE(chooser.preview(three));
+  // No snapshot is cached: the plain drawing of the mission, within 256 x 256.
+  EXPECT_TRUE(chooser.preview(three));
+  ASSERT_TRUE(chooser.preview_image()->get_pixbuf());
+  EXPECT_LE(chooser.preview_image()->get_pixbuf()->get_width(), 256);
+  EXPECT_LE(chooser.preview_image()->get_pixbuf()->get_height(), 256);
   ASSERT_EQ(chooser.preview_buttons().size(), 3u);
   EXPECT_EQ(chooser.preview_buttons()[1]->get_label().substr(0, 25), "Mission Id: 2\nPoints: 3\nD");
   EXPECT_TRUE(chooser.preview_buttons()[0]->get_active());

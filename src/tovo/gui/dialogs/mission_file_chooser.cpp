@@ -7,6 +7,8 @@
 
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
+#include "core/editor/mission_pix.hpp"
+#include "gui/mission_editor/flat_earth.hpp"
 #include "mission/json_io.hpp"
 #include "mission/xml_io.hpp"
 
@@ -143,27 +145,17 @@ bool MissionFileChooser::preview(const std::string& path) {
 }
 
 void MissionFileChooser::show_picture(const std::string& path) {
-  auto& pix = core_.neighbours().mission_pix();
   Glib::RefPtr<Gdk::Pixbuf> picture;
-  if (auto cached = pix.cached_mission_image(path); cached && regular_file(*cached)) {
+  std::string why = "no picture of the mission";
+  const std::string cached = mission_pix::cached_mission_image(path);
+  if (regular_file(cached)) {
     try {
-      picture = Gdk::Pixbuf::create_from_file(*cached, kPreviewSize, kPreviewSize, true);
-    } catch (const Glib::Error&) {
+      picture = Gdk::Pixbuf::create_from_file(cached, kPreviewSize, kPreviewSize, true);
+    } catch (const Glib::Error& e) {
+      why = e.what();
     }
   }
-  std::string why;
-  if (!picture) {
-    if (auto png = pix.flat_earth_png(path, kPreviewSize, kPreviewSize, &why)) {
-      try {
-        auto loader = Gdk::PixbufLoader::create("png");
-        loader->write(png->data(), png->size());
-        loader->close();
-        picture = loader->get_pixbuf();
-      } catch (const Glib::Error& e) {
-        why = e.what();
-      }
-    }
-  }
+  if (!picture) picture = FlatEarth::getpixbuf(path);
   if (picture) {
     image_->set(picture);
     image_->show();

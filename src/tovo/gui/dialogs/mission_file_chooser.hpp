@@ -6,8 +6,8 @@
 // "Save to mission file" writes the set, optionally without segments picked in the
 // multi-mission dialog, and answers the mission set's save request once with whether it
 // saved. Both answer from their "response" (no nested main loop); a chooser is let go on
-// the next idle. The pictures come through the core's MissionPix, the segment choice
-// through its MDialog. Main loop only.
+// the next idle. The picture is the file's cached map snapshot, else its plain drawing; the
+// segment choice comes through the core's MDialog. Main loop only.
 #pragma once
 
 #include <gtkmm.h>
