@@ -179,6 +179,11 @@ TEST_F(Commands, ActionsReachTheirTargets) {
   commands.activate("quit");
   EXPECT_EQ(targets.calls, (std::vector<std::string>{"dock 1 iconify", "dock 0", "window about",
                                                      "later kml-load", "later quit"}));
+  // The named layouts are the layout manager's dialogs.
+  commands.activate("layout-save");
+  commands.activate("layout-restore");
+  EXPECT_TRUE(h.calls().contains("LayMan.save()")) << h.calls().text();
+  EXPECT_TRUE(h.calls().contains("LayMan.restore()"));
   // Opening asks about unsaved changes first, and opens only after "Don't Save".
   targets.calls.clear();
   Mission edited;

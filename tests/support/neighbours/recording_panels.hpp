@@ -227,6 +227,8 @@ class RecordingLayMan : public LayMan, protected Recorder {
   explicit RecordingLayMan(NeighbourLog& log) : Recorder(log, "LayMan") {}
 
   void save_config() override { rec("save_config"); }
+  void save() override { rec("save"); }
+  void restore() override { rec("restore"); }
 };
 
 class RecordingAudioPlayer : public AudioPlayer, protected Recorder {

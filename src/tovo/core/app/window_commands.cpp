@@ -69,6 +69,10 @@ void WindowCommands::activate(std::string_view a) {
     if (dialog.get_visible()) return;
     dialog.update(st.flight.gps_stats);
     dialog.show();
+  } else if (a == "layout-save") {
+    n.lay_man().save();
+  } else if (a == "layout-restore") {
+    n.lay_man().restore();
   } else if (a == "flight-stats") {
     n.odo_view().display(st.flight.odo, false);
   } else if (a == "defloc") {
