@@ -173,7 +173,28 @@ TEST(DispatcherTable, HoldsEveryHandledCommandWithItsRadarRule) {
                                      C::NAV_STATUS,
                                      C::TN_FRAME,
                                      C::GPSSTATISTICS,
-                                     C::Tx_FRAME};
+                                     C::TA_FRAME,
+                                     C::TG_FRAME,
+                                     C::TO_FRAME,
+                                     C::TS_FRAME,
+                                     C::TX_FRAME,
+                                     C::Ta_FRAME,
+                                     C::Tq_FRAME,
+                                     C::Tr_FRAME,
+                                     C::Tx_FRAME,
+                                     C::MAVLINK_MSG_ID_HEARTBEAT,
+                                     C::MAVLINK_MSG_ID_SYS_STATUS,
+                                     C::MAVLINK_MSG_GPS_RAW_INT,
+                                     C::MAVLINK_MSG_ATTITUDE,
+                                     C::MAVLINK_MSG_VFR_HUD,
+                                     C::MAVLINK_MSG_RC_CHANNELS_RAW,
+                                     C::MAVLINK_MSG_GPS_GLOBAL_ORIGIN,
+                                     C::MAVLINK_MSG_BATTERY_STATUS,
+                                     C::MAVLINK_MSG_ID_RADIO,
+                                     C::MAVLINK_MSG_ID_TRAFFIC_REPORT,
+                                     C::MAVLINK_MSG_STATUSTEXT};
+  // Accepted and ignored: SCALED_PRESSURE, GLOBAL_POSITION_INT, DATA_REQUEST, RADIO_STATUS,
+  // OWNSHIP and STATUS keep their rows without a handler, so they are not "unknown".
   for (const auto& r : rows)
     EXPECT_EQ(r.handler != nullptr, handled.count(r.cmd) == 1) << code(r.cmd);
   EXPECT_FALSE(h.dispatcher().set_handler(MSPCmds{77}, nullptr));
@@ -286,10 +307,12 @@ TEST(DispatcherTelemetry, MavlinkOnlyStreamGoesToTelemetryOnceWithKeepAlive) {
     EXPECT_TRUE(h.fc.wait_for([&] { return h.fc.heartbeats() == (handled + 7) / 8; },
                               std::chrono::seconds(5)))
         << h.fc.heartbeats() << " for " << handled;
+    // A ground station's heartbeat: type 6, autopilot 8 (invalid), MAVLink version 3.
+    const SimFc::Bytes ours{0, 0, 0, 0, 6, 8, 0, 0, 3};
     for (const auto& f : h.fc.log()) {
       if (f.is_mavlink()) {
         EXPECT_EQ(f.proto, frame_parser::Proto::mavlink_v1);
-        EXPECT_EQ(f.payload, SimFc::Bytes(9, 0));
+        EXPECT_EQ(f.payload, ours);
       }
     }
     const auto& st = h.state();

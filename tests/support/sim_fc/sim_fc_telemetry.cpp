@@ -21,6 +21,8 @@ uint8_t mav_type(uint8_t platform) {
     case 1: return 1;   // fixed wing
     case 2: return 4;   // helicopter
     case 3: return 15;  // tricopter
+    case 4: return 10;  // ground rover
+    case 5: return 11;  // surface boat
     default: return 2;  // quadrotor
   }
 }
@@ -35,6 +37,12 @@ uint32_t mav_sensors(uint16_t sensors) {
   return bits;
 }
 
+// LTM fix type: 0 no GPS, 1 no fix, 2 2D, 3 3D.
+uint32_t ltm_fix(const State& s) {
+  if (!(s.sensors & sensor::GPS)) return 0;
+  return std::min<uint32_t>(s.fix, 2) + 1;
+}
+
 // MAVLink fix type: 1 no fix, 2 2D, 3 3D.
 uint8_t mav_fix(const State& s) { return static_cast<uint8_t>(s.fix == 0 ? 1 : s.fix + 1); }
 
@@ -47,7 +55,7 @@ std::optional<Bytes> ltm_payload(const Profile& p, char letter, uint8_t x_counte
     case 'A': w.i16(s.pitch_dd / 10).i16(s.roll_dd / 10).i16(s.heading_deg); break;
     case 'G':
       w.i32(s.lat).i32(s.lon).u8(std::min<uint32_t>(s.speed_cms / 100, 255)).i32(s.altitude_cm);
-      w.u8(static_cast<uint32_t>((std::min<uint8_t>(s.sats, 63) << 2) | (s.fix & 0x03)));
+      w.u8(static_cast<uint32_t>((std::min<uint8_t>(s.sats, 63) << 2) | ltm_fix(s)));
       break;
     case 'S':
       w.u16(static_cast<uint32_t>(s.vbat_cv) * 10).u16(std::min<uint32_t>(s.mah_drawn, 65535));

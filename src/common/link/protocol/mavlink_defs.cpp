@@ -62,9 +62,13 @@ using M = MSPLTM;
 constexpr M kFixedWing[] = {M::manual,    M::acro,    M::horizon, M::acro,  M::acro,
                             M::angle,     M::althold, M::cruise,  M::acro,  M::acro,
                             M::waypoints, M::rth,     M::poshold, M::launch};
-constexpr M kMulti[] = {M::horizon, M::acro, M::althold, M::waypoints, M::acro,   M::acro,
-                        M::rth,     M::acro, M::acro,    M::acro,      M::acro,   M::acro,
-                        M::acro,    M::acro, M::acro,    M::acro,      M::poshold};
+// Multirotor modes as current firmware sends them: 0 (stabilise) for angle and horizon, 9 its
+// failsafe landing, and 22 (the end of the copter table) for what has no copter mode of its
+// own (course hold, the other failsafe phases).
+constexpr M kMulti[] = {M::angle, M::acro, M::althold, M::waypoints, M::acro, M::acro,
+                        M::rth,   M::acro, M::acro,    M::land,      M::acro, M::acro,
+                        M::acro,  M::acro, M::acro,    M::acro,      M::poshold, M::acro,
+                        M::acro,  M::acro, M::acro,    M::acro,      M::undefined};
 constexpr M kOldFixedWing[] = {
     M::manual, M::poshold, M::horizon,   M::acro, M::acro, M::althold, M::acro, M::acro,
     M::acro,   M::acro,    M::waypoints, M::rth,  M::acro, M::acro,    M::acro, M::launch};
@@ -72,7 +76,7 @@ constexpr M kOldMulti[] = {M::horizon, M::acro,    M::althold, M::waypoints, M::
                            M::acro,    M::rth,     M::acro,    M::acro,      M::acro,
                            M::acro,    M::acro,    M::acro,    M::acro,      M::acro,
                            M::acro,    M::poshold, M::acro,    M::launch};
-static_assert(std::size(kFixedWing) == 14 && std::size(kMulti) == 17);
+static_assert(std::size(kFixedWing) == 14 && std::size(kMulti) == 23);
 static_assert(std::size(kOldFixedWing) == 16 && std::size(kOldMulti) == 19);
 
 template <size_t N>

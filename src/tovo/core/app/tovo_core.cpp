@@ -27,6 +27,8 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
       link_(MWSerial::create()),
       radar_(*this),
       telemetry_replies_(*this),
+      ltm_frames_(*this),
+      mavlink_messages_(*this),
       flight_state_(*this),
       battery_(*this),
       announcements_(*this),
@@ -58,6 +60,8 @@ TovoCore::TovoCore(cli::Options options, Timers& timers, std::shared_ptr<TovoSet
   replays_.install(dispatcher_);
   msp_status_.install(dispatcher_);
   telemetry_replies_.install(dispatcher_);
+  ltm_frames_.install(dispatcher_);
+  mavlink_messages_.install(dispatcher_);
   mission_transfer_.install(dispatcher_);
   radar_.install(dispatcher_);
   gps_info_.set_minspeed(settings_->get_deltaspeed());

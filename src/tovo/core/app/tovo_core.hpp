@@ -41,6 +41,8 @@
 #include "core/vehicle/battery.hpp"
 #include "core/vehicle/flight_state.hpp"
 #include "core/vehicle/gps_info.hpp"
+#include "core/vehicle/ltm_frames.hpp"
+#include "core/vehicle/mavlink_messages.hpp"
 #include "core/vehicle/msp_status.hpp"
 #include "core/vehicle/receiver_telemetry.hpp"
 #include "core/vehicle/telemetry_replies.hpp"
@@ -99,6 +101,8 @@ class TovoCore : public TovoHost {
   RadarTraffic& radar() { return radar_; }
   TelemetryReplies& telemetry_replies() { return telemetry_replies_; }
   ReceiverTelemetry& receiver_telemetry() { return receiver_telemetry_; }
+  LtmFrames& ltm_frames() { return ltm_frames_; }
+  MavlinkMessages& mavlink_messages() { return mavlink_messages_; }
   FlightState& flight_state() { return flight_state_; }
   Battery& battery() { return battery_; }
   Announcements& announcements() { return announcements_; }
@@ -197,6 +201,8 @@ class TovoCore : public TovoHost {
 
   RadarTraffic radar_;
   TelemetryReplies telemetry_replies_;
+  LtmFrames ltm_frames_;
+  MavlinkMessages mavlink_messages_;
   FlightState flight_state_;
   Battery battery_;
   Announcements announcements_;

@@ -182,7 +182,7 @@ void Dispatcher::handle_serial(MSPCmds cmd, std::span<const uint8_t> buffer, uns
     }
     if (c >= code(MSPCmds::MAV_BASE) && c <= code(MSPCmds::MAV_BASE) + 0xFF) {
       if (st.ticks.heartbeat == 0 && core_.link().get_available()) {
-        static constexpr std::array<uint8_t, 9> kHeartbeat{};
+        static const std::vector<uint8_t> kHeartbeat = MavlinkMessages::own_heartbeat();
         core_.link().send_mav(uint8_t{0}, kHeartbeat);
       }
       st.ticks.heartbeat = static_cast<uint8_t>((st.ticks.heartbeat + 1) % 8);

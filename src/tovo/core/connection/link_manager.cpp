@@ -342,6 +342,9 @@ void LinkManager::init_state() {
   st.flight.armed = false;
   st.flight.failsafe = false;
   st.flight.rx_arm_warn = 0;
+  // The telemetry frames' memories (failsafe, flight mode, satellites told, vertical speed).
+  core_.ltm_frames().reset();
+  core_.mavlink_messages().reset();
   st.flight.pos_state = 0;
   st.flight.rth_state = -1;
   st.link.serstate = TOVOSERSTATE::NONE;

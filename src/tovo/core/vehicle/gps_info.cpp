@@ -126,7 +126,8 @@ uint8_t GPSInfo::update_ltm(const LTM_GFRAME& g, bool dms, bool visible, int hdo
   const Delta d = calc_cse_dist_delta();
   cse_ = d.course;
   moved = d.distance;
-  if (visible) show(false, fix_name(fix_), alt_m, dms);
+  // LTM's fix type 0 is no GPS and 1 a GPS without a fix; 2 and 3 are the fixes.
+  if (visible) show(false, fix_ < 2 ? "no" : fix_name(fix_), alt_m, dms);
   logger_.raw_gps(lat_, lon_, cse_, spd_, static_cast<int16_t>(alt_m), fix_,
                   static_cast<uint8_t>(nsat_), static_cast<uint16_t>(hdop));
   return fix_;

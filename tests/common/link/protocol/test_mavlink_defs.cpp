@@ -44,7 +44,14 @@ TEST(MavMaps, FlightModes) {
   EXPECT_EQ(mav::mav2inav(16, false), MSPLTM::poshold);
   EXPECT_EQ(mav::mav2inav(17, false), MSPLTM::acro);
   EXPECT_EQ(mav::mav2inav(0, true), MSPLTM::manual);
-  EXPECT_EQ(mav::mav2inav(0, false), MSPLTM::horizon);
+  // Current firmware: angle and horizon both send 0, 9 is its failsafe landing and the end
+  // of the copter table stands for a mode without a copter number.
+  EXPECT_EQ(mav::mav2inav(0, false), MSPLTM::angle);
+  EXPECT_EQ(mav::mav2inav(9, false), MSPLTM::land);
+  EXPECT_EQ(mav::mav2inav(22, false), MSPLTM::undefined);
+  EXPECT_EQ(mav::mav2inav(23, false), MSPLTM::acro);
+  EXPECT_EQ(mav::xmav2inav(0, false), MSPLTM::horizon);
+  EXPECT_EQ(mav::xmav2inav(9, false), MSPLTM::acro);
   EXPECT_EQ(mav::mav2inav(7, true), MSPLTM::cruise);
 
   EXPECT_EQ(mav::xmav2inav(1, true), MSPLTM::poshold);
