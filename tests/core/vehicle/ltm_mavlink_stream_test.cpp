@@ -114,10 +114,10 @@ TEST_F(Passive, LtmModesRaiseTheirPositionStates) {
     S state;
   };
   const Case cases[] = {
-      {9, "GPS Hold", 0x2, S::POSHOLD},   {10, "Waypoints", 0x8, S::WP},
-      {13, "Return Home", 0x4, S::RTH},   {8, "Altitude Hold", 0x10, S::ALTHOLD},
-      {18, "Cruise", 0x20, S::CRUISE},    {19, "Nav mode undefined", 0x40, S::UNDEFINED},
-      {15, "Land", 0x0, S::RTH},          {2, "Angle", 0x0, S::ANGLE},
+      {9, "GPS Hold", 0x2, S::POSHOLD}, {10, "Waypoints", 0x8, S::WP},
+      {13, "Return Home", 0x4, S::RTH}, {8, "Altitude Hold", 0x10, S::ALTHOLD},
+      {18, "Cruise", 0x20, S::CRUISE},  {19, "Nav mode undefined", 0x40, S::UNDEFINED},
+      {15, "Land", 0x0, S::RTH},        {2, "Angle", 0x0, S::ANGLE},
   };
   edit([](SimFc::State& s) { s.armed = true; });
   h.fc.stream(SimFc::Stream::ltm(40, "GS"));
@@ -126,8 +126,8 @@ TEST_F(Passive, LtmModesRaiseTheirPositionStates) {
     SCOPED_TRACE(k.name);
     LogTail log;
     edit([&](SimFc::State& s) { s.ltm_mode = k.mode; });
-    const std::string head = std::string("New LTM Mode ") + k.name + " (" +
-                             std::to_string(k.mode) + ") 1 ";
+    const std::string head =
+        std::string("New LTM Mode ") + k.name + " (" + std::to_string(k.mode) + ") 1 ";
     ASSERT_TRUE(log.wait_for(head)) << log.text();
     char flags[16];
     snprintf(flags, sizeof flags, " 0 %x\n", k.flag);

@@ -482,8 +482,9 @@ TEST(TelemetryLog, RecordsWrittenWhileLogging) {
         mavmsg::encode(mavmsg::GpsGlobalOrigin{kLat, kLon, 52000}));
   c.h.core.logger().stop();
   const auto records = flight::session_records(c.h.core.logger().current_path());
-  for (const char* type : {"ltm_raw_oframe", "ltm_xframe", "mavlink_heartbeat", "mavlink_sys_status",
-                           "mavlink_rc_channels", "mavlink_gps_global_origin"}) {
+  for (const char* type :
+       {"ltm_raw_oframe", "ltm_xframe", "mavlink_heartbeat", "mavlink_sys_status",
+        "mavlink_rc_channels", "mavlink_gps_global_origin"}) {
     EXPECT_EQ(flight::count(records, type), 1u) << type;
   }
   auto holds = [&](const char* type, const char* part) {

@@ -65,9 +65,9 @@ constexpr M kFixedWing[] = {M::manual,    M::acro,    M::horizon, M::acro,  M::a
 // Multirotor modes as current firmware sends them: 0 (stabilise) for angle and horizon, 9 its
 // failsafe landing, and 22 (the end of the copter table) for what has no copter mode of its
 // own (course hold, the other failsafe phases).
-constexpr M kMulti[] = {M::angle, M::acro, M::althold, M::waypoints, M::acro, M::acro,
-                        M::rth,   M::acro, M::acro,    M::land,      M::acro, M::acro,
-                        M::acro,  M::acro, M::acro,    M::acro,      M::poshold, M::acro,
+constexpr M kMulti[] = {M::angle, M::acro, M::althold, M::waypoints, M::acro,     M::acro,
+                        M::rth,   M::acro, M::acro,    M::land,      M::acro,     M::acro,
+                        M::acro,  M::acro, M::acro,    M::acro,      M::poshold,  M::acro,
                         M::acro,  M::acro, M::acro,    M::acro,      M::undefined};
 constexpr M kOldFixedWing[] = {
     M::manual, M::poshold, M::horizon,   M::acro, M::acro, M::althold, M::acro, M::acro,

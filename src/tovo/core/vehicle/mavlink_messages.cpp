@@ -37,9 +37,7 @@ Next read_and(TovoCore& c, const Msg& msg, void (MavlinkMessages::*handler)(cons
   return Next::END;
 }
 
-Next on_heartbeat(TovoCore& c, const Msg& m) {
-  return read_and(c, m, &MavlinkMessages::heartbeat);
-}
+Next on_heartbeat(TovoCore& c, const Msg& m) { return read_and(c, m, &MavlinkMessages::heartbeat); }
 Next on_sys_status(TovoCore& c, const Msg& m) {
   return read_and(c, m, &MavlinkMessages::sys_status);
 }
@@ -147,8 +145,7 @@ void MavlinkMessages::heartbeat(const MavMAVLINK_HEARTBEAT& m) {
   f.armed = (m.base_mode & 0x80) != 0;
   s.status.sensors = sensors_;
   const bool changed = fs.armed_processing(f.armed ? 1 : 0, "mav");
-  const auto mode =
-      static_cast<uint8_t>(flight_mode(m.custom_mode, m.type, s.ident.vers.fc_vers));
+  const auto mode = static_cast<uint8_t>(flight_mode(m.custom_mode, m.type, s.ident.vers.fc_vers));
   if (mode != f.last_mode) {
     f.last_mode = mode;
     switch (mode) {

@@ -89,7 +89,13 @@ TEST(SimFcTelemetry, LtmFramesFromTheState) {
   }
   EXPECT_FALSE(ltm_payload(p, 'Z'));
   Bytes g = *ltm_payload(p, 'G');
-  EXPECT_EQ(g[13], 11 << 2 | 2);
+  // LTM counts its fix types from "no GPS" (0) and "no fix" (1): the firmware's 3-D fix is 3.
+  EXPECT_EQ(g[13], 11 << 2 | 3);
+  p.state.sensors &= static_cast<uint16_t>(~sensor::GPS);
+  EXPECT_EQ((*ltm_payload(p, 'G'))[13], 11 << 2 | 0);
+  p.state.sensors |= sensor::GPS;
+  p.state.fix = 0;
+  EXPECT_EQ((*ltm_payload(p, 'G'))[13], 11 << 2 | 1);
   Bytes st = *ltm_payload(p, 'S');
   EXPECT_EQ(le::u16(st, 0), 12550);
   EXPECT_EQ(le::u16(st, 2), 321);
