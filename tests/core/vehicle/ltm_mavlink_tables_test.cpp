@@ -408,6 +408,20 @@ TEST(MavNotMeasured, AbsentValuesAreNoFigures) {
   EXPECT_EQ(c.h.state().battery.cells, 3);
 }
 
+TEST(MavOrigin, ZeroZeroIsNoHome) {
+  Core c;
+  auto& f = c.h.state().flight;
+  f.armed = f.prev_armed = true;
+  // The controller sends the origin at 0,0 before it has a home of its own.
+  frame(c.h, C::MAVLINK_MSG_GPS_GLOBAL_ORIGIN, mavmsg::encode(mavmsg::GpsGlobalOrigin{0, 0, 0}));
+  EXPECT_FALSE(f.home_known);
+  EXPECT_EQ(c.signals.count("home-changed("), 0u);
+  frame(c.h, C::MAVLINK_MSG_GPS_GLOBAL_ORIGIN,
+        mavmsg::encode(mavmsg::GpsGlobalOrigin{kLat, kLon, 52000}));
+  EXPECT_TRUE(f.home_known);
+  EXPECT_TRUE(c.signals.has("home-changed(50.953, -1.426, 52)")) << c.signals.text();
+}
+
 TEST(MavStatusText, TrimmedCutAtZeroAndAtFiftyCharacters) {
   const std::string fifty(50, 'x');
   struct Case {
