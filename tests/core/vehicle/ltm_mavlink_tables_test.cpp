@@ -477,6 +477,13 @@ TEST(ReplayFrames, CurrentDurationSticks) {
   EXPECT_EQ(c.h.state().battery.curr.centi_amps, 2500);
   EXPECT_EQ(c.h.state().battery.curr.mah, 300u);
   c.h.state().link.replay = 0;
+  // An x frame outside a replay only logs: the clean-up has no replay to end.
+  LogTail log;
+  c.h.calls().clear();
+  frame(c.h, C::Tx_FRAME, Bytes{6});
+  EXPECT_EQ(log.lines_with("Replay disarm").size(), 1u) << log.text();
+  EXPECT_TRUE(log.lines_with("Replay complete").empty());
+  EXPECT_EQ(c.h.calls().count("MainWindow."), 0u) << c.h.calls().text();
 }
 
 TEST(TelemetryLog, RecordsWrittenWhileLogging) {
