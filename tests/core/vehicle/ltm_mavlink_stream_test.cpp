@@ -169,19 +169,26 @@ TEST_F(Passive, MavlinkHomeFromTheFirstArmedFix) {
 
 TEST_F(Passive, MavlinkModesOfCurrentFirmware) {
   struct Case {
-    uint8_t platform;  // the mixer's platform: 0 multirotor, 1 plane, 4 rover
-    uint32_t custom_mode;
-    S state;
+    uint8_t platform;  // the mixer's platform: 0 multirotor, 1 plane, 4 rover, 5 boat
+    uint8_t ltm_mode;  // what the controller flies
+    S state;           // what the bus service says
   };
-  const Case cases[] = {{1, 12, S::POSHOLD}, {1, 5, S::ANGLE}, {0, 16, S::POSHOLD},
-                        {0, 0, S::ANGLE},    {0, 9, S::RTH},   {4, 11, S::RTH}};
-  edit([](SimFc::State& s) { s.armed = true; });
+  const Case cases[] = {
+      {1, 9, S::POSHOLD}, {1, 2, S::ANGLE},   {1, 8, S::ALTHOLD},    {1, 18, S::CRUISE},
+      {1, 20, S::LAUNCH}, {1, 0, S::MANUAL},  {0, 9, S::POSHOLD},    {0, 2, S::ANGLE},
+      {0, 8, S::ALTHOLD}, {0, 15, S::RTH},    {0, 18, S::UNDEFINED}, {4, 13, S::RTH},
+      {5, 10, S::WP},     {4, 9, S::POSHOLD},
+  };
+  edit([](SimFc::State& s) {
+    s.armed = true;
+    s.mav_mode_from_ltm = true;
+  });
   h.fc.stream(SimFc::Stream::mavlink(40, 2, {mavmsg::HEARTBEAT}));
   for (const auto& k : cases) {
-    SCOPED_TRACE(std::to_string(k.platform) + " " + std::to_string(k.custom_mode));
+    SCOPED_TRACE(std::to_string(k.platform) + " " + std::to_string(k.ltm_mode));
     h.fc.profile([&](SimFc::Profile& p) {
       p.platform_type = k.platform;
-      p.state.mav_custom_mode = k.custom_mode;
+      p.state.ltm_mode = k.ltm_mode;
     });
     EXPECT_TRUE(until([&] { return server.get_state() == k.state; }))
         << static_cast<int>(server.get_state());

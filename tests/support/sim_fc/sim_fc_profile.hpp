@@ -141,6 +141,9 @@ struct State {
   bool failsafe = false;
   uint8_t ltm_mode = 0;          // LTM flight mode (0 manual ... 21 autotune)
   uint32_t mav_custom_mode = 0;  // MAVLink HEARTBEAT custom_mode
+  // The HEARTBEAT's custom_mode follows ltm_mode as INAV 7 numbers its modes by platform
+  // (plane, rover and boat in the plane numbering, the rest in the copter one).
+  bool mav_mode_from_ltm = false;
   uint8_t disarm_reason = 0;
   uint8_t airspeed_ms = 0;
   uint16_t throttle_percent = 0;

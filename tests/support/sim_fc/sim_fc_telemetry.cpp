@@ -43,6 +43,41 @@ uint32_t ltm_fix(const State& s) {
   return std::min<uint32_t>(s.fix, 2) + 1;
 }
 
+// INAV 7's HEARTBEAT custom_mode of an LTM flight mode. Planes, rovers and boats use the
+// plane numbers (MANUAL 0, STABILIZE 2, ACRO 4, FBWA 5, FBWB 6, CRUISE 7, AUTO 10, RTL 11,
+// LOITER 12, TAKEOFF 13), the others the copter ones (STABILIZE 0, ACRO 1, ALT_HOLD 2,
+// AUTO 3, RTL 6, LAND 9, POSHOLD 16); a mode without a number sends the table's end.
+uint32_t inav7_custom_mode(uint8_t platform, uint8_t ltm_mode) {
+  const bool plane = platform == 1 || platform == 4 || platform == 5;
+  if (plane) {
+    switch (ltm_mode) {
+      case 0: return 0;
+      case 1: return 4;
+      case 2: return 5;
+      case 3: return 2;
+      case 8: return 6;
+      case 9: return 12;
+      case 10: return 10;
+      case 13: return 11;
+      case 18: return 7;
+      case 20: return 13;
+      default: return 25;  // PLANE_MODE_ENUM_END
+    }
+  }
+  switch (ltm_mode) {
+    case 0:
+    case 1: return 1;
+    case 2:
+    case 3: return 0;
+    case 8: return 2;
+    case 9: return 16;
+    case 10: return 3;
+    case 13: return 6;
+    case 15: return 9;
+    default: return 22;  // COPTER_MODE_ENUM_END
+  }
+}
+
 // MAVLink fix type: 1 no fix, 2 2D, 3 3D.
 uint8_t mav_fix(const State& s) { return static_cast<uint8_t>(s.fix == 0 ? 1 : s.fix + 1); }
 
@@ -85,7 +120,8 @@ std::optional<Bytes> mavlink_payload(const Profile& p, uint32_t msgid, uint32_t 
   switch (msgid) {
     case mav::HEARTBEAT: {
       mav::Heartbeat m;
-      m.custom_mode = s.mav_custom_mode;
+      m.custom_mode =
+          s.mav_mode_from_ltm ? inav7_custom_mode(p.platform_type, s.ltm_mode) : s.mav_custom_mode;
       m.type = mav_type(p.platform_type);
       m.autopilot = 0;
       m.base_mode = static_cast<uint8_t>(0x01 | (s.armed ? 0x80 : 0));
