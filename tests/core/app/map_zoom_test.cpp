@@ -18,6 +18,7 @@ class NumberView : public map_zoom::ViewGeometry {
   int zoom() const override { return zoom_; }
   void set_zoom(int zoom) override { zoom_ = zoom; }
   void centre_on(double lat, double lon) override { centre_ = {lat, lon}; }
+  geo::Position centre() const override { return centre_; }
   MapView::BBox visible_box(int zoom) const override {
     const double w = 180.0 / std::ldexp(1.0, zoom), h = 90.0 / std::ldexp(1.0, zoom);
     return {centre_.lon - w, centre_.lat - h, centre_.lon + w, centre_.lat + h};
@@ -66,6 +67,118 @@ TEST(MapZoom, CentringRemembersTheCentre) {
   EXPECT_DOUBLE_EQ(last.lat, 51.5);
   EXPECT_DOUBLE_EQ(last.lon, -0.12);
   EXPECT_DOUBLE_EQ(view.centre_.lat, 51.5);
+}
+
+TEST(MapZoom, NoticeableMovesScaleWithTheZoom) {
+  struct Case {
+    int zoom;
+    double delta;
+    bool moved;
+  };
+  const Case cases[] = {
+      {20, 3e-6, true},    {20, 2.4e-6, false}, {10, 0.00255, false},
+      {10, 0.00257, true}, {21, 1.2e-6, false}, {21, 1.3e-6, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map_zoom::delta_diff(c.zoom, 10.0 + c.delta, 10.0), c.moved)
+        << c.zoom << " " << c.delta;
+    EXPECT_EQ(map_zoom::delta_diff(c.zoom, 10.0, 10.0 + c.delta), c.moved);
+  }
+  // The move check keeps the centre it compared with, so a second look sees no move.
+  NumberView view;
+  view.zoom_ = 20;
+  geo::Position last{50.0, -1.0 + 3e-6};
+  EXPECT_TRUE(map_zoom::map_moved(view, last));
+  EXPECT_DOUBLE_EQ(last.lon, -1.0);
+  EXPECT_FALSE(map_zoom::map_moved(view, last));
+  view.centre_.lat += 3e-6;
+  EXPECT_TRUE(map_zoom::map_moved(view, last));
+}
+
+// A view showing 1 km either side of its centre, whatever the zoom.
+class KilometreView : public NumberView {
+ public:
+  MapView::BBox visible_box(int) const override {
+    const auto e = geo::posit(centre_.lat, centre_.lon, 90.0, 1.0 / 1.852);
+    const auto n = geo::posit(centre_.lat, centre_.lon, 0.0, 1.0 / 1.852);
+    const double dlon = e.lon - centre_.lon, dlat = n.lat - centre_.lat;
+    return {centre_.lon - dlon, centre_.lat - dlat, centre_.lon + dlon, centre_.lat + dlat};
+  }
+};
+
+TEST(MapZoom, TryCentreMovesHalfWayOrToAFarPoint) {
+  KilometreView view;
+  const auto size = map_zoom::map_size(view.visible_box(0), view.centre_);
+  EXPECT_NEAR(size.width, 2000.0, 1.0);
+  EXPECT_NEAR(size.height, 2000.0, 1.0);
+
+  // Visible: the view stays.
+  const auto near = geo::posit(50.0, -1.0, 90.0, 0.5 / 1.852);
+  EXPECT_FALSE(map_zoom::try_centre_on(view, size, near.lat, near.lon));
+  EXPECT_DOUBLE_EQ(view.centre_.lon, -1.0);
+
+  // 1.5 km east: outside, but nearer than the 2 km side, so the midpoint.
+  const auto mid = geo::posit(50.0, -1.0, 90.0, 1.5 / 1.852);
+  ASSERT_TRUE(map_zoom::try_centre_on(view, size, mid.lat, mid.lon));
+  EXPECT_DOUBLE_EQ(view.centre_.lon, (mid.lon - 1.0) / 2.0);
+  EXPECT_DOUBLE_EQ(view.centre_.lat, (mid.lat + 50.0) / 2.0);
+
+  // 3 km east: the point itself.
+  view.centre_ = {50.0, -1.0};
+  const auto far = geo::posit(50.0, -1.0, 90.0, 3.0 / 1.852);
+  ASSERT_TRUE(map_zoom::try_centre_on(view, size, far.lat, far.lon));
+  EXPECT_DOUBLE_EQ(view.centre_.lon, far.lon);
+  EXPECT_DOUBLE_EQ(view.centre_.lat, far.lat);
+}
+
+TEST(MapZoom, KeysMoveAnEighthTowardsAnEdge) {
+  struct Case {
+    map_zoom::RecentreKey key;
+    double lat, lon;
+  };
+  // NumberView at zoom 12 shows 180/4096 degrees either side in longitude, 90/4096 in
+  // latitude: an eighth of those.
+  const double dlon = 180.0 / 4096 / 8, dlat = 90.0 / 4096 / 8;
+  const Case cases[] = {
+      {map_zoom::RecentreKey::Left, 50.0, -1.0 - dlon},
+      {map_zoom::RecentreKey::Right, 50.0, -1.0 + dlon},
+      {map_zoom::RecentreKey::Up, 50.0 + dlat, -1.0},
+      {map_zoom::RecentreKey::Down, 50.0 - dlat, -1.0},
+  };
+  for (const auto& c : cases) {
+    NumberView view;
+    map_zoom::key_recentre(view, c.key);
+    EXPECT_NEAR(view.centre_.lat, c.lat, 1e-12);
+    EXPECT_NEAR(view.centre_.lon, c.lon, 1e-12);
+  }
+}
+
+TEST(MapZoom, WaypointTextsFitTheWindow) {
+  EXPECT_EQ(map_zoom::wp_text_cap(600), 88);    // 90 to the nearest multiple of 8
+  EXPECT_EQ(map_zoom::wp_text_cap(80), 16);     // 12: half way, upwards
+  EXPECT_EQ(map_zoom::wp_text_cap(1080), 160);  // 162
+
+  struct Case {
+    const char* setting;
+    std::optional<int> height;
+    const char* font;
+    std::optional<std::string> colour;
+  };
+  const Case cases[] = {
+      {"Sans 144/#ff000080", 600, "Sans 88", "#ff000080"},
+      {"Sans 144/#ff000080", std::nullopt, "Sans 144", "#ff000080"},
+      {"Sans 60/#00ff00", 600, "Sans 60", "#00ff00"},
+      // A family of two words: its size is the last, not the second word.
+      {"DejaVu Sans 144/#ff000080", 600, "DejaVu Sans 88", "#ff000080"},
+      {"DejaVu Sans Bold 200", 1080, "DejaVu Sans Bold 160", std::nullopt},
+      // A font alone leaves the colour as it is.
+      {"Sans 36", 600, "Sans 36", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto style = map_zoom::wp_text_style(c.setting, c.height);
+    EXPECT_EQ(style.font, c.font) << c.setting;
+    EXPECT_EQ(style.colour, c.colour) << c.setting;
+  }
 }
 
 }  // namespace

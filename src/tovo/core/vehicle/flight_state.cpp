@@ -549,3 +549,5 @@ void FlightState::hard_display_reset(bool clear) {
   core_.msp_status().clear_sensor_array();
   remove_kml_overlays();
 }
+
+void FlightState::remove_kml_overlays() { core_.overlays().remove_all(); }

@@ -64,6 +64,8 @@ WindowAssembly::~WindowAssembly() {
     core_->set_power_state(nullptr);
     device_mirror_.reset();
     core_->set_dev_manager(nullptr);
+    // The overlays' layers go while the map they lie on is still there.
+    core_->overlays().remove_all();
     hand_over(false);
   }
   server_owner_.reset();
@@ -553,7 +555,9 @@ void WindowAssembly::start_position() {
   geo::Position centre{setup.centre_lat, setup.centre_lon};
   map_zoom::centre_on(*map_.part, centre, centre.lat, centre.lon);
   if (map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->set_zoom(zoom);
-  overlays_ = window_parts::overlay_list();
+  valid_flash_.set_label(take<Gtk::Label>(builder_, "validated"));
+  kml_dialogs_ =
+      window_parts::overlay_list(*window_, core_->overlays(), setup.unzip, s.get_kmlpath());
 }
 
 void WindowAssembly::connect_main_link() {

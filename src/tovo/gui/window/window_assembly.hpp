@@ -22,6 +22,8 @@
 #include "core/app/quit_sequence.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/startup/activation.hpp"
+#include "gui/dialogs/kml_dialogs.hpp"
+#include "gui/widgets/label_flash.hpp"
 #include "gui/window/main_window_view.hpp"
 #include "gui/window/window_parts.hpp"
 #include "mapsources/map_source.hpp"
@@ -50,6 +52,10 @@ class WindowAssembly {
   QuitSequence& quit() { return *quit_; }
   Gtk::ApplicationWindow* window() { return window_.get(); }
   MapEmbed& map() { return *map_.part; }
+  // The KML load and remove dialogs ("kml-load", "kml-remove").
+  KmlDialogs& kml_dialogs() { return *kml_dialogs_; }
+  // "validated" shows "+" for a moment (a position or overlays arrived).
+  void valid_flash() { valid_flash_.flash(); }
   // The bus name is owned and the service registered.
   TovoServerOwner* server_owner() { return server_owner_.get(); }
 
@@ -155,7 +161,9 @@ class WindowAssembly {
   // Made by window_parts.
   std::unique_ptr<window_parts::Splash> splash_;
   std::unique_ptr<window_parts::Part> map_seeder_, map_source_dialog_, set_pos_dialog_,
-      prefs_dialog_, place_editor_, measure_layer_, overlays_, video_monitor_;
+      prefs_dialog_, place_editor_, measure_layer_, video_monitor_;
+  std::unique_ptr<KmlDialogs> kml_dialogs_;
+  LabelFlash valid_flash_;
   std::unique_ptr<NavConfig> nav_config_;
   std::unique_ptr<GPSStatus> gps_status_;
   std::unique_ptr<SwitchDialog> switch_dialog_;

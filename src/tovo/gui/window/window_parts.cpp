@@ -3,6 +3,7 @@
 #include "core/app/tovo_core.hpp"
 #include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
+#include "gui/dialogs/kml_dialogs.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
 #include "gui/map/gcs_icon.hpp"
 #include "gui/map/measure_layer.hpp"
@@ -235,7 +236,11 @@ std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers) {
   return icon;
 }
 
-std::unique_ptr<Part> overlay_list() { return placeholder<Part>(); }
+std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
+                                         bool have_unzip,
+                                         const std::optional<std::string>& kml_path) {
+  return std::make_unique<KmlDialogs>(window, overlays, have_unzip, kml_path);
+}
 
 std::unique_ptr<Part> video_monitor() { return placeholder<Part>(); }
 

@@ -24,7 +24,9 @@
 #include "telemetry/telem_records.hpp"
 #include "telemetry/vcol.hpp"
 
+class KmlDialogs;
 class Logger;
+class OverlayList;
 class Timers;
 class TovoCore;
 class TovoHost;
@@ -125,7 +127,11 @@ void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
 void require_traffic_images(TOVOMarkers& markers);
 // The ground-station icon in the mission home's layer; gpsd's retry runs on `timers`.
 std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
-std::unique_ptr<Part> overlay_list();
+// The KML load and remove dialogs on the core's overlay list; KMZ files are offered only
+// with unzip; the load dialog starts in `kml_path`.
+std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
+                                         bool have_unzip,
+                                         const std::optional<std::string>& kml_path);
 std::unique_ptr<Part> video_monitor();
 
 // ---- Mission editing ----
