@@ -33,12 +33,11 @@ TEST(KmlColour, AabbggrrBecomesRrggbbaa) {
     const char* map;
   };
   const Case cases[] = {
-      {"ff0000ff", "#ff0000ff"},      // opaque red
-      {"7f00ff00", "#00ff007f"},      // half-transparent green
+      {"ff0000ff", "#ff0000ff"},     // opaque red
+      {"7f00ff00", "#00ff007f"},     // half-transparent green
       {" 80FfA0b1\n", "#b1A0Ff80"},  // blanks around, the digits kept
-      {std::nullopt, "#faf976ff"},    {"", "#faf976ff"},
-      {"ff0000f", "#faf976ff"},       {"ff0000ff00", "#faf976ff"},
-      {"gg0000ff", "#faf976ff"},      {"ff 0000ff", "#faf976ff"},
+      {std::nullopt, "#faf976ff"},  {"", "#faf976ff"},         {"ff0000f", "#faf976ff"},
+      {"ff0000ff00", "#faf976ff"},  {"gg0000ff", "#faf976ff"}, {"ff 0000ff", "#faf976ff"},
   };
   for (const auto& c : cases) EXPECT_EQ(kml::map_colour(c.kml), c.map) << c.kml.value_or("none");
 }

@@ -96,7 +96,8 @@ class Rest : public cli::PendingFileHandler {
 TEST_F(OverlayListTest, CommandLineOverlaysGoToTheList) {
   Rest rest;
   int flashes = 0;
-  OverlayFileHandler handler(list, [&] { ++flashes; }, rest);
+  OverlayFileHandler handler(
+      list, [&] { ++flashes; }, rest);
   EXPECT_TRUE(handler.load_overlay("/x/one.kml"));
   EXPECT_TRUE(handler.load_overlay("/x/one.kml"));
   handler.flash_overlay_indicator();

@@ -41,9 +41,9 @@ struct Overlays : ::testing::Test {
     if (shared_map) return;
     shared_map = new MapEmbed();
     // Tiles from nowhere: the default source would go to the internet.
-    champlain_view_set_map_source(
-        shared_map->view(), CHAMPLAIN_MAP_SOURCE(champlain_null_tile_source_new_full(
-                                CHAMPLAIN_RENDERER(champlain_image_renderer_new()))));
+    champlain_view_set_map_source(shared_map->view(),
+                                  CHAMPLAIN_MAP_SOURCE(champlain_null_tile_source_new_full(
+                                      CHAMPLAIN_RENDERER(champlain_image_renderer_new()))));
     champlain_view_set_animate_zoom(shared_map->view(), FALSE);
     shared_other = champlain_marker_layer_new();
     champlain_view_add_layer(shared_map->view(), CHAMPLAIN_LAYER(shared_other));
@@ -152,7 +152,8 @@ void middle_of(Gtk::Widget& w, int& rx, int& ry) {
 }
 
 void click(Gtk::Widget& w) {
-  ASSERT_TRUE(testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 1; }));
+  ASSERT_TRUE(
+      testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 1; }));
   int rx = 0, ry = 0;
   middle_of(w, rx, ry);
   GdkDisplay* display = gdk_display_get_default();

@@ -22,8 +22,8 @@ namespace kml {
 namespace {
 
 bool is_element(const xmlNode* n, const char* local_name) {
-  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name),
-                                                    local_name) == 0;
+  return n->type == XML_ELEMENT_NODE &&
+         std::strcmp(reinterpret_cast<const char*>(n->name), local_name) == 0;
 }
 
 std::string content(const xmlNode* n) {
@@ -133,8 +133,8 @@ std::vector<geo::Position> coordinates(const xmlNode* geometry) {
 void collect(const StyleIndex& index, const xmlNode* n, std::vector<OverlayItem>& items) {
   for (const xmlNode* c = n; c; c = c->next) {
     if (c->type != XML_ELEMENT_NODE) continue;
-    const bool geometry = is_element(c, "Polygon") || is_element(c, "LineString") ||
-                          is_element(c, "Point");
+    const bool geometry =
+        is_element(c, "Polygon") || is_element(c, "LineString") || is_element(c, "Point");
     if (geometry && c->parent && is_element(c->parent, "Placemark")) {
       OverlayItem item;
       item.type = reinterpret_cast<const char*>(c->name);
@@ -225,9 +225,9 @@ std::optional<Document> read_kmz(const std::string& file, const std::string& tmp
   const char* argv[] = {"unzip", absolute.get(), "-d", folder.c_str(), nullptr};
   GError* error = nullptr;
   int status = 0;
-  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                              G_SPAWN_STDERR_TO_DEV_NULL |
-                                              G_SPAWN_STDIN_FROM_DEV_NULL);
+  const auto flags =
+      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                               G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL);
   if (!g_spawn_sync("/", const_cast<char**>(argv), nullptr, flags, nullptr, nullptr, nullptr,
                     nullptr, &status, &error)) {
     TovoLog::message("KMZ error: %s\n", error->message);

@@ -5,7 +5,10 @@
 
 KmlDialogs::KmlDialogs(Gtk::Window& window, OverlayList& overlays, bool have_unzip,
                        std::optional<std::string> kml_path)
-    : window_(window), overlays_(overlays), have_unzip_(have_unzip), kml_path_(std::move(kml_path)) {}
+    : window_(window),
+      overlays_(overlays),
+      have_unzip_(have_unzip),
+      kml_path_(std::move(kml_path)) {}
 
 KmlDialogs::~KmlDialogs() = default;
 

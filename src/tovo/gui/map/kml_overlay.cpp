@@ -51,8 +51,8 @@ void MapKmlOverlay::draw(const kml::OverlayItem& item) {
   if (item.type == "Point") {
     const ClutterColor black{0, 0, 0, 255};
     const ClutterColor back = colour_of(style.point_colour);
-    ClutterActor* label = champlain_label_new_with_text(item.name.value_or("").c_str(), "Sans 10",
-                                                        nullptr, nullptr);
+    ClutterActor* label =
+        champlain_label_new_with_text(item.name.value_or("").c_str(), "Sans 10", nullptr, nullptr);
     champlain_label_set_alignment(CHAMPLAIN_LABEL(label), PANGO_ALIGN_RIGHT);
     champlain_label_set_color(CHAMPLAIN_LABEL(label), &back);
     champlain_label_set_text_color(CHAMPLAIN_LABEL(label), &black);

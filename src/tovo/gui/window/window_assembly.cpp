@@ -654,7 +654,9 @@ void WindowAssembly::power_and_notifications() {
   }
 }
 
-void WindowAssembly::video_sources() { video_monitor_ = window_parts::video_monitor(); }
+void WindowAssembly::video_sources() {
+  video_monitor_ = window_parts::video_monitor(core_->video_devices());
+}
 
 void WindowAssembly::hand_over(bool give) {
   auto& n = core_->neighbours();
@@ -682,5 +684,6 @@ void WindowAssembly::hand_over(bool give) {
   n.set_tovo_markers(pick(markers_));
   n.set_gcs_icon(pick(gcs_icon_));
   n.set_sticks_stick_window(pick(sticks_));
+  n.set_audio_player(give ? &audio_player_ : nullptr);
   n.set_lay_man(pick(lay_man_));
 }

@@ -21,6 +21,7 @@
 #include "core/app/glib_timers.hpp"
 #include "core/app/quit_sequence.hpp"
 #include "core/app/tovo_core.hpp"
+#include "core/media/gst_audio_player.hpp"
 #include "core/startup/activation.hpp"
 #include "gui/dialogs/kml_dialogs.hpp"
 #include "gui/widgets/label_flash.hpp"
@@ -164,6 +165,7 @@ class WindowAssembly {
       prefs_dialog_, place_editor_, measure_layer_, video_monitor_;
   std::unique_ptr<KmlDialogs> kml_dialogs_;
   LabelFlash valid_flash_;
+  GstAudioPlayer audio_player_;
   std::unique_ptr<NavConfig> nav_config_;
   std::unique_ptr<GPSStatus> gps_status_;
   std::unique_ptr<SwitchDialog> switch_dialog_;

@@ -30,6 +30,7 @@ class OverlayList;
 class Timers;
 class TovoCore;
 class TovoHost;
+class VideoDevices;
 
 namespace window_parts {
 
@@ -132,7 +133,8 @@ std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
 std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
                                          bool have_unzip,
                                          const std::optional<std::string>& kml_path);
-std::unique_ptr<Part> video_monitor();
+// The camera monitor, reporting to the core's camera list from now on.
+std::unique_ptr<Part> video_monitor(VideoDevices& devices);
 
 // ---- Mission editing ----
 // The mission list and its view.
