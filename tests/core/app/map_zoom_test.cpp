@@ -4,8 +4,15 @@
 
 #include <cmath>
 
+#include "base/tovo_settings.hpp"
+#include "core/app/map_glue.hpp"
 #include "core/app/map_zoom.hpp"
+#include "core/neighbours/neighbours.hpp"
 #include "log_capture.hpp"
+#include "neighbour_log.hpp"
+#include "recording_map.hpp"
+#include "recording_mission_editing.hpp"
+#include "recording_window.hpp"
 
 namespace {
 
@@ -179,6 +186,81 @@ TEST(MapZoom, WaypointTextsFitTheWindow) {
     EXPECT_EQ(style.font, c.font) << c.setting;
     EXPECT_EQ(style.colour, c.colour) << c.setting;
   }
+}
+
+// The map glue over the number view and the recording neighbours.
+struct Glue : ::testing::Test {
+  Glue() {
+    neighbours.set_main_window(&window);
+    neighbours.set_list_box(&list);
+    neighbours.set_fake_home(&home);
+    state.setup.centre_lat = 50.0;
+    state.setup.centre_lon = -1.0;
+    view.zoom_ = 20;
+  }
+  std::shared_ptr<TovoSettings> settings = TovoSettings::create();
+  NeighbourLog log;
+  RecordingMainWindow window{log};
+  RecordingListBox list{log};
+  RecordingFakeHome home{log};
+  Neighbours neighbours;
+  AppState state;
+  NumberView view;
+  MapGlue glue{state, neighbours, view, *settings};
+};
+
+TEST_F(Glue, TheEditButtonSwitchesWaypointEditing) {
+  glue.on_wp_edit_clicked();
+  EXPECT_TRUE(glue.wp_editing());
+  EXPECT_TRUE(log.contains("MainWindow.set_button_label(wp_edit_button, ✔)")) << log.text();
+  EXPECT_TRUE(
+      log.contains("MainWindow.set_button_tooltip(wp_edit_button, Enable / disable the "
+                   "addition of WPs by clicking on the map (enabled))"))
+      << log.text();
+  EXPECT_EQ(home.usedby, 2u);
+  EXPECT_TRUE(log.contains("ListBox.set_fake_home(0, 0)")) << log.text();
+  log.clear();
+  glue.on_wp_edit_clicked();
+  EXPECT_FALSE(glue.wp_editing());
+  EXPECT_TRUE(log.contains("MainWindow.set_button_label(wp_edit_button, Edit WPs)"));
+  EXPECT_TRUE(
+      log.contains("MainWindow.set_button_tooltip(wp_edit_button, Enable / disable the "
+                   "addition of WPs by clicking on the map (disabled))"));
+  EXPECT_EQ(home.usedby, 0u);
+  EXPECT_EQ(log.count("ListBox.unset_fake_home"), 1u);
+}
+
+TEST_F(Glue, AClickAddsAWaypointADragNone) {
+  // Editing off: nothing is added.
+  EXPECT_FALSE(glue.on_button_release(1, 50.001, -1.001, false));
+  glue.on_wp_edit_clicked();
+  log.clear();
+  EXPECT_TRUE(glue.on_button_release(1, 50.001, -1.001, false));
+  EXPECT_TRUE(log.contains("ListBox.insert_item(waypoint, 50.001, -1.001)")) << log.text();
+  EXPECT_EQ(log.count("ListBox.calc_mission"), 1u);
+  // The map moved under the pointer: a drag.
+  log.clear();
+  view.centre_.lon += 1e-4;
+  EXPECT_FALSE(glue.on_button_release(1, 50.002, -1.002, false));
+  EXPECT_EQ(log.count("ListBox.insert_item"), 0u);
+  // Another button, or while measuring: none either.
+  EXPECT_FALSE(glue.on_button_release(3, 50.002, -1.002, false));
+  EXPECT_FALSE(glue.on_button_release(1, 50.002, -1.002, true));
+  EXPECT_EQ(log.count("ListBox.insert_item"), 0u);
+}
+
+TEST_F(Glue, ACraftOffTheMapIsParkedUnlessFollowed) {
+  auto craft = std::make_unique<RecordingCraft>(log);
+  craft->pos = {10.0, 10.0};
+  neighbours.set_craft(std::move(craft));
+  state.setup.follow = true;
+  glue.anim_cb(true);
+  EXPECT_EQ(log.count("Craft.park"), 0u);
+  state.setup.follow = false;
+  glue.anim_cb(true);
+  EXPECT_EQ(log.count("Craft.park"), 1u);
+  // The position label shows the centre.
+  EXPECT_GE(log.count("MainWindow.set_label(poslabel, "), 1u) << log.text();
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ struct Media : ::testing::Test {
 
 TEST_F(Media, TwoAlarmsPlayTogetherToTheirEnds) {
   const std::string clip = dir.file("alarm.ogg");
-  ASSERT_TRUE(run_pipeline("audiotestsrc num-buffers=40 ! audioconvert ! vorbisenc ! oggmux ! "
-                           "filesink location=" + clip));
+  ASSERT_TRUE(
+      run_pipeline("audiotestsrc num-buffers=40 ! audioconvert ! vorbisenc ! oggmux ! "
+                   "filesink location=" +
+                   clip));
   GstAudioPlayer player("fakesink");
   std::vector<std::pair<std::string, bool>> done;
   player.signal_done().connect(
@@ -130,8 +132,8 @@ TEST_F(Media, CamerasAreReportedAsTheyComeAndGo) {
                                                        "/dev/video0", "api.v4l2.cap.card",
                                                        G_TYPE_STRING, "Desk camera", nullptr)),
              // No node path: not reported.
-             make_cam("Pathless", gst_structure_new("props", "device.serial", G_TYPE_STRING,
-                                                    "1234", nullptr))};
+             make_cam("Pathless",
+                      gst_structure_new("props", "device.serial", G_TYPE_STRING, "1234", nullptr))};
 
   std::vector<std::string> seen;
   GstMonitor monitor;

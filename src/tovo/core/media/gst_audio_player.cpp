@@ -23,9 +23,7 @@ struct Playback {
 gboolean on_bus(GstBus*, GstMessage* msg, gpointer data) {
   auto* p = static_cast<Playback*>(data);
   switch (GST_MESSAGE_TYPE(msg)) {
-    case GST_MESSAGE_EOS:
-      p->done.emit(p->uri, true);
-      return G_SOURCE_REMOVE;
+    case GST_MESSAGE_EOS: p->done.emit(p->uri, true); return G_SOURCE_REMOVE;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
       gst_message_parse_error(msg, &error, nullptr);

@@ -58,6 +58,8 @@ WindowAssembly::WindowAssembly(Gtk::Application& app, Glib::RefPtr<Gtk::Builder>
 
 WindowAssembly::~WindowAssembly() {
   for (auto& c : handlers_) c.disconnect();
+  // The map's controls are connected to its view, which goes before them.
+  map_controls_.reset();
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
@@ -457,6 +459,7 @@ void WindowAssembly::on_map_source_changed(const std::string& id) {
   const auto& setup = core_->state().setup;
   const double lat = setup.centre_lat, lon = setup.centre_lon;
   if (!map_.part->set_source(id)) return;
+  if (map_controls_) map_controls_->set_zoom_range(map_.part->min_zoom(), map_.part->max_zoom());
   if (!map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->centre_on(lat, lon);
 }
 
@@ -555,6 +558,11 @@ void WindowAssembly::start_position() {
   geo::Position centre{setup.centre_lat, setup.centre_lon};
   map_zoom::centre_on(*map_.part, centre, centre.lat, centre.lon);
   if (map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->set_zoom(zoom);
+  map_glue_ =
+      std::make_unique<MapGlue>(core_->state(), core_->neighbours(), *map_.part, core_->settings());
+  map_controls_ = std::make_unique<MapControls>(*map_.part, *map_glue_, *window_,
+                                                take<Gtk::SpinButton>(builder_, "spinbutton1"),
+                                                wp_edit_button_, setup.full_screen);
   valid_flash_.set_label(take<Gtk::Label>(builder_, "validated"));
   kml_dialogs_ =
       window_parts::overlay_list(*window_, core_->overlays(), setup.unzip, s.get_kmlpath());
