@@ -47,15 +47,17 @@ struct Controls : ::testing::Test {
     window->show_all();
     // Counted on the map's stage before any actor sees them, so a test waits for its events.
     ClutterActor* stage = clutter_actor_get_stage(CLUTTER_ACTOR(map->view()));
-    g_signal_connect(stage, "captured-event", G_CALLBACK(+[](ClutterActor*, ClutterEvent* e, gpointer) -> gboolean {
-      switch (clutter_event_type(e)) {
-        case CLUTTER_BUTTON_PRESS: ++presses; break;
-        case CLUTTER_MOTION: ++motions; break;
-        case CLUTTER_BUTTON_RELEASE: ++releases; break;
-        default: break;
-      }
-      return FALSE;
-    }), nullptr);
+    g_signal_connect(stage, "captured-event",
+                     G_CALLBACK(+[](ClutterActor*, ClutterEvent* e, gpointer) -> gboolean {
+                       switch (clutter_event_type(e)) {
+                         case CLUTTER_BUTTON_PRESS: ++presses; break;
+                         case CLUTTER_MOTION: ++motions; break;
+                         case CLUTTER_BUTTON_RELEASE: ++releases; break;
+                         default: break;
+                       }
+                       return FALSE;
+                     }),
+                     nullptr);
   }
   void SetUp() override {
     state.setup.centre_lat = 50.91;
@@ -65,8 +67,10 @@ struct Controls : ::testing::Test {
     neighbours.set_main_window(&main_window);
     neighbours.set_list_box(&list);
     neighbours.set_fake_home(&home);
-    controls = std::make_unique<MapControls>(*map, glue, *window, spin, edit, state.setup.full_screen);
-    ASSERT_TRUE(pump_until([] { return map->widget().get_mapped() && map->widget().get_allocated_width() > 100; }));
+    controls =
+        std::make_unique<MapControls>(*map, glue, *window, spin, edit, state.setup.full_screen);
+    ASSERT_TRUE(pump_until(
+        [] { return map->widget().get_mapped() && map->widget().get_allocated_width() > 100; }));
     testsupport::drain();
   }
   void TearDown() override {
@@ -84,8 +88,8 @@ struct Controls : ::testing::Test {
   }
   static void click_widget(Gtk::Widget& w) {
     int ox = 0, oy = 0, tx = 0, ty = 0;
-    w.translate_coordinates(*window, w.get_allocated_width() / 2, w.get_allocated_height() / 2,
-                            tx, ty);
+    w.translate_coordinates(*window, w.get_allocated_width() / 2, w.get_allocated_height() / 2, tx,
+                            ty);
     window->get_window()->get_origin(ox, oy);
     press_release(ox + tx, oy + ty, 0, 0);
   }

@@ -6,8 +6,7 @@
 #include "base/text.hpp"
 
 MapControls::MapControls(MapEmbed& map, MapGlue& glue, Gtk::Window& window,
-                         Gtk::SpinButton* zoom_spin, Gtk::Button* wp_edit_button,
-                         bool& full_screen)
+                         Gtk::SpinButton* zoom_spin, Gtk::Button* wp_edit_button, bool& full_screen)
     : map_(map), glue_(glue), window_(window), spin_(zoom_spin), full_screen_(full_screen) {
   release_id_ = g_signal_connect(map_.view(), "button-release-event", G_CALLBACK(on_release), this);
   zoom_id_ = g_signal_connect(map_.view(), "notify::zoom-level", G_CALLBACK(on_zoom_notify), this);
@@ -18,7 +17,8 @@ MapControls::MapControls(MapEmbed& map, MapGlue& glue, Gtk::Window& window,
         spin_->signal_value_changed().connect(sigc::mem_fun(*this, &MapControls::on_spin_changed)));
   }
   if (wp_edit_button)
-    handlers_.push_back(wp_edit_button->signal_clicked().connect([this] { glue_.on_wp_edit_clicked(); }));
+    handlers_.push_back(
+        wp_edit_button->signal_clicked().connect([this] { glue_.on_wp_edit_clicked(); }));
   handlers_.push_back(window_.signal_configure_event().connect(
       [this](GdkEventConfigure* e) {
         if (e->width != width_ || e->height != height_) {

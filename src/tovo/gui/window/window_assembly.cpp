@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_assembly.hpp"
 
+#include "gui/dialogs/bbox_dialog.hpp"
+
 #include <clocale>
 #include <cstdlib>
 
@@ -58,8 +60,10 @@ WindowAssembly::WindowAssembly(Gtk::Application& app, Glib::RefPtr<Gtk::Builder>
 
 WindowAssembly::~WindowAssembly() {
   for (auto& c : handlers_) c.disconnect();
-  // The map's controls are connected to its view, which goes before them.
+  // The map's controls are connected to its view, which goes before them; the players
+  // leave the core first.
   map_controls_.reset();
+  video_windows_.reset();
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
@@ -664,6 +668,12 @@ void WindowAssembly::power_and_notifications() {
 
 void WindowAssembly::video_sources() {
   video_monitor_ = window_parts::video_monitor(core_->video_devices());
+  video_windows_ = std::make_unique<VideoWindows>(*window_, *core_);
+  if (auto* bbox = dynamic_cast<gui::BBoxDialog*>(bbox_dialog_.get())) {
+    handlers_.push_back(bbox->signal_videofile().connect(
+        [this](const std::string& file) { video_windows_->open_replay_video(file); }));
+  }
+  map_glue_->map_moved();
 }
 
 void WindowAssembly::hand_over(bool give) {

@@ -26,6 +26,7 @@
 #include "core/startup/activation.hpp"
 #include "gui/dialogs/kml_dialogs.hpp"
 #include "gui/map/map_controls.hpp"
+#include "gui/video/video_windows.hpp"
 #include "gui/widgets/label_flash.hpp"
 #include "gui/window/main_window_view.hpp"
 #include "gui/window/window_parts.hpp"
@@ -61,6 +62,8 @@ class WindowAssembly {
   // copying the position).
   MapGlue& map_glue() { return *map_glue_; }
   MapControls& map_controls() { return *map_controls_; }
+  // The video players and the video source dialog ("vstream").
+  VideoWindows& video_windows() { return *video_windows_; }
   // "validated" shows "+" for a moment (a position or overlays arrived).
   void valid_flash() { valid_flash_.flash(); }
   // The bus name is owned and the service registered.
@@ -174,6 +177,7 @@ class WindowAssembly {
   GstAudioPlayer audio_player_;
   std::unique_ptr<MapGlue> map_glue_;
   std::unique_ptr<MapControls> map_controls_;
+  std::unique_ptr<VideoWindows> video_windows_;
   std::unique_ptr<NavConfig> nav_config_;
   std::unique_ptr<GPSStatus> gps_status_;
   std::unique_ptr<SwitchDialog> switch_dialog_;
