@@ -28,7 +28,10 @@ const std::string& clip() {
     GError* error = nullptr;
     GstElement* pipe = gst_parse_launch(
         ("videotestsrc num-buffers=25 ! video/x-raw,width=160,height=120,framerate=25/1 ! "
-         "theoraenc ! oggmux ! filesink location=" + p).c_str(), &error);
+         "theoraenc ! oggmux ! filesink location=" +
+         p)
+            .c_str(),
+        &error);
     EXPECT_TRUE(pipe) << (error ? error->message : "");
     gst_element_set_state(pipe, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipe);
@@ -123,6 +126,18 @@ TEST_F(Video, ANegativeStartWaitsThatLong) {
   EXPECT_EQ(asked, std::vector<bool>{true});
 }
 
+TEST_F(Video, APlaybinNamingNoElementFallsBackToPlaybin) {
+  const testsupport::LogTail log;
+  g_setenv("TOVO_PLAYBIN", "nosuchplaybin", TRUE);
+  auto other = GstVideoPlayer::create();
+  g_unsetenv("TOVO_PLAYBIN");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(log.lines_with("TOVO_PLAYBIN nosuchplaybin names no element, using playbin").size(),
+            1u);
+  other->add_stream(file_uri(clip()), true);
+  EXPECT_TRUE(pump_until([&] { return other->playing(); }));
+}
+
 TEST_F(Video, DurationsAndTheSeekRow) {
   const int64_t d = GstVideoPlayer::discover(file_uri(clip()));
   EXPECT_GT(d, 900000000);
@@ -185,13 +200,12 @@ TEST(VideoWithoutSink, NoPlayerAndALine) {
     testsupport::TempDir d;
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const auto r = testsupport::run_process(
-        {self, "--gtest_filter=VideoWithoutSink.*"},
-        {{"TOVO_TEST_NO_SINK", "1"},
-         {"GST_PLUGIN_SYSTEM_PATH_1_0", d.path()},
-         {"GST_PLUGIN_PATH_1_0", d.path()},
-         {"GST_REGISTRY_1_0", d.file("registry.bin")}},
-        {}, 60);
+    const auto r = testsupport::run_process({self, "--gtest_filter=VideoWithoutSink.*"},
+                                            {{"TOVO_TEST_NO_SINK", "1"},
+                                             {"GST_PLUGIN_SYSTEM_PATH_1_0", d.path()},
+                                             {"GST_PLUGIN_PATH_1_0", d.path()},
+                                             {"GST_REGISTRY_1_0", d.file("registry.bin")}},
+                                            {}, 60);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
     return;

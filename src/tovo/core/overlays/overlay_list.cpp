@@ -47,6 +47,7 @@ void OverlayList::remove(const std::vector<std::string>& files) {
 }
 
 void OverlayList::remove_all() {
+  if (overlays_.empty()) return;
   for (auto& o : overlays_) o->remove_overlay();
   overlays_.clear();
   changed();

@@ -37,8 +37,8 @@ bool V4L2Dialog::result(std::string& uri) const {
 
 VideoWindows::VideoWindows(Gtk::Window& window, TovoCore& core) : window_(window), core_(core) {
   fill_cameras();
-  cameras_changed_ =
-      core_.video_devices().signal_changed().connect(sigc::mem_fun(*this, &VideoWindows::fill_cameras));
+  cameras_changed_ = core_.video_devices().signal_changed().connect(
+      sigc::mem_fun(*this, &VideoWindows::fill_cameras));
 }
 
 VideoWindows::~VideoWindows() {
@@ -137,8 +137,10 @@ void VideoWindows::open_replay_video(const std::string& file) {
   if (!p) return;
   replay_player_ = p;
   p->signal_video_playing().connect([this](bool playing) {
-    const bool debug = core_.state().opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::VIDEO);
-    video_source::on_video_playing(core_.replays(), core_.state().link.replay_paused, playing, debug);
+    const bool debug =
+        core_.state().opts.debug_flags & static_cast<int32_t>(TOVODEBUG_FLAGS::VIDEO);
+    video_source::on_video_playing(core_.replays(), core_.state().link.replay_paused, playing,
+                                   debug);
   });
   core_.neighbours().set_video_player(p);
   core_.replays().set_video_attached(true);
