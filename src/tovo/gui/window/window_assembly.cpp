@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_assembly.hpp"
 
-#include "gui/dialogs/bbox_dialog.hpp"
-
 #include <clocale>
 #include <cstdlib>
 
@@ -349,11 +347,9 @@ void WindowAssembly::make_replay_dialogs() {
 // replay.
 void WindowAssembly::open_replay_video(const std::string& file) {
   auto uri = core_->replays().on_bbox_videofile(file);
-  if (!uri) return;
-  core_->neighbours().set_video_player(nullptr);
-  video_player_ = window_parts::video_player(*window_, *uri);
-  core_->neighbours().set_video_player(video_player_.get());
-  core_->replays().set_video_attached(true);
+  if (!uri || !video_windows_) return;
+  // The players' window part hands the player to the core and attaches it to the replay.
+  video_windows_->open_replay_video(*uri);
 }
 
 void WindowAssembly::make_map_embed_and_gps_status() {
@@ -669,10 +665,6 @@ void WindowAssembly::power_and_notifications() {
 void WindowAssembly::video_sources() {
   video_monitor_ = window_parts::video_monitor(core_->video_devices());
   video_windows_ = std::make_unique<VideoWindows>(*window_, *core_);
-  if (auto* bbox = dynamic_cast<gui::BBoxDialog*>(bbox_dialog_.get())) {
-    handlers_.push_back(bbox->signal_videofile().connect(
-        [this](const std::string& file) { video_windows_->open_replay_video(file); }));
-  }
   map_glue_->map_moved();
 }
 
