@@ -3,6 +3,7 @@
 
 #include "base/text_file.hpp"
 #include "mission/mission_files.hpp"
+#include "mission/xml_safe.hpp"
 
 #include <glib.h>
 #include <libxml/hash.h>
@@ -27,19 +28,8 @@ namespace {
 
 // Other parts of the program keep their own documents open, so the library's global
 // state is set up once and left standing.
-void init_library() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
-}
-
-struct DocFree {
-  void operator()(xmlDoc* d) const noexcept { xmlFreeDoc(d); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-struct CtxtFree {
-  void operator()(xmlParserCtxt* c) const noexcept { xmlFreeParserCtxt(c); }
-};
+using xml_safe::DocPtr;
+using xml_safe::init_library;
 
 const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 const xmlChar* xstr(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
@@ -133,15 +123,6 @@ const char* attr_text(const xmlAttr* a, std::string& scratch) {
 bool attr_is(const xmlAttr* a, const char* name) { return std::strcmp(cstr(a->name), name) == 0; }
 
 // ---- reading ----
-
-bool declares_entities(const xmlDoc* doc) {
-  const xmlDtd* dtd = doc->intSubset;
-  if (!dtd) return false;
-  auto size = [](void* table) {
-    return table ? xmlHashSize(static_cast<xmlHashTablePtr>(table)) : 0;
-  };
-  return size(dtd->entities) > 0 || size(dtd->pentities) > 0;
-}
 
 class Reader {
  public:
@@ -277,17 +258,10 @@ std::optional<std::vector<Mission>> refuse(std::string* error, std::string reaso
 }
 
 std::optional<std::vector<Mission>> parse(const char* data, size_t len, std::string* error) {
-  if (len > static_cast<size_t>(INT_MAX)) return refuse(error, "XML document too large");
-  init_library();
-  std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-  if (!ctxt) return refuse(error, "cannot parse XML");
-  // No network, no DTD loading, no entity substitution; the parser's own messages are
-  // kept quiet, the reason goes to the caller.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-  DocPtr doc(xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(len), nullptr, nullptr, options));
-  if (!doc || !ctxt->wellFormed) return refuse(error, "not well-formed XML");
-  if (declares_entities(doc.get()))
-    return refuse(error, "XML that declares entities is not accepted");
+  // The parser's own messages are kept quiet, the reason goes to the caller.
+  std::string why;
+  DocPtr doc = xml_safe::read_memory(data, len, &why);
+  if (!doc) return refuse(error, why);
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root || !name_is(root, "mission")) return refuse(error, "not a mission document");
   return Reader().read(root);

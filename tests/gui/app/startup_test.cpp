@@ -132,14 +132,20 @@ TEST(TovoStartup, LogsArgumentsAndTakesFilesFromALaterLaunch) {
       "flag=\"165\"/></mission>\n";
   write_file(d.file("first.mission"), mission);
   write_file(d.file("second.mission"), mission);
+  // An overlay named beside the mission lies on the map.
+  write_file(d.file("field.kml"),
+             "<kml><Document><name>Field</name><Placemark><LineString><coordinates>-0.1,51.5 "
+             "-0.11,51.51</coordinates></LineString></Placemark></Document></kml>\n");
   g_setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), TRUE);
 
   // An opened mission file names the window.
   auto titled = [](pid_t pid, const std::string& title) {
     return pump_until([&] { return xwindow::title_of_pid(pid) == title; }, 30000);
   };
-  pid_t pid = spawn(with_root_flag({tovo(), d.file("first.mission")}), loopback_map_env());
+  pid_t pid = spawn(with_root_flag({tovo(), d.file("field.kml"), d.file("first.mission")}),
+                    loopback_map_env());
   ASSERT_TRUE(wait_for_log(d.file("first.mission") + " \n", 30)) << log_text();
+  EXPECT_TRUE(wait_for_log("Kml loaded " + d.file("field.kml") + " (Field)\n", 30)) << log_text();
   EXPECT_TRUE(titled(pid, "tovo = first.mission")) << xwindow::title_of_pid(pid) << log_text();
 
   // A second launch ends at once with status 0; the running instance opens its file.

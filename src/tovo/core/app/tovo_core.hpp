@@ -32,6 +32,7 @@
 #include "core/missions/mission_set.hpp"
 #include "core/missions/mission_transfer.hpp"
 #include "core/neighbours/neighbours.hpp"
+#include "core/overlays/overlay_list.hpp"
 #include "core/places/places.hpp"
 #include "core/radar/radar_traffic.hpp"
 #include "core/replay/replays.hpp"
@@ -117,6 +118,8 @@ class TovoCore : public TovoHost {
   // A replay thread exists.
   bool replay_running() const { return replays_.thread_running(); }
   Replays& replays() { return replays_; }
+  // The KML overlays on the map.
+  OverlayList& overlays() { return overlays_; }
   // Stops the running replay, if any.
   void stop_replayer() { replays_.stop_replayer(); }
 
@@ -227,4 +230,5 @@ class TovoCore : public TovoHost {
   std::shared_ptr<AnnounceState> announce_state_ = std::make_shared<AnnounceState>();
   GPSInfo gps_info_;
   Replays replays_;
+  OverlayList overlays_{neighbours_};
 };

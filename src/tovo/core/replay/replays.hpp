@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/app/timers.hpp"
 #include "core/replay/child_process.hpp"
@@ -59,6 +60,11 @@ class Replays {
   void set_video_attached(bool attached) { video_attached_ = attached; }
   // The video's start offset (ns), when the blackbox chooser gave one.
   std::optional<int64_t> video_offset() const { return video_offset_; }
+  // The offset to start the attached video with at arming, once (none afterwards).
+  std::optional<int64_t> take_video_start() {
+    if (!video_attached_) return std::nullopt;
+    return std::exchange(video_offset_, std::nullopt);
+  }
 
   // Starts a replay of `file`: kind SESSION, BLACKBOX or OTX; the log index, model type,
   // blackbox options (bit 0 GPS course, bit 1 GPS altitude) and duration (s) go to the

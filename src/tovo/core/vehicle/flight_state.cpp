@@ -549,3 +549,10 @@ void FlightState::hard_display_reset(bool clear) {
   core_.msp_status().clear_sensor_array();
   remove_kml_overlays();
 }
+
+void FlightState::remove_kml_overlays() { core_.overlays().remove_all(); }
+
+void FlightState::start_replay_video() {
+  if (auto offset = core_.replays().take_video_start())
+    core_.neighbours().video_player().start_at(*offset);
+}

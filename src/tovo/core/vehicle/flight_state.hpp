@@ -90,9 +90,9 @@ class FlightState {
   // Clears the edited mission and the loaded set.
   void clear_mission();
   // A video beside a replay starts at arming (replays).
-  void start_replay_video() {}
+  void start_replay_video();
   // Every KML overlay off the map (overlays).
-  void remove_kml_overlays() {}
+  void remove_kml_overlays();
   // The telemetry comes from an MQTT broker.
   bool mqtt_source() const;
 

@@ -6,6 +6,7 @@
 #include "base/tovo_utils.hpp"
 #include "core/app/exit_handler.hpp"
 #include "core/missions/mission_file_handler.hpp"
+#include "core/overlays/overlay_list.hpp"
 #include "core/replay/replay_file_handler.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
@@ -62,8 +63,8 @@ cli::OptionDict to_dict(GVariantDict* vd) {
   return dict;
 }
 
-// The end of the chain of file handlers: what no handler before it takes (overlays, for
-// now) is only reported as not to be opened.
+// The end of the chain of file handlers: what no handler before it takes is only reported
+// as not to be opened.
 class UnsupportedFileHandler : public cli::PendingFileHandler {
  public:
   void open_mission_file(const std::string& path) override { refuse("mission", path); }
@@ -235,7 +236,9 @@ void TOVO::create_main_window(const Glib::RefPtr<Gtk::Builder>& builder,
   have_unzip_ = assembly_->core().state().setup.unzip;
   auto& core = assembly_->core();
   unsupported_files_ = std::make_unique<UnsupportedFileHandler>();
-  replay_files_ = std::make_unique<ReplayFileHandler>(core.replays(), *unsupported_files_);
+  overlay_files_ = std::make_unique<OverlayFileHandler>(
+      core.overlays(), [this] { assembly_->valid_flash(); }, *unsupported_files_);
+  replay_files_ = std::make_unique<ReplayFileHandler>(core.replays(), *overlay_files_);
   file_handler_ = std::make_unique<MissionFileHandler>(core, *replay_files_);
   // The first opening waits until the window is up.
   Glib::signal_timeout().connect_once([this] { parse_cli_options(); }, 100);

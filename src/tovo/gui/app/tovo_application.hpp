@@ -56,7 +56,8 @@ class TOVO : public Gtk::Application {
   // Missions, then replays, then what the program cannot open: the chain is made over the
   // window's core once the window exists, and is declared after the window so that it goes
   // first.
-  std::unique_ptr<cli::PendingFileHandler> unsupported_files_, replay_files_, file_handler_;
+  std::unique_ptr<cli::PendingFileHandler> unsupported_files_, overlay_files_, replay_files_,
+      file_handler_;
 };
 
 // The process entry of tovo.

@@ -2,6 +2,7 @@
 #include "gui/map/map_embed.hpp"
 
 #include "gui/map/craft.hpp"
+#include "gui/map/kml_overlay.hpp"
 
 namespace {
 
@@ -68,7 +69,7 @@ void MapEmbed::set_zoom(int zoom) {
 
 MapView::BBox MapEmbed::get_bbox() const { return box_of(champlain_view_get_bounding_box(view_)); }
 
-// The craft icon and the overlays are drawn by their own parts, which come later.
+// The craft icon and the overlays are drawn by their own parts.
 std::unique_ptr<Craft> MapEmbed::new_craft(CraftVehicles vehicle, bool trail, int stack, int mod) {
   return std::make_unique<gui::Craft>(view_, vehicle, trail, stack, mod);
 }
@@ -79,7 +80,7 @@ gui::MissionHomeLayer& MapEmbed::mission_home_layer() {
 }
 
 std::unique_ptr<KmlOverlay> MapEmbed::new_kml_overlay() {
-  return std::make_unique<NullKmlOverlay>();
+  return std::make_unique<MapKmlOverlay>(view_);
 }
 
 int MapEmbed::min_zoom() const {

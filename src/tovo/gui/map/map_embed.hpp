@@ -51,6 +51,7 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   int min_zoom() const override;
   int max_zoom() const override;
   int zoom() const override { return get_zoom(); }
+  geo::Position centre() const override { return get_centre(); }
   BBox visible_box(int zoom) const override;
 
  private:

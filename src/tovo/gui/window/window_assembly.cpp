@@ -65,12 +65,18 @@ WindowAssembly::~WindowAssembly() {
   if (main_view_) main_view_->set_dock(nullptr);
   dock_.reset();
   actions_.reset();
+  // The map's controls are connected to its view, which goes before them; the players
+  // leave the core first.
+  map_controls_.reset();
+  video_windows_.reset();
   exit_handler::keep_logger(nullptr);
   if (core_) {
     core_->set_server(nullptr);
     core_->set_power_state(nullptr);
     device_mirror_.reset();
     core_->set_dev_manager(nullptr);
+    // The overlays' layers go while the map they lie on is still there.
+    core_->overlays().remove_all();
     hand_over(false);
   }
   server_owner_.reset();
@@ -355,11 +361,9 @@ void WindowAssembly::make_replay_dialogs() {
 // replay.
 void WindowAssembly::open_replay_video(const std::string& file) {
   auto uri = core_->replays().on_bbox_videofile(file);
-  if (!uri) return;
-  core_->neighbours().set_video_player(nullptr);
-  video_player_ = window_parts::video_player(*window_, *uri);
-  core_->neighbours().set_video_player(video_player_.get());
-  core_->replays().set_video_attached(true);
+  if (!uri || !video_windows_) return;
+  // The players' window part hands the player to the core and attaches it to the replay.
+  video_windows_->open_replay_video(*uri);
 }
 
 void WindowAssembly::make_map_embed_and_gps_status() {
@@ -474,6 +478,7 @@ void WindowAssembly::on_map_source_changed(const std::string& id) {
   const auto& setup = core_->state().setup;
   const double lat = setup.centre_lat, lon = setup.centre_lon;
   if (!map_.part->set_source(id)) return;
+  if (map_controls_) map_controls_->set_zoom_range(map_.part->min_zoom(), map_.part->max_zoom());
   if (!map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->centre_on(lat, lon);
 }
 
@@ -572,7 +577,14 @@ void WindowAssembly::start_position() {
   geo::Position centre{setup.centre_lat, setup.centre_lon};
   map_zoom::centre_on(*map_.part, centre, centre.lat, centre.lon);
   if (map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->set_zoom(zoom);
-  overlays_ = window_parts::overlay_list();
+  map_glue_ =
+      std::make_unique<MapGlue>(core_->state(), core_->neighbours(), *map_.part, core_->settings());
+  map_controls_ = std::make_unique<MapControls>(*map_.part, *map_glue_, *window_,
+                                                take<Gtk::SpinButton>(builder_, "spinbutton1"),
+                                                wp_edit_button_, setup.full_screen);
+  valid_flash_.set_label(take<Gtk::Label>(builder_, "validated"));
+  kml_dialogs_ =
+      window_parts::overlay_list(*window_, core_->overlays(), setup.unzip, s.get_kmlpath());
 }
 
 void WindowAssembly::connect_main_link() {
@@ -693,7 +705,11 @@ void WindowAssembly::power_and_notifications() {
   }
 }
 
-void WindowAssembly::video_sources() { video_monitor_ = window_parts::video_monitor(); }
+void WindowAssembly::video_sources() {
+  video_monitor_ = window_parts::video_monitor(core_->video_devices());
+  video_windows_ = std::make_unique<VideoWindows>(*window_, *core_);
+  map_glue_->map_moved();
+}
 
 void WindowAssembly::hand_over(bool give) {
   auto& n = core_->neighbours();
@@ -721,5 +737,6 @@ void WindowAssembly::hand_over(bool give) {
   n.set_tovo_markers(pick(markers_));
   n.set_gcs_icon(pick(gcs_icon_));
   n.set_sticks_stick_window(pick(sticks_));
+  n.set_audio_player(give ? &audio_player_ : nullptr);
   n.set_lay_man(pick(lay_man_));
 }

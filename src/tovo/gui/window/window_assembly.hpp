@@ -19,9 +19,15 @@
 #include <vector>
 
 #include "core/app/glib_timers.hpp"
+#include "core/app/map_glue.hpp"
 #include "core/app/quit_sequence.hpp"
 #include "core/app/tovo_core.hpp"
+#include "core/media/gst_audio_player.hpp"
 #include "core/startup/activation.hpp"
+#include "gui/dialogs/kml_dialogs.hpp"
+#include "gui/map/map_controls.hpp"
+#include "gui/video/video_windows.hpp"
+#include "gui/widgets/label_flash.hpp"
 #include "gui/window/main_window_view.hpp"
 #include "gui/window/window_parts.hpp"
 #include "mapsources/map_source.hpp"
@@ -53,6 +59,16 @@ class WindowAssembly {
   QuitSequence& quit() { return *quit_; }
   Gtk::ApplicationWindow* window() { return window_.get(); }
   MapEmbed& map() { return *map_.part; }
+  // The KML load and remove dialogs ("kml-load", "kml-remove").
+  KmlDialogs& kml_dialogs() { return *kml_dialogs_; }
+  // The map's glue and the controls the window's actions call (keys, zoom, full screen,
+  // copying the position).
+  MapGlue& map_glue() { return *map_glue_; }
+  MapControls& map_controls() { return *map_controls_; }
+  // The video players and the video source dialog ("vstream").
+  VideoWindows& video_windows() { return *video_windows_; }
+  // "validated" shows "+" for a moment (a position or overlays arrived).
+  void valid_flash() { valid_flash_.flash(); }
   // The bus name is owned and the service registered.
   TovoServerOwner* server_owner() { return server_owner_.get(); }
   WindowActions& actions() { return *actions_; }
@@ -162,7 +178,13 @@ class WindowAssembly {
   // Made by window_parts.
   std::unique_ptr<window_parts::Splash> splash_;
   std::unique_ptr<window_parts::Part> map_seeder_, map_source_dialog_, set_pos_dialog_,
-      prefs_dialog_, place_editor_, measure_layer_, overlays_, video_monitor_;
+      prefs_dialog_, place_editor_, measure_layer_, video_monitor_;
+  std::unique_ptr<KmlDialogs> kml_dialogs_;
+  LabelFlash valid_flash_;
+  GstAudioPlayer audio_player_;
+  std::unique_ptr<MapGlue> map_glue_;
+  std::unique_ptr<MapControls> map_controls_;
+  std::unique_ptr<VideoWindows> video_windows_;
   std::unique_ptr<NavConfig> nav_config_;
   std::unique_ptr<GPSStatus> gps_status_;
   std::unique_ptr<SwitchDialog> switch_dialog_;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_parts.hpp"
+#include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
+#include "core/connection/video_devices.hpp"
+#include "core/media/gst_monitor.hpp"
 #include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
+#include "gui/dialogs/kml_dialogs.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
 #include "gui/map/gcs_icon.hpp"
 #include "gui/map/measure_layer.hpp"
@@ -235,9 +239,28 @@ std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers) {
   return icon;
 }
 
-std::unique_ptr<Part> overlay_list() { return placeholder<Part>(); }
+std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
+                                         bool have_unzip,
+                                         const std::optional<std::string>& kml_path) {
+  return std::make_unique<KmlDialogs>(window, overlays, have_unzip, kml_path);
+}
 
-std::unique_ptr<Part> video_monitor() { return placeholder<Part>(); }
+namespace {
+struct VideoMonitor : Part {
+  GstMonitor monitor;
+};
+}  // namespace
+
+std::unique_ptr<Part> video_monitor(VideoDevices& devices) {
+  auto part = std::make_unique<VideoMonitor>();
+  part->monitor.signal_source_changed().connect(
+      [&devices](std::string_view action, const GstMonitor::VideoDev& d) {
+        devices.source_changed(action, d.name, d.path);
+      });
+  if (!part->monitor.setup_device_monitor())
+    TovoLog::message("GST: no camera provider to monitor\n");
+  return part;
+}
 
 Shown<ListBox, Gtk::Widget> list_box(TovoHost&) {
   auto p = std::make_unique<PartPlaceholder<NullListBox, Gtk::TreeView>>();

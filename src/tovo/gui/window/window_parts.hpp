@@ -24,10 +24,13 @@
 #include "telemetry/telem_records.hpp"
 #include "telemetry/vcol.hpp"
 
+class KmlDialogs;
 class Logger;
+class OverlayList;
 class Timers;
 class TovoCore;
 class TovoHost;
+class VideoDevices;
 
 namespace window_parts {
 
@@ -125,8 +128,13 @@ void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
 void require_traffic_images(TOVOMarkers& markers);
 // The ground-station icon in the mission home's layer; gpsd's retry runs on `timers`.
 std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
-std::unique_ptr<Part> overlay_list();
-std::unique_ptr<Part> video_monitor();
+// The KML load and remove dialogs on the core's overlay list; KMZ files are offered only
+// with unzip; the load dialog starts in `kml_path`.
+std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
+                                         bool have_unzip,
+                                         const std::optional<std::string>& kml_path);
+// The camera monitor, reporting to the core's camera list from now on.
+std::unique_ptr<Part> video_monitor(VideoDevices& devices);
 
 // ---- Mission editing ----
 // The mission list and its view.
