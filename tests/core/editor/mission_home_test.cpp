@@ -62,10 +62,14 @@ TEST(ElevPlot, HomeForms) {
     double lat, lon;
   };
   const Case cases[] = {
-      {"54.125 -4.5", true, 54.125, -4.5}, {"54.125,-4.5", true, 54.125, -4.5},
-      {" 54.125\t-4.5 ", true, 54.125, -4.5}, {"54.125, -4.5", true, 54.125, -4.5},
-      {"54.125", false, 0, 0},             {"1 2 3", false, 0, 0},
-      {"1,2,3", false, 0, 0},              {"north south", false, 0, 0},
+      {"54.125 -4.5", true, 54.125, -4.5},
+      {"54.125,-4.5", true, 54.125, -4.5},
+      {" 54.125\t-4.5 ", true, 54.125, -4.5},
+      {"54.125, -4.5", true, 54.125, -4.5},
+      {"54.125", false, 0, 0},
+      {"1 2 3", false, 0, 0},
+      {"1,2,3", false, 0, 0},
+      {"north south", false, 0, 0},
       {"", false, 0, 0},
   };
   for (const auto& c : cases) {
@@ -132,7 +136,8 @@ TEST(AltModes, LandOffsetUsesSelectedLandAndWholeReplies) {
                           row(MSPAction::LAND, 20, 1, 0, 2, 2),
                           row(MSPAction::LAND, 20, 0, 0, 3, 3)};
   const size_t sel2[] = {2};
-  const int home_land = static_cast<int>(ListBoxPOSREF::HOME) | static_cast<int>(ListBoxPOSREF::LANDR);
+  const int home_land =
+      static_cast<int>(ListBoxPOSREF::HOME) | static_cast<int>(ListBoxPOSREF::LANDR);
   const auto pts = alt_modes::points_for(rows, home_land, {9, 9}, sel2);
   ASSERT_EQ(pts.size(), 2u);
   EXPECT_EQ(pts[0].lat, 9);
@@ -168,7 +173,8 @@ TEST(AltModes, LandOffsetUsesSelectedLandAndWholeReplies) {
 TEST(AltModes, PointsForWponeAndConversionReply) {
   std::vector<WpRow> rows{row(MSPAction::SET_POI, 0, 0, 0, 7, 7),
                           row(MSPAction::LAND, 20, 0, 0, 2, 2)};
-  const int wp_land = static_cast<int>(ListBoxPOSREF::WPONE) | static_cast<int>(ListBoxPOSREF::LANDA);
+  const int wp_land =
+      static_cast<int>(ListBoxPOSREF::WPONE) | static_cast<int>(ListBoxPOSREF::LANDA);
   const auto pts = alt_modes::points_for(rows, wp_land, {}, {});
   ASSERT_EQ(pts.size(), 2u);  // the first LAND row is also WP one: listed twice
   EXPECT_EQ(pts[0].lat, 2);

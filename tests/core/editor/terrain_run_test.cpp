@@ -97,10 +97,10 @@ TEST(TerrainArgs, PointDecimalsInACommaLocale) {
   p.altmode = 1;
   const auto a = terrain::argv(p, "/x/m.xml", "/x/o.xml");
   std::setlocale(LC_ALL, saved.c_str());
-  const std::vector<std::string> want{"tovo-plot-elevations", "--no-mission-alts",
-                                      "--home=54.12345679,-4.50000000", "--margin=25",
-                                      "--output=/x/o.xml", "--upland", "--force-alt=1",
-                                      "/x/m.xml"};
+  const std::vector<std::string> want{
+      "tovo-plot-elevations", "--no-mission-alts", "--home=54.12345679,-4.50000000",
+      "--margin=25",          "--output=/x/o.xml", "--upland",
+      "--force-alt=1",        "/x/m.xml"};
   EXPECT_EQ(a, want);
   terrain::Params q;
   EXPECT_EQ(terrain::command_line(terrain::argv(q, "m", "")),

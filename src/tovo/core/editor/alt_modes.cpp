@@ -38,8 +38,7 @@ std::optional<size_t> selected_land(const std::vector<WpRow>& rows,
 }
 
 std::vector<geo::Position> points_for(const std::vector<WpRow>& rows, int reference,
-                                      const geo::Position& home,
-                                      std::span<const size_t> selected) {
+                                      const geo::Position& home, std::span<const size_t> selected) {
   std::vector<geo::Position> pts;
   if (has(reference, ListBoxPOSREF::HOME)) pts.push_back(home);
   const bool wpone = has(reference, ListBoxPOSREF::WPONE);
@@ -95,9 +94,8 @@ bool update_land_offset(std::vector<WpRow>& rows, std::span<const size_t> select
   return true;
 }
 
-bool apply_reply(std::vector<WpRow>& rows, std::span<const size_t> selected,
-                 ListBoxALTMODES mode, int reference, int manual, size_t asked,
-                 std::span<const int> reply) {
+bool apply_reply(std::vector<WpRow>& rows, std::span<const size_t> selected, ListBoxALTMODES mode,
+                 int reference, int manual, size_t asked, std::span<const int> reply) {
   if (asked == 0 || reply.size() != asked) return false;
   if (has(reference, ListBoxPOSREF::LANDR) || has(reference, ListBoxPOSREF::LANDA)) {
     std::vector<int> elevs;

@@ -39,8 +39,7 @@ std::optional<size_t> selected_land(const std::vector<WpRow>& rows,
 // first row that is not RTH, SET_POI, JUMP or SET_HEAD (WPONE), and with LANDR or LANDA the
 // LAND row the offset is for (the selected one; the first LAND row when none is selected).
 std::vector<geo::Position> points_for(const std::vector<WpRow>& rows, int reference,
-                                      const geo::Position& home,
-                                      std::span<const size_t> selected);
+                                      const geo::Position& home, std::span<const size_t> selected);
 
 // Every non-modifier row not already in mode: ALT ± ground, P3 bit 0 set to mode (its other
 // bits kept), and a LAND row's non-zero P2 (its integer part) ± ground the same way. True
@@ -55,9 +54,8 @@ bool update_land_offset(std::vector<WpRow>& rows, std::span<const size_t> select
 
 // What the dialog's answer does with the service's reply (values, for the asked points):
 // a reply is used only when it holds one value per point asked.
-bool apply_reply(std::vector<WpRow>& rows, std::span<const size_t> selected,
-                 ListBoxALTMODES mode, int reference, int manual, size_t asked,
-                 std::span<const int> reply);
+bool apply_reply(std::vector<WpRow>& rows, std::span<const size_t> selected, ListBoxALTMODES mode,
+                 int reference, int manual, size_t asked, std::span<const int> reply);
 
 // Moves every fly-by-home row (FLAG 72) to the position; gives the numbers of the points
 // moved, whose markers follow.

@@ -65,8 +65,7 @@ struct Child {
     if (fd_err >= 0) close(fd_err);
   }
 
-  static void take(std::string& part, std::vector<std::string>& lines, const char* buf,
-                   size_t n) {
+  static void take(std::string& part, std::vector<std::string>& lines, const char* buf, size_t n) {
     part.append(buf, n);
     size_t pos;
     while ((pos = part.find('\n')) != std::string::npos) {
@@ -105,8 +104,8 @@ gboolean on_out(gint fd, GIOCondition, gpointer data) {
   auto* c = static_cast<Child*>(data);
   const bool is_out = fd == c->fd_out;
   int& f = is_out ? c->fd_out : c->fd_err;
-  const bool more = c->drain(f, is_out ? c->part_out : c->part_err,
-                             is_out ? c->out_lines : c->err_lines);
+  const bool more =
+      c->drain(f, is_out ? c->part_out : c->part_err, is_out ? c->out_lines : c->err_lines);
   if (more) return G_SOURCE_CONTINUE;
   (is_out ? c->src_out : c->src_err) = 0;
   close(f);
@@ -133,8 +132,8 @@ Child* start(const std::vector<std::string>& args, std::string& error) {
   auto* c = new Child;
   GError* err = nullptr;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
-  if (!g_spawn_async_with_pipes(nullptr, av.data(), nullptr, flags, child_setup, nullptr,
-                                &c->pid, nullptr, &c->fd_out, &c->fd_err, &err)) {
+  if (!g_spawn_async_with_pipes(nullptr, av.data(), nullptr, flags, child_setup, nullptr, &c->pid,
+                                nullptr, &c->fd_out, &c->fd_err, &err)) {
     error = err->message;
     g_error_free(err);
     delete c;

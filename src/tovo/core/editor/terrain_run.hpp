@@ -44,8 +44,7 @@ std::string mission_file_name();
 
 // The report's markup: the lines (with their line ends) escaped, inside <tt>; a climb or
 // dive line (three tab-separated fields, the angle second) beyond the limits is red.
-std::string report_markup(const std::vector<std::string>& lines, double max_climb,
-                          double max_dive);
+std::string report_markup(const std::vector<std::string>& lines, double max_climb, double max_dive);
 // The warning for a failed run, its error line escaped.
 std::string plot_error_markup(std::string_view last_err_line);
 
@@ -80,7 +79,7 @@ class RunFolder {
 
 struct Outcome {
   bool started = false;
-  int exit_status = -1;  // the tool's exit status; -1 when it did not exit normally
+  int exit_status = -1;                // the tool's exit status; -1 when it did not exit normally
   std::vector<std::string> out_lines;  // standard output, each with its line end
   std::string last_err;                // the last line of standard error
   std::optional<Mission> revised;      // the revised mission, with the run's home
