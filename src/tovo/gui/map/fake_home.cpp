@@ -79,8 +79,7 @@ gboolean FakeHome::on_leave(ClutterActor*, ClutterEvent*, gpointer data) {
   return FALSE;
 }
 
-void FakeHome::on_drag_motion(ChamplainMarker* m, gdouble, gdouble, ClutterEvent*,
-                              gpointer data) {
+void FakeHome::on_drag_motion(ChamplainMarker* m, gdouble, gdouble, ClutterEvent*, gpointer data) {
   auto* self = static_cast<FakeHome*>(data);
   self->remove_hover();
   const double lat = champlain_location_get_latitude(CHAMPLAIN_LOCATION(m));

@@ -44,8 +44,8 @@ FakeHomeDialog::FakeHomeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::W
       altmode_(get<Gtk::ComboBoxText>(builder, "pe-altmode")),
       close_(get<Gtk::Button>(builder, "pe-close")),
       ok_(get<Gtk::Button>(builder, "pe-ok")) {
-  if (!dialog_ || !home_ || !clearance_ || !rthalt_ || !climb_ || !dive_ || !replace_ ||
-      !land_ || !altmode_ || !close_ || !ok_) {
+  if (!dialog_ || !home_ || !clearance_ || !rthalt_ || !climb_ || !dive_ || !replace_ || !land_ ||
+      !altmode_ || !close_ || !ok_) {
     g_warning("the terrain dialog is incomplete in the UI definition");
     dialog_ = nullptr;
     return;
@@ -162,8 +162,8 @@ AltModeDialog::AltModeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Win
   auto* apply = get<Gtk::Button>(builder, "alt_mode_apply");
   auto* cancel = get<Gtk::Button>(builder, "alt_mode_cancel");
   if (!parent) g_warning("w != NULL");
-  if (!dialog_ || !amsl_ || !rel_ || !ref_[0] || !ref_[1] || !ref_[2] || !manual_ ||
-      !location_ || !mode_box_ || !apply || !cancel) {
+  if (!dialog_ || !amsl_ || !rel_ || !ref_[0] || !ref_[1] || !ref_[2] || !manual_ || !location_ ||
+      !mode_box_ || !apply || !cancel) {
     g_warning("the altitude-mode dialog is incomplete in the UI definition");
     dialog_ = nullptr;
     return;
@@ -171,9 +171,9 @@ AltModeDialog::AltModeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Win
   if (parent) dialog_->set_transient_for(*parent);
   dialog_->set_keep_above(true);
   conns_.push_back(apply->signal_clicked().connect([this] {
-    const auto mode = land_ ? ListBoxALTMODES::NONE
-                            : (amsl_->get_active() ? ListBoxALTMODES::ABSOLUTE
-                                                   : ListBoxALTMODES::RELATIVE);
+    const auto mode =
+        land_ ? ListBoxALTMODES::NONE
+              : (amsl_->get_active() ? ListBoxALTMODES::ABSOLUTE : ListBoxALTMODES::RELATIVE);
     int ref = ref_[1]->get_active()   ? static_cast<int>(ListBoxPOSREF::HOME)
               : ref_[2]->get_active() ? static_cast<int>(ListBoxPOSREF::WPONE)
                                       : static_cast<int>(ListBoxPOSREF::MANUAL);
