@@ -214,3 +214,41 @@ TEST_F(TerrainRun, RemovingPlotsEndsOnlyOwnRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerrainHome, ChoiceOfTheStartingHome) {
+  const geo::Position centre{50, 1};
+  auto near = [](const geo::Position& p) { return p.lat > 49 && p.lat < 51; };
+  struct Case {
+    const char* what;
+    std::string dialog;
+    geo::Position home;
+    std::optional<std::string> text;
+    double lat;
+    bool place, defaults;
+  };
+  const Case cases[] = {
+      {"TOVO_HOME with a blank", "", {0, 0}, "50.5 1.5", 50.5, true, true},
+      {"TOVO_HOME with a comma", "", {0, 0}, "50.25,1.5", 50.25, true, true},
+      {"outside the view", "", {0, 0}, "10 10", 50, true, true},
+      {"no home text", "", {0, 0}, std::nullopt, 50, true, true},
+      {"three parts", "", {0, 0}, "1 2 3", 50, true, true},
+      {"placed already", "", {50.75, 1}, "50.5 1.5", 50.75, false, true},
+      {"second opening keeps the typed values",
+       "50.75 1",
+       {50.75, 1},
+       std::nullopt,
+       50.75,
+       false,
+       false},
+  };
+  for (const auto& c : cases) {
+    const auto h = terrain::choose_home(c.dialog, c.home, c.text, near, centre);
+    EXPECT_EQ(h.pos.lat, c.lat) << c.what;
+    EXPECT_EQ(h.place, c.place) << c.what;
+    EXPECT_EQ(h.read_defaults, c.defaults) << c.what;
+  }
+}
+
+}  // namespace

@@ -120,7 +120,8 @@ TEST(TerrainTool, RealToolRunsImportsAndItsPlotsAreRemoved) {
              "#!/bin/sh\n"
              "if [ \"$1\" = -e ]; then printf '   qt  Qt\\n  svg  W3C\\n'; exit 0; fi\n"
              "sleep 300 &\n"
-             "echo $! >> " + g_root + "/plots\n");
+             "echo $! >> " +
+                 g_root + "/plots\n");
   // Someone else's gnuplot, outside every run.
   ASSERT_EQ(symlink("/bin/sleep", (g_root + "/gnuplot").c_str()), 0);
   const std::string other_path = g_root + "/gnuplot";

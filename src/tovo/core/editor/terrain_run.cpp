@@ -15,6 +15,7 @@
 
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
+#include "core/editor/mission_home.hpp"
 #include "mission/xml_io.hpp"
 
 namespace terrain {
@@ -215,6 +216,27 @@ std::optional<double> read_angle(std::string_view t) {
   for (auto& ch : s)
     if (ch == ',') ch = '.';
   return text::leading_number<double>(s);
+}
+
+HomeChoice choose_home(const std::string& dialog_pos, const geo::Position& home,
+                       const std::optional<std::string>& home_text,
+                       const std::function<bool(const geo::Position&)>& inside,
+                       const geo::Position& centre) {
+  HomeChoice c;
+  c.pos = home;
+  if (dialog_pos.empty()) {
+    c.read_defaults = true;
+    if (home.lat == 0.0 && home.lon == 0.0) {
+      const auto parsed = home_text ? elev_plot::parse_home(*home_text) : std::nullopt;
+      c.pos = parsed.value_or(centre);
+      c.place = true;
+    }
+  }
+  if (!inside(c.pos)) {
+    c.pos = centre;
+    c.place = true;
+  }
+  return c;
 }
 
 void probe_line(std::string_view line, bool has_land, ProbeResult& r) {

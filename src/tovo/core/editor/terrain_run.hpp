@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geo.hpp"
 #include "mission/mission.hpp"
 
 namespace terrain {
@@ -53,6 +54,20 @@ std::string plot_error_markup(std::string_view last_err_line);
 std::optional<double> read_angle(std::string_view text);
 inline double climb_angle(double v) { return v < 0 ? -v : v; }
 inline double dive_angle(double v) { return v > 0 ? -v : v; }
+
+// Where the analysis starts from, decided as the parameters dialog opens.
+struct HomeChoice {
+  geo::Position pos;
+  bool place = false;          // the mission home is to be placed there (and the Terrain bit set)
+  bool read_defaults = false;  // the dialog's margin and RTH altitude come from the defaults
+};
+// dialog_pos: the dialog's home text; home: the mission home (0,0 when never placed);
+// home_text: TOVO_HOME, else the defaults' home; inside: whether a position is within the
+// map view; centre: the view's centre.
+HomeChoice choose_home(const std::string& dialog_pos, const geo::Position& home,
+                       const std::optional<std::string>& home_text,
+                       const std::function<bool(const geo::Position&)>& inside,
+                       const geo::Position& centre);
 
 // What the tool's usage text offers.
 struct ProbeResult {
