@@ -155,6 +155,8 @@ TEST_F(TerrainRun, NoOutputFileImportsNothing) {
   EXPECT_EQ(o.exit_status, 0);
   EXPECT_EQ(o.out_lines, std::vector<std::string>{"WP1\t3.0\tclimb\n"});
   EXPECT_FALSE(o.revised);
+  // Nothing of the run is left running, so its group number is not kept to be signalled.
+  EXPECT_TRUE(terrain::run_groups().empty());
 }
 
 TEST_F(TerrainRun, ToolThatCannotStart) {

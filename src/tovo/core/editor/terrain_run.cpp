@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -302,6 +303,9 @@ void run(const Params& p, const Mission& ms, std::function<void(Outcome)> done) 
   groups().insert(c->pid);
   const double hlat = p.lat, hlon = p.lon;
   c->exited = [folder, ofile, hlat, hlon, done](Child& ch, int code) {
+    // A group with no member left (no plot window) is forgotten now: once empty its number
+    // may be given to someone else's group.
+    if (kill(-ch.pid, 0) != 0 && errno == ESRCH) groups().erase(ch.pid);
     Outcome o;
     o.started = true;
     o.exit_status = code;

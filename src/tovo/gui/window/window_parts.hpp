@@ -125,6 +125,8 @@ void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
 void require_traffic_images(TOVOMarkers& markers);
 // The ground-station icon in the mission home's layer; gpsd's retry runs on `timers`.
 std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
+// The mission home marker in the mission home's layer.
+std::unique_ptr<FakeHome> fake_home(MapView& view);
 std::unique_ptr<Part> overlay_list();
 std::unique_ptr<Part> video_monitor();
 
