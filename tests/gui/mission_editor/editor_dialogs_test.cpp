@@ -7,8 +7,10 @@
 
 #include <optional>
 
+#include "base/tovo_settings.hpp"
 #include "gui/mission_editor/editor_dialogs.hpp"
 #include "gui/mission_editor/mdialog.hpp"
+#include "gui/mission_editor/terrain_dialogs.hpp"
 #include "main_loop.hpp"
 #include "test_support.hpp"
 #include "x_pointer.hpp"
@@ -42,7 +44,7 @@ class EditorDialogs : public ::testing::Test {
   }
 
   // Replaces an entry's text by typing, as a user would after giving it the focus.
-  void type_into(Gtk::Dialog& d, Gtk::Entry& e, const std::string& text) {
+  void type_into(Gtk::Window& d, Gtk::Entry& e, const std::string& text) {
     ASSERT_TRUE(testsupport::pump_until([&] { return d.get_mapped(); }));
     xpointer::focus(d.get_window()->gobj());
     ASSERT_TRUE(testsupport::pump_until([&] { return d.has_toplevel_focus(); }));
@@ -242,3 +244,138 @@ TEST_F(EditorDialogs, MultiMissionDialogHandsOverTheCheckedMissions) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], std::optional<uint32_t>(0b010));
 }
+
+namespace {
+
+// The terrain dialog stores its angles in the process-wide settings, in memory here.
+class TerrainDialogs : public EditorDialogs {
+ protected:
+  void SetUp() override {
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    EditorDialogs::SetUp();
+    tovo_conf = TovoSettings::create();
+  }
+  void TearDown() override { tovo_conf.reset(); }
+  // Waits until the window has the size its content asks for (the mode choice comes and
+  // goes between uses), so that clicks land where the buttons are.
+  static void settled(Gtk::Window& w) {
+    ASSERT_TRUE(testsupport::pump_until([&] {
+      int min = 0, nat = 0;
+      w.get_preferred_height(min, nat);
+      return w.get_mapped() && w.get_allocated_height() >= min;
+    }));
+    testsupport::drain();
+  }
+  // Closes the window from its frame, as the window manager asks.
+  static void close_from_frame(Gtk::Window& w) {
+    GdkEvent* ev = gdk_event_new(GDK_DELETE);
+    ev->any.window = GDK_WINDOW(g_object_ref(w.get_window()->gobj()));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+};
+
+TEST_F(TerrainDialogs, AnglesSignsOkTwiceAndAFrameCloseStoresNothing) {
+  tovo_conf->set_maxclimb(-10);
+  tovo_conf->set_maxdive(5);
+  gui::FakeHomeDialog d(builder, &parent);
+  // Shown normalised.
+  EXPECT_EQ(tovo_conf->get_maxclimb(), 10);
+  EXPECT_EQ(tovo_conf->get_maxdive(), -5);
+  EXPECT_FALSE(widget<Gtk::Button>("pe-ok").get_sensitive());
+  EXPECT_FALSE(widget<Gtk::Entry>("pe-climb").get_sensitive());
+  EXPECT_FALSE(widget<Gtk::CheckButton>("pe-land").get_sensitive());
+  std::vector<bool> ready;
+  d.signal_ready().connect([&](bool r) { ready.push_back(r); });
+  d.set_pos("50.1 -1.2");
+  d.set_margin(25);
+  d.set_altmode_sensitive(true);
+  d.unhide();
+  EXPECT_TRUE(widget<Gtk::Button>("pe-ok").get_sensitive());
+  EXPECT_EQ(d.get_margin(), 25);
+  EXPECT_EQ(d.get_rthalt(), 0);
+  EXPECT_EQ(d.get_altmode(), -1);
+  type_into(*d.window(), widget<Gtk::Entry>("pe-climb"), "-12");
+  type_into(*d.window(), widget<Gtk::Entry>("pe-dive"), "8");
+  click(widget<Gtk::Button>("pe-ok"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return ready.size() == 1; }));
+  EXPECT_EQ(tovo_conf->get_maxclimb(), 12);
+  EXPECT_EQ(tovo_conf->get_maxdive(), -8);
+  click(widget<Gtk::Button>("pe-ok"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return ready.size() == 2; }));
+  EXPECT_EQ(ready, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(d.window()->get_visible()) << "the dialog stays for another run";
+  // A frame close hides and says false, and stores nothing typed.
+  type_into(*d.window(), widget<Gtk::Entry>("pe-climb"), "30");
+  close_from_frame(*d.window());
+  ASSERT_TRUE(testsupport::pump_until([&] { return ready.size() == 3; }));
+  EXPECT_FALSE(ready[2]);
+  EXPECT_FALSE(d.window()->get_visible());
+  EXPECT_FALSE(d.visible());
+  EXPECT_EQ(tovo_conf->get_maxclimb(), 12);
+}
+
+TEST_F(TerrainDialogs, AnAngleShownWithACommaIsReadBack) {
+  tovo_conf->set_maxclimb(12.5);
+  gui::FakeHomeDialog d(builder, &parent);
+  d.set_pos("1 2");
+  d.set_altmode_sensitive(true);
+  d.unhide();
+  // As a comma locale shows it; an untouched "12,5" stays 12.5 (it was stored as 12).
+  type_into(*d.window(), widget<Gtk::Entry>("pe-climb"), "12,5");
+  bool done = false;
+  d.signal_ready().connect([&](bool) { done = true; });
+  click(widget<Gtk::Button>("pe-close"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return done; }));
+  EXPECT_EQ(tovo_conf->get_maxclimb(), 12.5);
+}
+
+TEST_F(TerrainDialogs, AltModeAnswers) {
+  gui::AltModeDialog d(builder, &parent);
+  std::vector<std::tuple<ListBoxALTMODES, int, int>> got;
+  d.signal_complete().connect([&](ListBoxALTMODES m, int r, int h) { got.emplace_back(m, r, h); });
+  // The LAND offset form with the mission home chosen: mode -1, HOME + LANDR.
+  d.home_state = 3;
+  d.edit_alt_modes(-1, "50.1 -1.2");
+  settled(*d.window());
+  EXPECT_EQ(widget<Gtk::Label>("altmode_location").get_text(), "50.1 -1.2");
+  click(widget<Gtk::RadioButton>("ground_ref1"));
+  click(widget<Gtk::Button>("alt_mode_apply"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return got.size() == 1; }));
+  EXPECT_EQ(got[0], std::make_tuple(ListBoxALTMODES::NONE, 10, 3));
+  EXPECT_FALSE(d.window()->get_visible());
+  // A conversion preset to absolute, typed elevation.
+  d.home_state = 2;
+  d.edit_alt_modes(1, "x");
+  settled(*d.window());
+  EXPECT_TRUE(widget<Gtk::RadioButton>("alt_mode_amsl").get_active());
+  EXPECT_TRUE(widget<Gtk::RadioButton>("ground_ref0").get_active());
+  type_into(*d.window(), widget<Gtk::Entry>("altmodemanual"), "120.7");
+  EXPECT_EQ(d.get_manual(), 120);
+  click(widget<Gtk::Button>("alt_mode_apply"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return got.size() == 2; }));
+  EXPECT_EQ(got[1], std::make_tuple(ListBoxALTMODES::ABSOLUTE, 1, 2));
+  // Cancel always gives reference NONE.
+  d.edit_alt_modes(0, "x");
+  settled(*d.window());
+  click(widget<Gtk::RadioButton>("ground_ref2"));
+  click(widget<Gtk::Button>("alt_mode_cancel"));
+  ASSERT_TRUE(testsupport::pump_until([&] { return got.size() == 3; }));
+  EXPECT_EQ(got[2], std::make_tuple(ListBoxALTMODES::NONE, 0, 2));
+}
+
+TEST_F(TerrainDialogs, ReportRedLinesAndPicture) {
+  tovo_conf->set_maxclimb(10);
+  tovo_conf->set_maxdive(-8);
+  gui::ScrollView v("TOVO Altitude Analysis");
+  v.generate_climb_dive({"Climb & dive\n", "Home - WP1\t12.5\tclimb\n", "WP1 - WP2\t-3.0\tdive\n"});
+  ASSERT_TRUE(testsupport::pump_until([&] { return v.get_mapped(); }));
+  EXPECT_TRUE(v.label().get_selectable());
+  EXPECT_EQ(v.label().get_text(), "Climb & dive\nHome - WP1\t12.5\tclimb\nWP1 - WP2\t-3.0\tdive\n");
+  EXPECT_NE(v.label().get_label().raw().find("<span foreground='red'>Home - WP1"),
+            std::string::npos);
+  click(v.ok());
+  EXPECT_TRUE(testsupport::pump_until([&] { return !v.get_visible(); }));
+}
+
+}  // namespace

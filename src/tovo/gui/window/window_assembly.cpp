@@ -505,6 +505,7 @@ void WindowAssembly::make_markers() {
   window_parts::require_traffic_images(*markers_);
   window_parts::connect_radar_visibility(*radar_view_, *markers_);
   gcs_icon_ = window_parts::gcs_icon(*map_.part, core_->timers());
+  fake_home_ = window_parts::fake_home(*map_.part);
 }
 
 void WindowAssembly::take_status_widgets() {
@@ -736,6 +737,7 @@ void WindowAssembly::hand_over(bool give) {
   n.set_gps_info_view(pick(gps_info_));
   n.set_tovo_markers(pick(markers_));
   n.set_gcs_icon(pick(gcs_icon_));
+  n.set_fake_home(pick(fake_home_));
   n.set_sticks_stick_window(pick(sticks_));
   n.set_audio_player(give ? &audio_player_ : nullptr);
   n.set_lay_man(pick(lay_man_));

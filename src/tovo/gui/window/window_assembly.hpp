@@ -206,6 +206,7 @@ class WindowAssembly {
   std::unique_ptr<GPSInfoView> gps_info_;
   std::unique_ptr<TOVOMarkers> markers_;
   std::unique_ptr<GCSIcon> gcs_icon_;
+  std::unique_ptr<FakeHome> fake_home_;
   std::unique_ptr<SticksStickWindow> sticks_;
   std::unique_ptr<LayMan> lay_man_;
   std::unique_ptr<WindowActions> actions_;

@@ -8,6 +8,7 @@
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/kml_dialogs.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
+#include "gui/map/fake_home.hpp"
 #include "gui/map/gcs_icon.hpp"
 #include "gui/map/measure_layer.hpp"
 #include "gui/map/radar_view.hpp"
@@ -237,6 +238,12 @@ std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers) {
   if (embed) icon = gui::GCSIcon::create(embed->mission_home_layer().hmlayer(), timers);
   if (!icon) return placeholder<NullGCSIcon>();
   return icon;
+}
+
+std::unique_ptr<FakeHome> fake_home(MapView& view) {
+  auto* embed = dynamic_cast<MapEmbed*>(&view);
+  if (!embed) return placeholder<NullFakeHome>();
+  return std::make_unique<gui::FakeHome>(embed->mission_home_layer().hmlayer());
 }
 
 std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,

@@ -128,6 +128,8 @@ void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
 void require_traffic_images(TOVOMarkers& markers);
 // The ground-station icon in the mission home's layer; gpsd's retry runs on `timers`.
 std::unique_ptr<GCSIcon> gcs_icon(MapView& view, Timers& timers);
+// The mission home marker in the mission home's layer.
+std::unique_ptr<FakeHome> fake_home(MapView& view);
 // The KML load and remove dialogs on the core's overlay list; KMZ files are offered only
 // with unzip; the load dialog starts in `kml_path`.
 std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overlays,
