@@ -123,6 +123,19 @@ TEST(Activation, HypervisorProbeWithStubs) {
   EXPECT_EQ(activation::find_hypervisor("SunOS"), "none");
 }
 
+TEST(Activation, TheHypervisorProbeRunsBesideTheCaller) {
+  StubPath path;
+  TempDir d;
+  const std::string go = d.file("go");
+  // The probe answers only once the caller has gone on: a start that waited for it would
+  // hold it past its time bound, and the answer would come from the kernel messages.
+  path.add("systemd-detect-virt", "while [ ! -e " + go + " ]; do sleep 0.01; done; echo kvm");
+  path.add("dmesg", "echo '[0.1] Hypervisor detected: Stub'");
+  auto answer = activation::start_hypervisor_probe("Linux");
+  testsupport::write_file(go, "");
+  EXPECT_EQ(answer.get(), "kvm");
+}
+
 TEST(Activation, AProbeThatNeverEndsIsKilled) {
   StubPath path;
   path.add("systemd-detect-virt", "echo kvm; exec sleep 1000");

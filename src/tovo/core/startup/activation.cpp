@@ -96,4 +96,9 @@ std::string find_hypervisor(std::string_view kernel) {
   return "none";
 }
 
+std::future<std::string> start_hypervisor_probe(std::string kernel) {
+  return std::async(std::launch::async,
+                    [kernel = std::move(kernel)] { return find_hypervisor(kernel); });
+}
+
 }  // namespace activation

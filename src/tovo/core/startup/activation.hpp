@@ -6,10 +6,12 @@
 // The functions take the values they read (environment, display type, kernel name) as
 // arguments, so every branch, the ones of hosts this program is not built for included,
 // is tested with chosen values. Only find_hypervisor runs outside programs, each within
-// probe::kTimeoutMs.
+// probe::kTimeoutMs; start_hypervisor_probe runs it on a thread of its own, so that the
+// programs run while the main loop's thread goes on with the start.
 #pragma once
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +48,8 @@ std::optional<std::string> hypervisor_from_probe(std::string_view kernel, std::s
 std::optional<std::string> hypervisor_from_dmesg(std::string_view out);
 // The whole probe: the command, then "dmesg"; "none" when neither tells.
 std::string find_hypervisor(std::string_view kernel);
+// find_hypervisor on a worker thread, started now; the answer is taken where the report
+// logs it. Dropping the future waits for the probe, which is bounded as above.
+std::future<std::string> start_hypervisor_probe(std::string kernel);
 
 }  // namespace activation

@@ -206,6 +206,7 @@ void TOVO::on_activate() {
   }
   // Without the settings schema the program cannot run; say so plainly instead of aborting.
   TovoSettings::require_schema();
+  auto hypervisor = window_activation::start_hypervisor_probe();
   // A missing or broken UI file ends the program with a failure status, told on standard
   // error as well, since there is no window to tell it in.
   auto builder = window_activation::load_ui_files();
@@ -217,7 +218,7 @@ void TOVO::on_activate() {
   TovoLog::message("%s\n", tovo_user_args.c_str());
   tovo_user_args.clear();
   const auto display = window_activation::current_display();
-  window_activation::write_report(display);
+  window_activation::write_report(display, std::move(hypervisor));
   tovo_conf = TovoSettings::create();
   tovo_conf->read_settings();
   main_window_ = true;

@@ -32,11 +32,16 @@ activation::Display current_display() {
   return activation::display(g_getenv("WAYLAND_DISPLAY") != nullptr, x11);
 }
 
-void write_report(const activation::Display& display) {
+std::future<std::string> start_hypervisor_probe() {
+  std::string sysname;
+  Logger::get_host_info(&sysname);
+  return activation::start_hypervisor_probe(std::move(sysname));
+}
+
+void write_report(const activation::Display& display, std::future<std::string> hypervisor) {
   std::optional<std::string> vendor, renderer;
   buildinfo::get_glinfo(vendor, renderer);
-  std::string sysname;
-  const std::string host = Logger::get_host_info(&sysname);
+  const std::string host = Logger::get_host_info();
   TovoLog::message("buildinfo: %s\n", buildinfo::get_build_host());
   TovoLog::message("toolinfo: %s\n", buildinfo::get_build_compiler());
   TovoLog::message("version: %s\n",
@@ -45,7 +50,7 @@ void write_report(const activation::Display& display) {
   TovoLog::message("WM: %s / %s\n", display.name.c_str(),
                    activation::desktop([](const char* n) { return g_getenv(n); }).c_str());
   TovoLog::message("%s\n", activation::gl_text(vendor, renderer).c_str());
-  TovoLog::message("hypervisor: %s\n", activation::find_hypervisor(sysname).c_str());
+  TovoLog::message("hypervisor: %s\n", hypervisor.get().c_str());
 }
 
 }  // namespace window_activation

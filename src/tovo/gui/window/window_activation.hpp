@@ -5,6 +5,9 @@
 
 #include <gtkmm.h>
 
+#include <future>
+#include <string>
+
 #include "core/startup/activation.hpp"
 
 namespace window_activation {
@@ -17,7 +20,12 @@ Glib::RefPtr<Gtk::Builder> load_ui_files();
 // The display the toolkit opened, as the report names it.
 activation::Display current_display();
 
-// "buildinfo:", "toolinfo:", "version:", the host line, "WM:", "GL:" and "hypervisor:".
-void write_report(const activation::Display& display);
+// Starts the hypervisor probe for this host's kernel. Started before the UI files are
+// loaded, its outside programs run meanwhile instead of holding up the first frame.
+std::future<std::string> start_hypervisor_probe();
+
+// "buildinfo:", "toolinfo:", "version:", the host line, "WM:", "GL:" and "hypervisor:",
+// the last with the answer of `hypervisor` (waited for there, when it is not in yet).
+void write_report(const activation::Display& display, std::future<std::string> hypervisor);
 
 }  // namespace window_activation
