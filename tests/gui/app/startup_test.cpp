@@ -245,7 +245,9 @@ TEST(TovoStartup, LogHoldsNoDevicePassword) {
         "--radar-device mqtt://pilot:****@127.0.0.1:1/r ", "-s mqtt://pilot:****@127.0.0.1:1/s "}) {
     EXPECT_NE(text.find(masked), std::string::npos) << masked << "\n" << text;
   }
-  EXPECT_EQ(text.find("pw"), std::string::npos) << text;
+  // The passwords themselves, not "pw" alone: a random temporary folder's name may hold it.
+  for (const char* secret : {"pw-file", "pw-eq", "my.pw-dot", "pw-radar", "pw env"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
   struct stat st {};
   ASSERT_EQ(stat(LogTail::path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
