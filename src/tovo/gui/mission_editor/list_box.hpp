@@ -119,9 +119,10 @@ class ListBox : public ::ListBox {
   std::optional<geo::Position> shown_mission_home() const;
 
   // ---- editing ----
-  // Connects the markers' "wp-moved"; the markers must outlive the editor or be
-  // disconnected with connect_markers(nullptr).
+  // Connects the markers' "wp-moved"; markers that go disconnect themselves, and the editor
+  // must outlive them.
   void connect_markers(TOVOMarkers* markers);
+  TOVOMarkers* connected_markers() const { return markers_; }
   void renumber_steps();
   void delete_id_list(const std::vector<int>& ids);
   void menu_delete();

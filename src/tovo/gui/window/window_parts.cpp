@@ -4,6 +4,8 @@
 #include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
+#include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/list_box.hpp"
 
 #include "base/tovo_settings.hpp"
 #include "gui/map/map_seeder.hpp"
@@ -179,8 +181,14 @@ std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed
 
 std::unique_ptr<Part> measure_layer(Gtk::Window&, MapView&) { return placeholder<Part>(); }
 
-std::unique_ptr<TOVOMarkers> markers(ListBox&, MapView&, const std::optional<std::string>&) {
-  return placeholder<NullTOVOMarkers>();
+std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapEmbed& view,
+                                     const std::optional<std::string>& spotlight) {
+  auto* editor = dynamic_cast<gui::ListBox*>(&list);
+  std::unique_ptr<gui::TOVOMarkers> m =
+      gui::TOVOMarkers::create(editor, view.view(), spotlight ? spotlight->c_str() : nullptr);
+  if (!m) return placeholder<NullTOVOMarkers>();
+  editor->connect_markers(m.get());
+  return m;
 }
 
 std::unique_ptr<GCSIcon> gcs_icon(MapView&) { return placeholder<NullGCSIcon>(); }
@@ -189,9 +197,11 @@ std::unique_ptr<Part> overlay_list() { return placeholder<Part>(); }
 
 std::unique_ptr<Part> video_monitor() { return placeholder<Part>(); }
 
-Shown<ListBox, Gtk::Widget> list_box(TovoHost&) {
-  auto p = std::make_unique<PartPlaceholder<NullListBox, Gtk::TreeView>>();
-  Gtk::Widget* w = &p->widget();
+Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder) {
+  auto p = std::make_unique<gui::ListBox>(core);
+  p->create_view();
+  p->set_mission_label(dynamic_cast<Gtk::Label*>(builder->get_object("missionlab").get()));
+  Gtk::Widget* w = &p->view();
   return {std::move(p), w};
 }
 

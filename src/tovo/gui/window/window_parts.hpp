@@ -26,7 +26,6 @@
 
 class Logger;
 class TovoCore;
-class TovoHost;
 
 namespace window_parts {
 
@@ -104,14 +103,16 @@ std::unique_ptr<RadarView> radar_view(Gtk::Window& window);
 // "Edit Stored Places" over the core's places and the window's map.
 std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map);
 std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
-std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapView& view,
+// The mission's markers on the map, for the mission list made by list_box(); the selection
+// ring in the colour `spotlight`.
+std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapEmbed& view,
                                      const std::optional<std::string>& spotlight);
 std::unique_ptr<GCSIcon> gcs_icon(MapView& view);
 std::unique_ptr<Part> overlay_list();
 std::unique_ptr<Part> video_monitor();
 
 // ---- Mission editing ----
-// The mission list and its view.
-Shown<ListBox, Gtk::Widget> list_box(TovoHost& host);
+// The mission list and its view; its statistics go to the builder's "missionlab".
+Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder);
 
 }  // namespace window_parts
