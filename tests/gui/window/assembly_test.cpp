@@ -538,7 +538,9 @@ TEST_F(Window, TheMissionListAndMarkersAreTheRealOnes) {
   EXPECT_EQ(marker_count(markers->markers()), 3u);
   EXPECT_EQ(path_nodes(markers->path()), 3u);
   EXPECT_EQ(markers->jump_lines().size(), 1u);
-  EXPECT_EQ(object<Gtk::Label>(builder, "missionlab")->get_text(), "Empty mission");
+  // The statistics: the hold is flown three times (the JUMP repeats twice).
+  const std::string stats = object<Gtk::Label>(builder, "missionlab")->get_text();
+  EXPECT_TRUE(stats.starts_with("Path: ") && stats.ends_with(", loiter: 01:30")) << stats;
 
   // The window, its map and its markers go; every redraw they left runs.
   testsupport::LogCapture log;
@@ -591,15 +593,19 @@ TEST_F(Window, DownloadsTheControllersMissionAndUploadsTheEditedList) {
     lb->view().get_cell_area(Gtk::TreePath("1"), *lb->view_column(4), r);
     return r.get_width() > 0 && r.get_height() > 0;
   }));
+  // Without a window manager the keys go where the pointer is: over the list.
+  int ox = 0, oy = 0;
+  lb->view().get_window()->get_origin(ox, oy);
+  xpointer::move_to(display, ox + 20, oy + 20);
   testsupport::drain();
   lb->view().set_cursor(Gtk::TreePath("1"), *lb->view_column(4), true);
   auto editing = [&] { return GTK_IS_ENTRY(gtk_window_get_focus(w.gobj())); };
   ASSERT_TRUE(pump_until(editing));
+  auto entry_text = [&]() -> std::string {
+    return editing() ? gtk_entry_get_text(GTK_ENTRY(gtk_window_get_focus(w.gobj()))) : "";
+  };
   for (unsigned long sym : {XK_6, XK_5}) xpointer::key(display, sym);
-  ASSERT_TRUE(pump_until([&] {
-    return editing() &&
-           std::string(gtk_entry_get_text(GTK_ENTRY(gtk_window_get_focus(w.gobj())))) == "65";
-  }));
+  ASSERT_TRUE(pump_until([&] { return entry_text() == "65"; })) << entry_text();
   xpointer::key(display, XK_Return);
   ASSERT_TRUE(pump_until([&] { return lb->row_at(1).alt == 65; }));
 

@@ -6,6 +6,7 @@
 
 #include "base/tovo_log.hpp"
 #include "core/editor/ev_cache.hpp"
+#include "core/editor/mission_stats.hpp"
 #include "gui/map/tovo_markers.hpp"
 #include "gui/widgets/tovo_dock_helper.hpp"
 
@@ -294,7 +295,11 @@ bool ListBox::wp_has_rth(size_t row) const {
   return row + 1 < store_->children().size() && row_at(row + 1).is(MSPAction::RTH);
 }
 
-std::optional<std::string> ListBox::get_marker_tip(int) const { return std::nullopt; }
+std::optional<std::string> ListBox::get_marker_tip(int number) const {
+  std::optional<int> elevation;
+  if (int e = 0; EvCache::get_elev(number, e)) elevation = e;
+  return mission_stats::marker_tip(rows(), number, elevation, shown_mission_home());
+}
 
 void ListBox::set_popup_needed(int number) {
   popup_no_ = number;
@@ -309,8 +314,36 @@ bool ListBox::set_row_waypoint_if_unassigned(size_t row) {
   return true;
 }
 
-void ListBox::calc_mission(double) {
-  if (mission_label_) mission_label_->set_text("Empty mission");
+mission_stats::DryRun ListBox::run_statistics(const std::vector<WpRow>& rs, double extra) {
+  if (mission_speed_ == 0) mission_speed_ = core_.settings().get_nav_speed();
+  auto run = mission_stats::dry_run(rs, mission_speed_, extra);
+  if (run.previewer) previewer_ = run.previewer;
+  if (!run.measured) return run;
+  // The rows' iterators once: a leg must not walk the store to find its row.
+  std::vector<Gtk::TreeIter> its;
+  its.reserve(rs.size());
+  for (auto it = store_->children().begin(); it; ++it) its.push_back(it);
+  for (const auto& [row, text] : run.tips) {
+    if (row < its.size())
+      (*its[row])[cols_.tip] = text;
+    else
+      std::fprintf(stderr, "invalid iter for %d\n", static_cast<int>(row));
+  }
+  set_lastid(static_cast<int>(rs.size()));
+  return run;
+}
+
+std::optional<ListBox::MissionDist> ListBox::calc_mission_dist() {
+  const auto run = run_statistics(rows(), 0.0);
+  if (!run.ok) return std::nullopt;
+  return MissionDist{run.dist, run.loiter, run.time};
+}
+
+void ListBox::calc_mission(double extra) {
+  const auto rs = rows();
+  const std::string text = rs.empty() ? mission_stats::label(true, {})
+                                      : mission_stats::label(false, run_statistics(rs, extra));
+  if (mission_label_) mission_label_->set_text(text);
 }
 
 int ListBox::misc_icon_size() const { return core_.settings().get_misciconsize(); }

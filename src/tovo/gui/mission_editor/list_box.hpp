@@ -20,11 +20,13 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/app/tovo_core.hpp"
+#include "core/editor/mission_stats.hpp"
 #include "core/editor/wp_rows.hpp"
 #include "core/neighbours/list_box.hpp"
 
@@ -72,7 +74,7 @@ class ListBox : public ::ListBox {
 
   // ---- the core's interface ----
   void calc_mission() override { calc_mission(0.0); }
-  std::optional<MissionDist> calc_mission_dist() override { return std::nullopt; }
+  std::optional<MissionDist> calc_mission_dist() override;
   void clear_mission() override;
   int get_lastid() const override { return lastid_; }
   void import_mission(const Mission& mission, bool autoland) override;
@@ -105,15 +107,17 @@ class ListBox : public ::ListBox {
   // ---- what the markers ask ----
   // The row after `row` exists and is an RTH row.
   bool wp_has_rth(size_t row) const;
-  // The hover text of a waypoint marker; none until the mission statistics give leg texts.
+  // The hover text of a waypoint marker; none when no row has that number.
   std::optional<std::string> get_marker_tip(int number) const;
   // The marker menu is wanted for that point.
   void set_popup_needed(int number);
   // A marker dragged from a row without an action makes it a WAYPOINT; true when it did.
   bool set_row_waypoint_if_unassigned(size_t row);
-  // The statistics with the extra legs (nautical miles) the markers measured; for now the
-  // label shows "Empty mission".
+  // The statistics with the extra legs (nautical miles) the markers measured: the rows' leg
+  // texts and the mission-statistics label.
   void calc_mission(double extra);
+  // The previewer of the last statistics run (null before the first with two points).
+  std::shared_ptr<MissionPreviewer> previewer() const { return previewer_; }
   int misc_icon_size() const;
   // The mission home's position while the mission home is in use.
   std::optional<geo::Position> shown_mission_home() const;
@@ -169,6 +173,8 @@ class ListBox : public ::ListBox {
   Mission mission_of(const std::vector<WpRow>& rows) const;
   void purge();
   void schedule_renumber();
+  // The dry run over rs: leg texts into the store, the last id, the editor's previewer.
+  mission_stats::DryRun run_statistics(const std::vector<WpRow>& rs, double extra);
   void on_wp_moved(int number, double lat, double lon, bool final);
   std::vector<size_t> selected_indices() const;
   // The saved link state of an edit: taken when editing starts, given back when it ends,
@@ -206,6 +212,7 @@ class ListBox : public ::ListBox {
   int lastid_ = 0;
   bool have_rth_ = false;
   double mission_speed_ = 0.0;
+  std::shared_ptr<MissionPreviewer> previewer_;
   sigc::signal<void()> lastid_changed_;
   sigc::signal<void()> have_rth_changed_;
 
