@@ -29,7 +29,8 @@ Mission mission(int points) {
   for (int i = 0; i < points; ++i) {
     MissionItem it;
     it.no = i + 1;
-    it.action = static_cast<int32_t>(i == points / 2 ? MSPAction::POSHOLD_TIME : MSPAction::WAYPOINT);
+    it.action =
+        static_cast<int32_t>(i == points / 2 ? MSPAction::POSHOLD_TIME : MSPAction::WAYPOINT);
     it.lat = 50.0 + 0.001 * i;
     it.lon = -1.0 + 0.0005 * (i % 2);
     it.alt = 40;

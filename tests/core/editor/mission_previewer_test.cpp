@@ -64,7 +64,8 @@ TEST_P(CheckPass, Legs) {
 INSTANTIATE_TEST_SUITE_P(
     Walks, CheckPass,
     ::testing::Values(
-        Case{"JumpOnce", {wp1, wp2, item(A::JUMP, 0, 0, 1, 1)}, {}, {{0, 1}, {1, 0}, {0, 1}}, false},
+        Case{
+            "JumpOnce", {wp1, wp2, item(A::JUMP, 0, 0, 1, 1)}, {}, {{0, 1}, {1, 0}, {0, 1}}, false},
         Case{"JumpNone", {wp1, wp2, item(A::JUMP, 0, 0, 1, 0)}, {}, {{0, 1}}, false},
         Case{"JumpForever", {wp1, wp2, item(A::JUMP, 0, 0, 1, -1)}, {}, {{0, 1}}, true},
         Case{"RthHome",
@@ -117,8 +118,9 @@ struct Flight {
   std::atomic<int> pauses{0}, done{0};
   Flight() {
     p->set_pause([this] { ++pauses; });
-    p->signal_mission_replay_event().connect(
-        [this](double lat, double lon, double c) { events.push_back({lat, lon, c}); });
+    p->signal_mission_replay_event().connect([this](double lat, double lon, double c) {
+      events.push_back({lat, lon, c});
+    });
     p->signal_mission_replay_done().connect([this] { ++done; });
   }
   void fly(const Mission& m, const HomePos& h = {}) { p->run_mission(m, h).join(); }

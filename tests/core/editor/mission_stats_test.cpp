@@ -62,10 +62,14 @@ TEST_F(MissionStats, Labels) {
         item(A::POSHOLD_TIME, north(2000), 0, 30)},
        3,
        "Path: 2000m, fly: 04:16, loiter: 00:30"},
-      {"leg speed", {item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000))}, 4,
+      {"leg speed",
+       {item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000))},
+       4,
        "Path: 1000m, fly: 04:13"},
       // No speed anywhere (default-nav-speed 0): the legs take no time.
-      {"zero speed", {item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000))}, 0,
+      {"zero speed",
+       {item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000))},
+       0,
        "Path: 1000m, fly: 00:03"},
       {"forever",
        {item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000)), item(A::JUMP, 0, 0, 1, -1)},
@@ -84,13 +88,14 @@ TEST_F(MissionStats, Labels) {
 }
 
 TEST_F(MissionStats, LegTextsAndTotalsInTheDisplayUnits) {
-  const auto rows = rows_of({item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000), 0, 500),
-                             item(A::RTH)});
+  const auto rows =
+      rows_of({item(A::WAYPOINT, north(0)), item(A::WAYPOINT, north(1000), 0, 500), item(A::RTH)});
   // Half a nautical mile of extra legs from the markers.
   auto run = mission_stats::dry_run(rows, 3, 0.5);
   ASSERT_TRUE(run.measured);
   ASSERT_EQ(run.tips.size(), 2u);
-  EXPECT_EQ(run.tips[0], (std::pair<size_t, std::string>{0, "Dist 0.0m\nto WP 2 => 1000.0m, 0° 200s"}));
+  EXPECT_EQ(run.tips[0],
+            (std::pair<size_t, std::string>{0, "Dist 0.0m\nto WP 2 => 1000.0m, 0° 200s"}));
   EXPECT_EQ(run.tips[1], (std::pair<size_t, std::string>{1, "Dist 1926.0m"}));
   EXPECT_NEAR(run.dist, 1926.0, 1e-6);
   // Feet apply at once, to the label and the texts.

@@ -30,12 +30,14 @@ constexpr const char* kLaterItems[] = {
     "Update LAND offset (selected, inet)",
     "Terrain Analysis",
     "Replicate Waypoints",
-    "Preview Mission",
 };
 
 }  // namespace
 
-ListBox::ListBox(TovoCore& core) : core_(core) {
+ListBox::ListBox(TovoCore& core)
+    : core_(core),
+      preview_([this]() -> MapView& { return core_.neighbours().map_view(); },
+               [this](PreviewFlight::Phase) { update_preview_items(); }) {
   store_ = Gtk::ListStore::create(cols_);
   mission_speed_ = core_.settings().get_nav_speed();
   type_record_.add(type_name_);
@@ -52,7 +54,8 @@ ListBox::ListBox(TovoCore& core) : core_(core) {
   add_item(marker_menu_, marker_items_, "Delete", [this] { pop_menu_delete(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(
-      marker_menu_, marker_items_, "Preview Mission", [] {}, false);
+      marker_menu_, marker_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
+      false);
   add_item(
       marker_menu_, marker_items_, "Terrain Analysis", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
@@ -344,6 +347,28 @@ void ListBox::calc_mission(double extra) {
   const std::string text = rs.empty() ? mission_stats::label(true, {})
                                       : mission_stats::label(false, run_statistics(rs, extra));
   if (mission_label_) mission_label_->set_text(text);
+  previewable_ = rs.size() >= 2;
+  update_preview_items();
+}
+
+void ListBox::update_preview_items() {
+  using P = PreviewFlight::Phase;
+  const P phase = preview_.phase();
+  for (Gtk::MenuItem* item : {tote_item("Preview Mission"), marker_item("Preview Mission")}) {
+    if (!item) continue;
+    item->set_label(phase == P::FLYING ? "Stop preview" : "Preview Mission");
+    item->set_sensitive(phase == P::FLYING || (phase == P::IDLE && previewable_));
+  }
+}
+
+void ListBox::toggle_mission_preview_state() {
+  Gtk::MenuItem* item = tote_item("Preview Mission");
+  if (item && !item->get_sensitive()) return;
+  std::optional<HomePos> home;
+  if (auto h = shown_mission_home()) home = HomePos{h->lat, h->lon, true};
+  std::optional<bool> is_mr;
+  if (const int type = core_.get_mrtype(); type != 0) is_mr = Craft::is_mr(type);
+  preview_.toggle(to_mission(), home, is_mr);
 }
 
 int ListBox::misc_icon_size() const { return core_.settings().get_misciconsize(); }
@@ -554,9 +579,12 @@ void ListBox::create_view() {
     home.set_usedby(home.get_usedby() & ~kMissionUser);
     unset_fake_home();
   });
-  for (const char* later : {"Terrain Analysis", "Replicate Waypoints", "Preview Mission"})
+  for (const char* later : {"Terrain Analysis", "Replicate Waypoints"})
     add_item(
         tote_menu_, tote_items_, later, [] {}, false);
+  add_item(
+      tote_menu_, tote_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
+      false);
   tote_menu_.show_all();
 }
 

@@ -11,8 +11,8 @@
 // rows are found by it, never by reading IDX back.
 //
 // The map markers (gui::TOVOMarkers) are connected once they exist (connect_markers); until
-// then the rows change without markers. Menu items whose work belongs to the statistics,
-// terrain, bulk-edit, edit-dialog and preview parts stay insensitive until those parts come.
+// then the rows change without markers. Menu items whose work belongs to the terrain,
+// bulk-edit and edit-dialog parts stay insensitive until those parts come.
 // Main loop only.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include "core/editor/mission_stats.hpp"
 #include "core/editor/wp_rows.hpp"
 #include "core/neighbours/list_box.hpp"
+#include "gui/mission_editor/preview_flight.hpp"
 
 class TovoDockHelper;
 
@@ -79,7 +80,8 @@ class ListBox : public ::ListBox {
   int get_lastid() const override { return lastid_; }
   void import_mission(const Mission& mission, bool autoland) override;
   void insert_item(MSPAction action, double lat, double lon) override;
-  void quit() override {}
+  // Stops a preview flight and joins its thread.
+  void quit() override { preview_.quit(); }
   void raise_wp(int number) override;
   void reset_fake_home() override;
   void set_fake_home_pos(double lat, double lon) override;
@@ -116,6 +118,9 @@ class ListBox : public ::ListBox {
   // The statistics with the extra legs (nautical miles) the markers measured: the rows' leg
   // texts and the mission-statistics label.
   void calc_mission(double extra);
+  // "Preview Mission": flies the preview craft, or stops the flight under way.
+  void toggle_mission_preview_state();
+  PreviewFlight& preview() { return preview_; }
   // The previewer of the last statistics run (null before the first with two points).
   std::shared_ptr<MissionPreviewer> previewer() const { return previewer_; }
   int misc_icon_size() const;
@@ -173,6 +178,7 @@ class ListBox : public ::ListBox {
   Mission mission_of(const std::vector<WpRow>& rows) const;
   void purge();
   void schedule_renumber();
+  void update_preview_items();
   // The dry run over rs: leg texts into the store, the last id, the editor's previewer.
   mission_stats::DryRun run_statistics(const std::vector<WpRow>& rs, double extra);
   void on_wp_moved(int number, double lat, double lon, bool final);
@@ -213,6 +219,7 @@ class ListBox : public ::ListBox {
   bool have_rth_ = false;
   double mission_speed_ = 0.0;
   std::shared_ptr<MissionPreviewer> previewer_;
+  bool previewable_ = false;
   sigc::signal<void()> lastid_changed_;
   sigc::signal<void()> have_rth_changed_;
 
@@ -220,6 +227,8 @@ class ListBox : public ::ListBox {
   bool saved_available_ = false;
   bool link_changed_ = false;
   sigc::connection link_lost_;
+  // Last: it goes first, stopping and joining a flight while the rest still exists.
+  PreviewFlight preview_;
 };
 
 }  // namespace gui
