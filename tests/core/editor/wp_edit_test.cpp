@@ -79,8 +79,8 @@ TEST_F(WpEdit, AppliesTheAnswer) {
   EXPECT_TRUE(r.renumber);
   // Ticking SET_HEAD on a point followed by a JUMP and nothing else puts its row directly
   // after the point, before the JUMP.
-  const auto last = rows_of({item(A::WAYPOINT, 50, 1), item(A::WAYPOINT, 50.1, 1),
-                             item(A::JUMP, 0, 0, 1, 2)});
+  const auto last =
+      rows_of({item(A::WAYPOINT, 50, 1), item(A::WAYPOINT, 50.1, 1), item(A::JUMP, 0, 0, 1, 2)});
   int last_id = 3;
   a = wp_edit::hand_over(last, 1, -99999, -99999);
   const EditItem last_handed = a;
@@ -107,8 +107,8 @@ TEST_F(WpEdit, AppliesTheAnswer) {
 // With row numbers taken before the RTH row was added, unticking a trailing JUMP while
 // ticking RTH deleted the new RTH and kept the JUMP.
 TEST_F(WpEdit, UntickedRowsGoByRowNotByNumber) {
-  const auto rows = rows_of({item(A::WAYPOINT, 50, 1), item(A::WAYPOINT, 50.1, 1),
-                             item(A::JUMP, 0, 0, 1, 1)});
+  const auto rows =
+      rows_of({item(A::WAYPOINT, 50, 1), item(A::WAYPOINT, 50.1, 1), item(A::JUMP, 0, 0, 1, 1)});
   int lastid = 3;
   const EditItem handed = wp_edit::hand_over(rows, 1, -99999, -99999);
   EditItem a = handed;
@@ -125,8 +125,8 @@ TEST_F(WpEdit, RefusesAJumpTheListRefuses) {
   struct Case {
     int target, count;
     bool ok;
-  } cases[] = {{1, 1, true}, {3, 1, false}, {0, 1, false}, {9, 1, false}, {1, -1, true},
-               {1, -2, false}};
+  } cases[] = {{1, 1, true},  {3, 1, false}, {0, 1, false},
+               {9, 1, false}, {1, -1, true}, {1, -2, false}};
   for (const auto& c : cases) {
     EditItem a = handed;
     a.jump_wp = c.target;

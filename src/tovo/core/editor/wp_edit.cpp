@@ -66,8 +66,8 @@ EditItem hand_over(const std::vector<WpRow>& rows, size_t index, int elevation,
   return e;
 }
 
-Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed,
-              const EditItem& answer, geo::Position home, int& lastid) {
+Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
+              geo::Position home, int& lastid) {
   Applied a;
   if (index >= rows.size()) {
     a.rows = std::move(rows);

@@ -49,8 +49,7 @@ struct EditItem {
 namespace wp_edit {
 
 // The item of the row at index and the modifier rows after it; elevations -99999 unknown.
-EditItem hand_over(const std::vector<WpRow>& rows, size_t index, int elevation,
-                   int home_elevation);
+EditItem hand_over(const std::vector<WpRow>& rows, size_t index, int elevation, int home_elevation);
 
 struct Applied {
   std::vector<WpRow> rows;
@@ -63,8 +62,8 @@ struct Applied {
 // dialog gave it back; `home` is the mission home's position for a point flagged 'H'.
 // Modifier rows that were unticked are deleted as rows, not by numbers taken before other
 // rows were added; `lastid` follows rows made.
-Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed,
-              const EditItem& answer, geo::Position home, int& lastid);
+Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
+              geo::Position home, int& lastid);
 
 // A typed decimal number with a point or the locale's mark ("2,5" and "2.5"); 0 for none.
 double read_real(std::string_view text);

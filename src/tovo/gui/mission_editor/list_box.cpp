@@ -48,8 +48,7 @@ ListBox::ListBox(TovoCore& core)
   marker_title_ = add_item(
       marker_menu_, marker_items_, "WP: 0", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  add_item(
-      marker_menu_, marker_items_, "Edit WP", [] {}, false);
+  add_item(marker_menu_, marker_items_, "Edit WP", [this] { pop_menu_edit(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(marker_menu_, marker_items_, "Delete", [this] { pop_menu_delete(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
@@ -71,6 +70,11 @@ ListBox::ListBox(TovoCore& core)
   store_->signal_rows_reordered().connect(
       [this](const Gtk::TreePath&, const Gtk::TreeIter&, int*) { schedule_renumber(); });
   link_lost_ = core_.link().signal_serial_lost().connect([this] { link_changed_ = true; });
+  // Another distance unit or default speed shows at once; the stored leg speed stays.
+  settings_update_ =
+      core_.settings().signal_settings_update().connect([this](const std::string& key) {
+        if (key == "display-distance" || key == "default-nav-speed") calc_mission();
+      });
 }
 
 ListBox::~ListBox() {
@@ -78,6 +82,7 @@ ListBox::~ListBox() {
   calc_idle_.disconnect();
   wp_moved_.disconnect();
   link_lost_.disconnect();
+  settings_update_.disconnect();
 }
 
 Gtk::MenuItem* ListBox::add_item(Gtk::Menu& menu, std::map<std::string, Gtk::MenuItem*>& items,

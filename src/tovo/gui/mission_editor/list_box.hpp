@@ -30,6 +30,7 @@
 #include "core/editor/wp_rows.hpp"
 #include "core/neighbours/list_box.hpp"
 #include "gui/mission_editor/preview_flight.hpp"
+#include "gui/mission_editor/wp_pop_edit.hpp"
 
 class TovoDockHelper;
 
@@ -118,6 +119,11 @@ class ListBox : public ::ListBox {
   // The statistics with the extra legs (nautical miles) the markers measured: the rows' leg
   // texts and the mission-statistics label.
   void calc_mission(double extra);
+  // "Edit WP" of the marker menu: the point and its modifier rows in a WPPopEdit; the
+  // dialog's answer (its response id) applied back to the rows.
+  void pop_menu_edit();
+  void iter_from_ei(int id);
+  WPPopEdit* edit_dialog() const { return edit_ ? edit_->dialog.get() : nullptr; }
   // "Preview Mission": flies the preview craft, or stops the flight under way.
   void toggle_mission_preview_state();
   PreviewFlight& preview() { return preview_; }
@@ -220,6 +226,14 @@ class ListBox : public ::ListBox {
   double mission_speed_ = 0.0;
   std::shared_ptr<MissionPreviewer> previewer_;
   bool previewable_ = false;
+  // One edit: the row, the item as handed over, the item the dialog fills, the dialog.
+  struct EditRun {
+    size_t row = 0;
+    EditItem handed;
+    EditItem item;
+    std::unique_ptr<WPPopEdit> dialog;
+  };
+  std::optional<EditRun> edit_;
   sigc::signal<void()> lastid_changed_;
   sigc::signal<void()> have_rth_changed_;
 
@@ -227,6 +241,7 @@ class ListBox : public ::ListBox {
   bool saved_available_ = false;
   bool link_changed_ = false;
   sigc::connection link_lost_;
+  sigc::connection settings_update_;
   // Last: it goes first, stopping and joining a flight while the rest still exists.
   PreviewFlight preview_;
 };
