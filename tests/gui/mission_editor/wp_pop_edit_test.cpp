@@ -43,7 +43,13 @@ void type(Gtk::Entry& e, const std::string& text) {
   xpointer::focus(top->get_window()->gobj());
   ASSERT_TRUE(testsupport::pump_until([&] { return top->has_toplevel_focus(); }));
   e.grab_focus();
+  ASSERT_TRUE(testsupport::pump_until([&] { return e.has_focus(); }));
+  testsupport::drain();
+  // The whole text selected, so that the keys replace it.
   e.select_region(0, -1);
+  int from = 0, to = 0;
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return e.get_selection_bounds(from, to) && from == 0 && to == e.get_text_length(); }));
   for (char c : text)
     xpointer::key(e.get_display()->gobj(), c == '-' ? XK_minus : static_cast<unsigned long>(c));
   ASSERT_TRUE(testsupport::pump_until([&] { return e.get_text() == text; })) << e.get_text();
@@ -75,8 +81,10 @@ TEST(WPPopEdit, LayoutsOfEachAction) {
     size_t children;
     bool loiter, jump;
     int action_row;
-  } cases[] = {{1, "waypoint", 20, false, true, 6}, {2, "poshold-unlim", 20, false, true, 6},
-               {3, "poshold-time", 22, true, true, 6}, {5, "set-poi", 2, false, false, -1},
+  } cases[] = {{1, "waypoint", 20, false, true, 6},
+               {2, "poshold-unlim", 20, false, true, 6},
+               {3, "poshold-time", 22, true, true, 6},
+               {5, "set-poi", 2, false, false, -1},
                {8, "land", 14, false, false, 3}};
   for (const auto& c : cases) {
     gui::WPPopEdit d(nullptr, "50.000000 -1.000000");
@@ -213,9 +221,12 @@ TEST(WPPopEdit, EditWpHandsOverAndAppliesTheAnswer) {
   // The JUMP unticked with a click, then Apply: its row goes and the list is renumbered.
   lb.pop_menu_edit();
   click(*lb.edit_dialog()->jump_check());
-  ASSERT_TRUE(testsupport::pump_until([&] { return !lb.edit_dialog()->jump_check()->get_active(); }));
+  ASSERT_TRUE(
+      testsupport::pump_until([&] { return !lb.edit_dialog()->jump_check()->get_active(); }));
   click(*lb.edit_dialog()->get_widget_for_response(Gtk::RESPONSE_OK));
   ASSERT_TRUE(testsupport::pump_until([&] { return lb.rows().size() == 4u; }));
+  // The rebuilt rows get their leg texts from an idle call.
+  testsupport::drain();
   const auto after = lb.rows();
   EXPECT_EQ(after[2].action, A::RTH);
   EXPECT_EQ(after[3].idx, "4");
@@ -223,11 +234,13 @@ TEST(WPPopEdit, EditWpHandsOverAndAppliesTheAnswer) {
   lb.set_popup_needed(2);
   lb.pop_menu_edit();
   click(*lb.edit_dialog()->jump_check());
-  ASSERT_TRUE(testsupport::pump_until([&] { return lb.edit_dialog()->jump_check()->get_active(); }));
+  ASSERT_TRUE(
+      testsupport::pump_until([&] { return lb.edit_dialog()->jump_check()->get_active(); }));
   type(*lb.edit_dialog()->jump_entry(), "3");
   lb.edit_dialog()->response(Gtk::RESPONSE_OK);
   EXPECT_EQ(lb.rows(), after);
-  EXPECT_TRUE(harness.fakes.log.text().find("JUMP target WP 3 is not allowed") != std::string::npos ||
+  EXPECT_TRUE(harness.fakes.log.text().find("JUMP target WP 3 is not allowed") !=
+                  std::string::npos ||
               harness.fakes.log.text().find("not allowed") != std::string::npos)
       << harness.fakes.log.text();
   testsupport::drain();

@@ -601,6 +601,10 @@ TEST_F(Window, DownloadsTheControllersMissionAndUploadsTheEditedList) {
   lb->view().set_cursor(Gtk::TreePath("1"), *lb->view_column(4), true);
   auto editing = [&] { return GTK_IS_ENTRY(gtk_window_get_focus(w.gobj())); };
   ASSERT_TRUE(pump_until(editing));
+  // The statistics run again meanwhile (replies of the controller run them): the edit goes on.
+  lb->calc_mission();
+  testsupport::drain();
+  ASSERT_TRUE(editing());
   auto entry_text = [&]() -> std::string {
     return editing() ? gtk_entry_get_text(GTK_ENTRY(gtk_window_get_focus(w.gobj()))) : "";
   };

@@ -331,10 +331,13 @@ mission_stats::DryRun ListBox::run_statistics(const std::vector<WpRow>& rs, doub
   std::vector<Gtk::TreeIter> its;
   its.reserve(rs.size());
   for (auto it = store_->children().begin(); it; ++it) its.push_back(it);
+  // Only texts that changed are written: every write is a change of its row, which ends a
+  // cell edit under way there.
   for (const auto& [row, text] : run.tips) {
-    if (row < its.size())
-      (*its[row])[cols_.tip] = text;
-    else
+    if (row < its.size()) {
+      const Glib::ustring now = (*its[row])[cols_.tip];
+      if (now.raw() != text) (*its[row])[cols_.tip] = text;
+    } else
       std::fprintf(stderr, "invalid iter for %d\n", static_cast<int>(row));
   }
   set_lastid(static_cast<int>(rs.size()));

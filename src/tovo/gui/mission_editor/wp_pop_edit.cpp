@@ -117,8 +117,7 @@ void WPPopEdit::refresh_grid(const EditItem& wpt) {
     place(amsl_, 2, 1, 1, "AMSL")->set_active(wpt.mask & 1);
     place(fbh_, 3, 1, 1, "FBH")->set_active(wpt.flag == MissionItem::FLAG_HOME);
     place(l_speed_, 0, 2, 1, "Speed");
-    place(speed_, 1, 2, 1, decimals(timed ? wpt.p2 : wpt.p1, true), 7,
-          Gtk::INPUT_PURPOSE_NUMBER);
+    place(speed_, 1, 2, 1, decimals(timed ? wpt.p2 : wpt.p1, true), 7, Gtk::INPUT_PURPOSE_NUMBER);
     if (timed) {
       place(l_loiter_, 2, 2, 1, "Loiter Time");
       place(loiter_, 3, 2, 1, decimals(wpt.p1, false), 4, Gtk::INPUT_PURPOSE_DIGITS);
