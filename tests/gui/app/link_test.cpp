@@ -23,6 +23,36 @@ namespace msp = testsupport::simfc::msp;
 
 namespace {
 
+// The program on `fc`'s pty, on the test's bus, with a configuration of its own in `d`
+// whose map source is on loopback; `settings` adds lines to its settings.
+ChildProcess start_tovo(TempDir& d, const PrivateBus& bus, const SimFc& fc,
+                        const std::string& settings) {
+  const std::string config = d.file("config");
+  std::filesystem::create_directories(config + "/glib-2.0/settings");
+  std::filesystem::create_directories(config + "/tovo");
+  write_file(config + "/tovo/sources.json",
+             R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
+                 "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
+                 "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
+  write_file(
+      config + "/glib-2.0/settings/keyfile",
+      "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n" + settings);
+
+  std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(), "--connect"};
+  if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
+  return ChildProcess(argv, ChildProcess::Output::collect,
+                      {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                       {"GSETTINGS_BACKEND", "keyfile"},
+                       {"XDG_CONFIG_HOME", config},
+                       {"NO_AT_BRIDGE", "1"}});
+}
+
+void quit(const PrivateBus& bus) {
+  GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
+                             g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
+  if (reply) g_variant_unref(reply);
+}
+
 TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   PrivateBus bus(BusKind::session, {.environment = false});
   ASSERT_TRUE(bus.ok());
@@ -31,24 +61,8 @@ TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   fc.start_pty();
 
   TempDir d;
-  const std::string config = d.file("config");
-  std::filesystem::create_directories(config + "/glib-2.0/settings");
-  std::filesystem::create_directories(config + "/tovo");
-  write_file(config + "/tovo/sources.json",
-             R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
-                 "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
-                 "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
-  write_file(config + "/glib-2.0/settings/keyfile",
-             "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n");
-
-  std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(), "--connect"};
-  if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
   LogTail log;
-  ChildProcess app(argv, ChildProcess::Output::collect,
-                   {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                    {"GSETTINGS_BACKEND", "keyfile"},
-                    {"XDG_CONFIG_HOME", config},
-                    {"NO_AT_BRIDGE", "1"}});
+  ChildProcess app = start_tovo(d, bus, fc, "");
   ASSERT_TRUE(app.started()) << app.err();
 
   // Identification first, then the poll list, round after round; GPS statistics are in it
@@ -91,9 +105,47 @@ TEST(TovoLink, ConnectsIdentifiesAndPollsTheControllerThenQuits) {
   // The map takes the loopback source, never the map library's own fallback.
   EXPECT_EQ(text.find("gsettings blank default-map"), std::string::npos) << text;
 
-  GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
-                             g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
-  if (reply) g_variant_unref(reply);
+  quit(bus);
+  ASSERT_TRUE(app.wait(30000)) << log.text();
+  EXPECT_EQ(app.status(), 0) << app.err();
+}
+
+// With auto-restore-mission the controller's waypoint table is downloaded into the mission
+// list once the controller is identified; the bus's UploadMission writes it back.
+TEST(TovoLink, DownloadsTheControllersMissionAndUploadsItBack) {
+  PrivateBus bus(BusKind::session, {.environment = false});
+  ASSERT_TRUE(bus.ok());
+  SimFc fc(SimFc::Profile::inav7(), {.baud = 115200});
+  using Wp = SimFc::Waypoint;
+  const std::vector<Wp> table{{1, 1, 509100000, -15300000, 4000, 0, 0, 0, 0},
+                              {2, 3, 509120000, -15310000, 4500, 30, 0, 0, 0},
+                              {3, 6, 0, 0, 0, 1, 2, 0, 0},
+                              {4, 4, 0, 0, 0, 0, 0, 0, 165}};
+  fc.state([&](SimFc::State& s) { s.waypoints = table; });
+  fc.start_pty();
+  TempDir d;
+  LogTail log;
+  ChildProcess app = start_tovo(d, bus, fc, "auto-restore-mission=true\n");
+  ASSERT_TRUE(app.started()) << app.err();
+
+  ASSERT_TRUE(pump_until(
+      [&] { return log.text().find("Download completed #4\n") != std::string::npos; }, 30000))
+      << log.text() << app.err();
+  EXPECT_GE(fc.count(msp::WP), 4);
+  ASSERT_TRUE(pump_until([&] { return bus.has_owner("org.tovokit.tovo"); }, 30000)) << log.text();
+
+  // The controller forgets its table; the program's copy goes back to it.
+  fc.state([](SimFc::State& s) { s.waypoints.clear(); });
+  GVariant* sent = bus.call("org.tovokit.tovo", "/org/tovokit/tovo", "org.tovokit.tovo",
+                            "UploadMission", g_variant_new("(b)", FALSE), G_VARIANT_TYPE("(i)"));
+  ASSERT_NE(sent, nullptr) << log.text();
+  int32_t count = 0;
+  g_variant_get(sent, "(i)", &count);
+  g_variant_unref(sent);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(fc.state().waypoints, table);
+
+  quit(bus);
   ASSERT_TRUE(app.wait(30000)) << log.text();
   EXPECT_EQ(app.status(), 0) << app.err();
 }

@@ -8,9 +8,12 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "core/editor/ev_cache.hpp"
 #include "core_harness.hpp"
@@ -454,7 +457,8 @@ TEST_F(EditorTest, ContextMenuDeletesOrRefuses) {
   EXPECT_TRUE(lb->tote_item("Insert")->get_sensitive());
   EXPECT_TRUE(lb->tote_item("Clear Mission")->get_sensitive());
   EXPECT_FALSE(lb->tote_item("Clear Mission Home")->get_sensitive());
-  EXPECT_FALSE(lb->tote_item("Preview Mission")->get_sensitive());
+  // Two rows or more: the preview is offered.
+  EXPECT_TRUE(lb->tote_item("Preview Mission")->get_sensitive());
   xpointer::key(display, XK_Escape);
   ASSERT_TRUE(testsupport::pump_until([&] { return !menu_shown(lb->tote_menu()); }));
 
@@ -643,4 +647,87 @@ TEST_F(EditorTest, RetypeToggleInsertAndDragRows) {
   std::vector<std::string> idx;
   for (const auto& r : lb->rows()) idx.push_back(r.idx);
   EXPECT_EQ(idx, (std::vector<std::string>{"1", "2", "3", "", "5"}));
+}
+
+namespace {
+
+// The latitudes the preview craft was moved to, in order.
+std::vector<double> craft_path(const NeighbourLog& log) {
+  std::vector<double> lats;
+  for (const auto& e : log.entries()) {
+    double lat = 0;
+    if (std::sscanf(e.c_str(), "Craft.set_lat_lon(%lf", &lat) == 1) lats.push_back(lat);
+  }
+  return lats;
+}
+
+}  // namespace
+
+TEST_F(EditorTest, PreviewFliesTheCraftOnTheMainLoopInOrder) {
+  // 100 m north: 2.75 m/s, 182 steps.
+  lb->import_mission(mission({item(A::WAYPOINT, 51.5, -0.1, 20),
+                              item(A::WAYPOINT, 51.5 + 100 / 1852.0 / 60, -0.1, 20)}),
+                     false);
+  auto* tote = lb->tote_item("Preview Mission");
+  auto* marker = lb->marker_item("Preview Mission");
+  ASSERT_TRUE(testsupport::pump_until([&] { return tote->get_sensitive(); }));
+  EXPECT_TRUE(marker->get_sensitive());
+  auto& log = harness->fakes.log;
+  log.clear();
+  // The flight runs without its 20 ms pauses: the whole flight is queued at once.
+  lb->preview().set_pause([] {});
+  lb->toggle_mission_preview_state();
+  EXPECT_EQ(lb->preview().phase(), gui::PreviewFlight::Phase::FLYING);
+  EXPECT_EQ(tote->get_label(), "Stop preview");
+  EXPECT_EQ(marker->get_label(), "Stop preview");
+  EXPECT_TRUE(log.contains("MapView.new_craft(preview, false, 0, 0)")) << log.text();
+  // Nothing reaches the craft but through the main loop.
+  EXPECT_TRUE(craft_path(log).empty());
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return lb->preview().phase() == gui::PreviewFlight::Phase::ENDING; }));
+  const auto lats = craft_path(log);
+  ASSERT_EQ(lats.size(), 182u);
+  for (size_t i = 1; i < lats.size(); ++i) ASSERT_GT(lats[i], lats[i - 1]) << i;
+  // After the flight: insensitive for 5 s, then the command again.
+  EXPECT_FALSE(tote->get_sensitive());
+  EXPECT_FALSE(marker->get_sensitive());
+  EXPECT_EQ(tote->get_label(), "Preview Mission");
+  lb->toggle_mission_preview_state();
+  EXPECT_EQ(lb->preview().phase(), gui::PreviewFlight::Phase::ENDING);
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return lb->preview().phase() == gui::PreviewFlight::Phase::IDLE; }, 8000));
+  EXPECT_TRUE(tote->get_sensitive());
+  EXPECT_EQ(lb->preview().craft(), nullptr);
+}
+
+TEST_F(EditorTest, ASecondPressOrQuittingStopsThePreview) {
+  // 1000 m: 5 m/s, 1000 steps of 2 ms each.
+  lb->import_mission(mission({item(A::WAYPOINT, 51.5, -0.1, 20),
+                              item(A::WAYPOINT, 51.5 + 1000 / 1852.0 / 60, -0.1, 20)}),
+                     false);
+  ASSERT_TRUE(
+      testsupport::pump_until([&] { return lb->tote_item("Preview Mission")->get_sensitive(); }));
+  auto& log = harness->fakes.log;
+  lb->preview().set_pause([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  log.clear();
+  lb->toggle_mission_preview_state();
+  ASSERT_TRUE(testsupport::pump_until([&] { return craft_path(log).size() >= 5; }));
+  lb->toggle_mission_preview_state();
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return lb->preview().phase() == gui::PreviewFlight::Phase::ENDING; }));
+  EXPECT_LT(craft_path(log).size(), 1000u);
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return lb->preview().phase() == gui::PreviewFlight::Phase::IDLE; }, 8000));
+
+  // Quitting during a flight stops it and joins its thread at once.
+  log.clear();
+  lb->toggle_mission_preview_state();
+  ASSERT_TRUE(testsupport::pump_until([&] { return craft_path(log).size() >= 5; }));
+  lb->quit();
+  EXPECT_EQ(lb->preview().phase(), gui::PreviewFlight::Phase::IDLE);
+  const size_t flown = craft_path(log).size();
+  testsupport::pump_for(100);
+  EXPECT_EQ(craft_path(log).size(), flown);
+  EXPECT_LT(flown, 1000u);
+  EXPECT_TRUE(lb->tote_item("Preview Mission")->get_sensitive());
 }

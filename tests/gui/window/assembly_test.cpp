@@ -3,6 +3,7 @@
 // under Xvfb: what it shows, what it hands to the core, the bus name, the two ways of
 // quitting, and its map, whose tiles come from a server on loopback named by the map-sources
 // file and default-map.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -13,6 +14,8 @@
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/vehicle/gps_info.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
+#include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/list_box.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
@@ -22,6 +25,7 @@
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
 #include "gui/window/window_dock.hpp"
+#include "log_capture.hpp"
 #include "log_tail.hpp"
 #include "main_loop.hpp"
 #include "private_bus.hpp"
@@ -453,6 +457,143 @@ TEST_F(Window, ChoosingANarrowerSourceBringsTheZoomIntoItsRange) {
   const auto c = map.get_centre();
   EXPECT_NEAR(c.lat, 50.91, 1e-6);
   EXPECT_NEAR(c.lon, -1.53, 1e-6);
+}
+
+size_t path_nodes(ChamplainPathLayer* p) {
+  GList* n = champlain_path_layer_get_nodes(p);
+  const size_t c = g_list_length(n);
+  g_list_free(n);
+  return c;
+}
+
+size_t marker_count(ChamplainMarkerLayer* l) {
+  GList* m = champlain_marker_layer_get_markers(l);
+  const size_t c = g_list_length(m);
+  g_list_free(m);
+  return c;
+}
+
+// The mission list is the editor, its view in the list's scroller, its statistics in
+// "missionlab"; the markers are the editor's, on the window's map. A mission handed over
+// as text shows in both, and the window goes without the map library's complaints.
+TEST_F(Window, TheMissionListAndMarkersAreTheRealOnes) {
+  auto& core = assembly->core();
+  auto* lb = dynamic_cast<gui::ListBox*>(&core.neighbours().list_box());
+  ASSERT_TRUE(lb);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(lb->view().get_parent());
+  ASSERT_TRUE(scroller);
+  EXPECT_EQ(scroller->get_min_content_width(), 400);
+  EXPECT_TRUE(scroller->is_ancestor(*assembly->window()));
+  auto* markers = dynamic_cast<gui::TOVOMarkers*>(&core.neighbours().tovo_markers());
+  ASSERT_TRUE(markers);
+  EXPECT_EQ(lb->connected_markers(), markers);
+  ClutterActor* view = CLUTTER_ACTOR(assembly->map().view());
+  for (ClutterActor* layer : markers->stacking()) EXPECT_TRUE(clutter_actor_contains(view, layer));
+
+  EXPECT_EQ(core.mission_set().set_mission_text(
+                "<mission><missionitem no=\"1\" action=\"WAYPOINT\" lat=\"50.91\" "
+                "lon=\"-1.53\" alt=\"40\"/><missionitem no=\"2\" action=\"POSHOLD_TIME\" "
+                "lat=\"50.912\" lon=\"-1.531\" alt=\"45\" parameter1=\"30\"/>"
+                "<missionitem no=\"3\" action=\"JUMP\" lat=\"0\" lon=\"0\" alt=\"0\" "
+                "parameter1=\"1\" parameter2=\"2\"/><missionitem no=\"4\" "
+                "action=\"WAYPOINT\" lat=\"50.913\" lon=\"-1.529\" alt=\"50\" "
+                "flag=\"165\"/></mission>"),
+            4u);
+  ASSERT_EQ(lb->rows().size(), 4u);
+  EXPECT_EQ(lb->view().get_model(), Glib::RefPtr<Gtk::TreeModel>(lb->store()));
+  EXPECT_EQ(lb->get_lastid(), 4);
+  EXPECT_EQ(marker_count(markers->markers()), 3u);
+  EXPECT_EQ(path_nodes(markers->path()), 3u);
+  EXPECT_EQ(markers->jump_lines().size(), 1u);
+  // The statistics: the hold is flown three times (the JUMP repeats twice).
+  const std::string stats = object<Gtk::Label>(builder, "missionlab")->get_text();
+  EXPECT_TRUE(stats.starts_with("Path: ") && stats.ends_with(", loiter: 01:30")) << stats;
+
+  // The window, its map and its markers go; every redraw they left runs.
+  testsupport::LogCapture log;
+  assembly.reset();
+  builder.reset();
+  testsupport::pump_for(200);
+  for (const auto& m : log.messages())
+    EXPECT_FALSE(m.level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+        << m.domain << ": " << m.text;
+}
+
+// The controller's waypoint table downloaded into the window's list, a cell edited there
+// with the keyboard, and the list uploaded back.
+TEST_F(Window, DownloadsTheControllersMissionAndUploadsTheEditedList) {
+  testsupport::SimFc fc;
+  using Wp = testsupport::SimFc::Waypoint;
+  const std::vector<Wp> table{{1, 1, 509100000, -15300000, 4000, 0, 0, 0, 0},
+                              {2, 3, 509120000, -15310000, 4500, 30, 0, 0, 0},
+                              {3, 1, 509130000, -15290000, 5000, 0, 0, 0, 165}};
+  fc.state([&](testsupport::SimFc::State& s) { s.waypoints = table; });
+  fc.start_pty();
+  auto& core = assembly->core();
+  auto* lb = dynamic_cast<gui::ListBox*>(&core.neighbours().list_box());
+  ASSERT_TRUE(lb);
+  ASSERT_TRUE(core.connect_device(fc.device()));
+  ASSERT_TRUE(pump_until([&] { return core.get_serstate() == TOVOSERSTATE::POLLER; }, 15000))
+      << testsupport::LogTail::whole().text();
+
+  core.mission_transfer().download_mission();
+  ASSERT_TRUE(pump_until([&] { return lb->rows().size() == 3u; }, 15000))
+      << testsupport::LogTail::whole().text();
+  const auto rows = lb->rows();
+  EXPECT_EQ(rows[1].action, MSPAction::POSHOLD_TIME);
+  EXPECT_NEAR(rows[1].lat, 50.912, 1e-7);
+  EXPECT_EQ(rows[1].alt, 45);
+  EXPECT_DOUBLE_EQ(rows[1].int1, 30);
+  auto* markers = dynamic_cast<gui::TOVOMarkers*>(&core.neighbours().tovo_markers());
+  ASSERT_TRUE(markers);
+  EXPECT_EQ(marker_count(markers->markers()), 3u);
+
+  // The second point's altitude typed into its cell.
+  Gtk::Window& w = *assembly->window();
+  GdkDisplay* display = w.get_display()->gobj();
+  xpointer::focus(w.get_window()->gobj());
+  ASSERT_TRUE(pump_until([&] { return w.has_toplevel_focus(); }));
+  ASSERT_TRUE(pump_until([&] { return lb->view().get_mapped(); }));
+  // Rows just imported are laid out on the next size allocation.
+  ASSERT_TRUE(pump_until([&] {
+    Gdk::Rectangle r;
+    lb->view().get_cell_area(Gtk::TreePath("1"), *lb->view_column(4), r);
+    return r.get_width() > 0 && r.get_height() > 0;
+  }));
+  // Without a window manager the keys go where the pointer is: over the list.
+  int ox = 0, oy = 0;
+  lb->view().get_window()->get_origin(ox, oy);
+  xpointer::move_to(display, ox + 20, oy + 20);
+  testsupport::drain();
+  lb->view().set_cursor(Gtk::TreePath("1"), *lb->view_column(4), true);
+  auto editing = [&] { return GTK_IS_ENTRY(gtk_window_get_focus(w.gobj())); };
+  ASSERT_TRUE(pump_until(editing));
+  // The statistics run again meanwhile (replies of the controller run them): the edit goes on.
+  lb->calc_mission();
+  testsupport::drain();
+  ASSERT_TRUE(editing());
+  auto entry_text = [&]() -> std::string {
+    return editing() ? gtk_entry_get_text(GTK_ENTRY(gtk_window_get_focus(w.gobj()))) : "";
+  };
+  for (unsigned long sym : {XK_6, XK_5}) xpointer::key(display, sym);
+  ASSERT_TRUE(pump_until([&] { return entry_text() == "65"; })) << entry_text();
+  xpointer::key(display, XK_Return);
+  ASSERT_TRUE(pump_until([&] { return lb->row_at(1).alt == 65; }));
+
+  // The editor's mission goes into the set, which the upload sends.
+  core.mission_set().get_mission_data();
+  ASSERT_TRUE(core.mission_transfer().upload_mm(-1, 0));
+  ASSERT_TRUE(pump_until(
+      [&] {
+        const auto wps = fc.state().waypoints;
+        return wps.size() == 3u && wps[1].alt_cm == 6500;
+      },
+      15000))
+      << testsupport::LogTail::whole().text();
+  auto uploaded = fc.state().waypoints;
+  auto expected = table;
+  expected[1].alt_cm = 6500;
+  EXPECT_EQ(uploaded, expected);
 }
 
 // Option centre names the start position, and with a third part the zoom; a zoom beyond

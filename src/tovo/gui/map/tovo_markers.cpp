@@ -221,10 +221,13 @@ TOVOMarkers::~TOVOMarkers() {
   for (void* layer : {static_cast<void*>(markers_), static_cast<void*>(tmp_layer_),
                       static_cast<void*>(ring_layer_), static_cast<void*>(traffic_)})
     drop(view_, layer);
-  // The path layers stay on the view, emptied and hidden, and go with it: one destroyed now
-  // would leave its pending redraw working on its destroyed actors.
+  // The path layers go too, spares included. Left on the view, their redraw (pending from
+  // the emptying above) ran once the view had lost its map source, which the map library
+  // reports as a critical error; a layer that has forgotten the view redraws nothing.
   for (auto* p : {path_, home_path_, ipos_path_}) spare_line(p);
-  for (auto* l : spares_) clutter_actor_hide(actor(l));
+  for (auto* l : spares_) drop(view_, l);
+  spares_.clear();
+  if (l_->connected_markers() == this) l_->connect_markers(nullptr);
   g_object_unref(view_);
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/tovo_log.hpp"
 #include "core/editor/ev_cache.hpp"
+#include "core/editor/mission_stats.hpp"
 #include "gui/map/tovo_markers.hpp"
 #include "gui/widgets/tovo_dock_helper.hpp"
 
@@ -29,12 +30,14 @@ constexpr const char* kLaterItems[] = {
     "Update LAND offset (selected, inet)",
     "Terrain Analysis",
     "Replicate Waypoints",
-    "Preview Mission",
 };
 
 }  // namespace
 
-ListBox::ListBox(TovoCore& core) : core_(core) {
+ListBox::ListBox(TovoCore& core)
+    : core_(core),
+      preview_([this]() -> MapView& { return core_.neighbours().map_view(); },
+               [this](PreviewFlight::Phase) { update_preview_items(); }) {
   store_ = Gtk::ListStore::create(cols_);
   mission_speed_ = core_.settings().get_nav_speed();
   type_record_.add(type_name_);
@@ -45,13 +48,13 @@ ListBox::ListBox(TovoCore& core) : core_(core) {
   marker_title_ = add_item(
       marker_menu_, marker_items_, "WP: 0", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  add_item(
-      marker_menu_, marker_items_, "Edit WP", [] {}, false);
+  add_item(marker_menu_, marker_items_, "Edit WP", [this] { pop_menu_edit(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(marker_menu_, marker_items_, "Delete", [this] { pop_menu_delete(); });
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(
-      marker_menu_, marker_items_, "Preview Mission", [] {}, false);
+      marker_menu_, marker_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
+      false);
   add_item(
       marker_menu_, marker_items_, "Terrain Analysis", [] {}, false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
@@ -67,6 +70,11 @@ ListBox::ListBox(TovoCore& core) : core_(core) {
   store_->signal_rows_reordered().connect(
       [this](const Gtk::TreePath&, const Gtk::TreeIter&, int*) { schedule_renumber(); });
   link_lost_ = core_.link().signal_serial_lost().connect([this] { link_changed_ = true; });
+  // Another distance unit or default speed shows at once; the stored leg speed stays.
+  settings_update_ =
+      core_.settings().signal_settings_update().connect([this](const std::string& key) {
+        if (key == "display-distance" || key == "default-nav-speed") calc_mission();
+      });
 }
 
 ListBox::~ListBox() {
@@ -74,6 +82,7 @@ ListBox::~ListBox() {
   calc_idle_.disconnect();
   wp_moved_.disconnect();
   link_lost_.disconnect();
+  settings_update_.disconnect();
 }
 
 Gtk::MenuItem* ListBox::add_item(Gtk::Menu& menu, std::map<std::string, Gtk::MenuItem*>& items,
@@ -294,7 +303,11 @@ bool ListBox::wp_has_rth(size_t row) const {
   return row + 1 < store_->children().size() && row_at(row + 1).is(MSPAction::RTH);
 }
 
-std::optional<std::string> ListBox::get_marker_tip(int) const { return std::nullopt; }
+std::optional<std::string> ListBox::get_marker_tip(int number) const {
+  std::optional<int> elevation;
+  if (int e = 0; EvCache::get_elev(number, e)) elevation = e;
+  return mission_stats::marker_tip(rows(), number, elevation, shown_mission_home());
+}
 
 void ListBox::set_popup_needed(int number) {
   popup_no_ = number;
@@ -309,8 +322,61 @@ bool ListBox::set_row_waypoint_if_unassigned(size_t row) {
   return true;
 }
 
-void ListBox::calc_mission(double) {
-  if (mission_label_) mission_label_->set_text("Empty mission");
+mission_stats::DryRun ListBox::run_statistics(const std::vector<WpRow>& rs, double extra) {
+  if (mission_speed_ == 0) mission_speed_ = core_.settings().get_nav_speed();
+  auto run = mission_stats::dry_run(rs, mission_speed_, extra);
+  if (run.previewer) previewer_ = run.previewer;
+  if (!run.measured) return run;
+  // The rows' iterators once: a leg must not walk the store to find its row.
+  std::vector<Gtk::TreeIter> its;
+  its.reserve(rs.size());
+  for (auto it = store_->children().begin(); it; ++it) its.push_back(it);
+  // Only texts that changed are written: every write is a change of its row, which ends a
+  // cell edit under way there.
+  for (const auto& [row, text] : run.tips) {
+    if (row < its.size()) {
+      const Glib::ustring now = (*its[row])[cols_.tip];
+      if (now.raw() != text) (*its[row])[cols_.tip] = text;
+    } else
+      std::fprintf(stderr, "invalid iter for %d\n", static_cast<int>(row));
+  }
+  set_lastid(static_cast<int>(rs.size()));
+  return run;
+}
+
+std::optional<ListBox::MissionDist> ListBox::calc_mission_dist() {
+  const auto run = run_statistics(rows(), 0.0);
+  if (!run.ok) return std::nullopt;
+  return MissionDist{run.dist, run.loiter, run.time};
+}
+
+void ListBox::calc_mission(double extra) {
+  const auto rs = rows();
+  const std::string text = rs.empty() ? mission_stats::label(true, {})
+                                      : mission_stats::label(false, run_statistics(rs, extra));
+  if (mission_label_) mission_label_->set_text(text);
+  previewable_ = rs.size() >= 2;
+  update_preview_items();
+}
+
+void ListBox::update_preview_items() {
+  using P = PreviewFlight::Phase;
+  const P phase = preview_.phase();
+  for (Gtk::MenuItem* item : {tote_item("Preview Mission"), marker_item("Preview Mission")}) {
+    if (!item) continue;
+    item->set_label(phase == P::FLYING ? "Stop preview" : "Preview Mission");
+    item->set_sensitive(phase == P::FLYING || (phase == P::IDLE && previewable_));
+  }
+}
+
+void ListBox::toggle_mission_preview_state() {
+  Gtk::MenuItem* item = tote_item("Preview Mission");
+  if (item && !item->get_sensitive()) return;
+  std::optional<HomePos> home;
+  if (auto h = shown_mission_home()) home = HomePos{h->lat, h->lon, true};
+  std::optional<bool> is_mr;
+  if (const int type = core_.get_mrtype(); type != 0) is_mr = Craft::is_mr(type);
+  preview_.toggle(to_mission(), home, is_mr);
 }
 
 int ListBox::misc_icon_size() const { return core_.settings().get_misciconsize(); }
@@ -521,9 +587,12 @@ void ListBox::create_view() {
     home.set_usedby(home.get_usedby() & ~kMissionUser);
     unset_fake_home();
   });
-  for (const char* later : {"Terrain Analysis", "Replicate Waypoints", "Preview Mission"})
+  for (const char* later : {"Terrain Analysis", "Replicate Waypoints"})
     add_item(
         tote_menu_, tote_items_, later, [] {}, false);
+  add_item(
+      tote_menu_, tote_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
+      false);
   tote_menu_.show_all();
 }
 

@@ -11,8 +11,8 @@
 // rows are found by it, never by reading IDX back.
 //
 // The map markers (gui::TOVOMarkers) are connected once they exist (connect_markers); until
-// then the rows change without markers. Menu items whose work belongs to the statistics,
-// terrain, bulk-edit, edit-dialog and preview parts stay insensitive until those parts come.
+// then the rows change without markers. Menu items whose work belongs to the terrain,
+// bulk-edit and edit-dialog parts stay insensitive until those parts come.
 // Main loop only.
 #pragma once
 
@@ -20,13 +20,17 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/app/tovo_core.hpp"
+#include "core/editor/mission_stats.hpp"
 #include "core/editor/wp_rows.hpp"
 #include "core/neighbours/list_box.hpp"
+#include "gui/mission_editor/preview_flight.hpp"
+#include "gui/mission_editor/wp_pop_edit.hpp"
 
 class TovoDockHelper;
 
@@ -72,12 +76,13 @@ class ListBox : public ::ListBox {
 
   // ---- the core's interface ----
   void calc_mission() override { calc_mission(0.0); }
-  std::optional<MissionDist> calc_mission_dist() override { return std::nullopt; }
+  std::optional<MissionDist> calc_mission_dist() override;
   void clear_mission() override;
   int get_lastid() const override { return lastid_; }
   void import_mission(const Mission& mission, bool autoland) override;
   void insert_item(MSPAction action, double lat, double lon) override;
-  void quit() override {}
+  // Stops a preview flight and joins its thread.
+  void quit() override { preview_.quit(); }
   void raise_wp(int number) override;
   void reset_fake_home() override;
   void set_fake_home_pos(double lat, double lon) override;
@@ -105,23 +110,34 @@ class ListBox : public ::ListBox {
   // ---- what the markers ask ----
   // The row after `row` exists and is an RTH row.
   bool wp_has_rth(size_t row) const;
-  // The hover text of a waypoint marker; none until the mission statistics give leg texts.
+  // The hover text of a waypoint marker; none when no row has that number.
   std::optional<std::string> get_marker_tip(int number) const;
   // The marker menu is wanted for that point.
   void set_popup_needed(int number);
   // A marker dragged from a row without an action makes it a WAYPOINT; true when it did.
   bool set_row_waypoint_if_unassigned(size_t row);
-  // The statistics with the extra legs (nautical miles) the markers measured; for now the
-  // label shows "Empty mission".
+  // The statistics with the extra legs (nautical miles) the markers measured: the rows' leg
+  // texts and the mission-statistics label.
   void calc_mission(double extra);
+  // "Edit WP" of the marker menu: the point and its modifier rows in a WPPopEdit; the
+  // dialog's answer (its response id) applied back to the rows.
+  void pop_menu_edit();
+  void iter_from_ei(int id);
+  WPPopEdit* edit_dialog() const { return edit_ ? edit_->dialog.get() : nullptr; }
+  // "Preview Mission": flies the preview craft, or stops the flight under way.
+  void toggle_mission_preview_state();
+  PreviewFlight& preview() { return preview_; }
+  // The previewer of the last statistics run (null before the first with two points).
+  std::shared_ptr<MissionPreviewer> previewer() const { return previewer_; }
   int misc_icon_size() const;
   // The mission home's position while the mission home is in use.
   std::optional<geo::Position> shown_mission_home() const;
 
   // ---- editing ----
-  // Connects the markers' "wp-moved"; the markers must outlive the editor or be
-  // disconnected with connect_markers(nullptr).
+  // Connects the markers' "wp-moved"; markers that go disconnect themselves, and the editor
+  // must outlive them.
   void connect_markers(TOVOMarkers* markers);
+  TOVOMarkers* connected_markers() const { return markers_; }
   void renumber_steps();
   void delete_id_list(const std::vector<int>& ids);
   void menu_delete();
@@ -168,6 +184,9 @@ class ListBox : public ::ListBox {
   Mission mission_of(const std::vector<WpRow>& rows) const;
   void purge();
   void schedule_renumber();
+  void update_preview_items();
+  // The dry run over rs: leg texts into the store, the last id, the editor's previewer.
+  mission_stats::DryRun run_statistics(const std::vector<WpRow>& rs, double extra);
   void on_wp_moved(int number, double lat, double lon, bool final);
   std::vector<size_t> selected_indices() const;
   // The saved link state of an edit: taken when editing starts, given back when it ends,
@@ -205,6 +224,16 @@ class ListBox : public ::ListBox {
   int lastid_ = 0;
   bool have_rth_ = false;
   double mission_speed_ = 0.0;
+  std::shared_ptr<MissionPreviewer> previewer_;
+  bool previewable_ = false;
+  // One edit: the row, the item as handed over, the item the dialog fills, the dialog.
+  struct EditRun {
+    size_t row = 0;
+    EditItem handed;
+    EditItem item;
+    std::unique_ptr<WPPopEdit> dialog;
+  };
+  std::optional<EditRun> edit_;
   sigc::signal<void()> lastid_changed_;
   sigc::signal<void()> have_rth_changed_;
 
@@ -212,6 +241,9 @@ class ListBox : public ::ListBox {
   bool saved_available_ = false;
   bool link_changed_ = false;
   sigc::connection link_lost_;
+  sigc::connection settings_update_;
+  // Last: it goes first, stopping and joining a flight while the rest still exists.
+  PreviewFlight preview_;
 };
 
 }  // namespace gui

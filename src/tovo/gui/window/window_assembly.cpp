@@ -485,7 +485,7 @@ void WindowAssembly::on_map_source_changed(const std::string& id) {
 void WindowAssembly::accelerators() { actions_->accelerators(); }
 
 void WindowAssembly::make_mission_list() {
-  list_box_ = window_parts::list_box(*core_);
+  list_box_ = window_parts::list_box(*core_, builder_);
   list_scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   list_scroller_.set_min_content_width(400);
   list_scroller_.add(*list_box_.widget);

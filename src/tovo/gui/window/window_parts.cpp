@@ -13,6 +13,7 @@
 #include "gui/map/measure_layer.hpp"
 #include "gui/map/radar_view.hpp"
 #include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/list_box.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,8 +214,14 @@ std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view) {
   return p;
 }
 
-std::unique_ptr<TOVOMarkers> markers(ListBox&, MapView&, const std::optional<std::string>&) {
-  return placeholder<NullTOVOMarkers>();
+std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapEmbed& view,
+                                     const std::optional<std::string>& spotlight) {
+  auto* editor = dynamic_cast<gui::ListBox*>(&list);
+  std::unique_ptr<gui::TOVOMarkers> m =
+      gui::TOVOMarkers::create(editor, view.view(), spotlight ? spotlight->c_str() : nullptr);
+  if (!m) return placeholder<NullTOVOMarkers>();
+  editor->connect_markers(m.get());
+  return m;
 }
 
 void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers) {
@@ -269,9 +276,11 @@ std::unique_ptr<Part> video_monitor(VideoDevices& devices) {
   return part;
 }
 
-Shown<ListBox, Gtk::Widget> list_box(TovoHost&) {
-  auto p = std::make_unique<PartPlaceholder<NullListBox, Gtk::TreeView>>();
-  Gtk::Widget* w = &p->widget();
+Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder) {
+  auto p = std::make_unique<gui::ListBox>(core);
+  p->create_view();
+  p->set_mission_label(dynamic_cast<Gtk::Label*>(builder->get_object("missionlab").get()));
+  Gtk::Widget* w = &p->view();
   return {std::move(p), w};
 }
 

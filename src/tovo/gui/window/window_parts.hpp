@@ -120,7 +120,9 @@ std::unique_ptr<RadarView> radar_view(Gtk::Window& window, TovoHost& host, MapVi
 // "Edit Stored Places" over the core's places and the window's map.
 std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map);
 std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
-std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapView& view,
+// The mission's markers on the map, for the mission list made by list_box(); the selection
+// ring in the colour `spotlight`.
+std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapEmbed& view,
                                      const std::optional<std::string>& spotlight);
 // The traffic window's "vis-change" shows and hides the markers' traffic layer.
 void connect_radar_visibility(RadarView& radar, TOVOMarkers& markers);
@@ -139,7 +141,7 @@ std::unique_ptr<KmlDialogs> overlay_list(Gtk::Window& window, OverlayList& overl
 std::unique_ptr<Part> video_monitor(VideoDevices& devices);
 
 // ---- Mission editing ----
-// The mission list and its view.
-Shown<ListBox, Gtk::Widget> list_box(TovoHost& host);
+// The mission list and its view; its statistics go to the builder's "missionlab".
+Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder);
 
 }  // namespace window_parts

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/editor/wp_edit.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/input_parser.hpp"
+
+namespace wp_edit {
+
+namespace {
+
+constexpr std::pair<WPEditMask, MSPAction> kModifiers[] = {
+    {WPEditMask::SETHEAD, MSPAction::SET_HEAD},
+    {WPEditMask::JUMP, MSPAction::JUMP},
+    {WPEditMask::RTH, MSPAction::RTH},
+};
+
+// The modifier row of kind act directly after index (among the modifier rows that follow).
+std::optional<size_t> modifier_row(const std::vector<WpRow>& rows, MSPAction act, size_t index) {
+  for (size_t i = index + 1; i < rows.size() && wp_rows::is_modifier(rows[i].action); ++i)
+    if (rows[i].action == act) return i;
+  return std::nullopt;
+}
+
+void set_modifier(WpRow& row, MSPAction act, double p1, double p2) {
+  row.action = act;
+  row.type = msp::get_wpname(act);
+  row.lat = row.lon = 0;
+  row.alt = 0;
+  row.int3 = 0;
+  row.int1 = p1;
+  row.int2 = p2;
+}
+
+}  // namespace
+
+EditItem hand_over(const std::vector<WpRow>& rows, size_t index, int elevation,
+                   int home_elevation) {
+  EditItem e;
+  const WpRow& r = rows.at(index);
+  e.p1 = r.int1;
+  e.p2 = r.int2;
+  e.no = wp_rows::number_of(rows, index);
+  e.alt = r.alt;
+  e.mask = r.int3;
+  e.elevation = elevation;
+  e.home_elevation = home_elevation;
+  e.action = static_cast<int>(r.action);
+  e.flag = static_cast<uint8_t>(r.flag);
+  for (size_t i = index + 1; i < rows.size() && wp_rows::is_modifier(rows[i].action); ++i) {
+    const WpRow& m = rows[i];
+    if (m.is(MSPAction::JUMP)) {
+      e.jump_wp = static_cast<int>(m.int1);
+      e.jump_count = static_cast<int>(m.int2);
+      e.optional |= static_cast<uint8_t>(WPEditMask::JUMP);
+    } else if (m.is(MSPAction::SET_HEAD)) {
+      e.heading = static_cast<int>(m.int1);
+      e.optional |= static_cast<uint8_t>(WPEditMask::SETHEAD);
+    } else if (m.is(MSPAction::RTH)) {
+      e.rth_land = static_cast<int>(m.int1);
+      e.optional |= static_cast<uint8_t>(WPEditMask::RTH);
+    }
+  }
+  return e;
+}
+
+Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
+              geo::Position home, int& lastid) {
+  Applied a;
+  if (index >= rows.size()) {
+    a.rows = std::move(rows);
+    return a;
+  }
+  // A JUMP from the dialog passes the checks of a JUMP typed into the list.
+  if (answer.has(WPEditMask::JUMP)) {
+    std::string why;
+    if (answer.jump_count < -1) {
+      why = "JUMP repeat count " + std::to_string(answer.jump_count) + " is below -1";
+    } else {
+      auto trial = rows;
+      int trial_lastid = lastid;
+      const size_t j = wp_rows::next_row_for(trial, MSPAction::JUMP, index, trial_lastid);
+      set_modifier(trial[j], MSPAction::JUMP, 0, answer.jump_count);
+      if (wp_rows::edit_cell(trial, j, ListBoxWY_Columns::INT1, std::to_string(answer.jump_wp),
+                             trial_lastid) == wp_rows::EditResult::Dropped)
+        why = "JUMP target WP " + std::to_string(answer.jump_wp) + " is not allowed";
+    }
+    if (!why.empty()) {
+      a.rows = std::move(rows);
+      a.refused = why;
+      return a;
+    }
+  }
+
+  WpRow& r = rows[index];
+  if (answer.flag == MissionItem::FLAG_HOME) {
+    r.lat = home.lat;
+    r.lon = home.lon;
+    r.flag = MissionItem::FLAG_HOME;
+  } else {
+    r.flag = 0;
+  }
+  r.idx = std::to_string(answer.no);
+  r.action = static_cast<MSPAction>(answer.action);
+  r.type = msp::get_wpname(answer.action);
+  r.alt = answer.alt;
+  r.int1 = answer.p1;
+  r.int2 = answer.p2;
+  r.int3 = answer.mask;
+
+  // Unticked modifiers go as rows, before any row is added, so that a row made below can
+  // never be taken for one that was to go.
+  std::vector<size_t> gone;
+  for (const auto& [bit, act] : kModifiers)
+    if (!answer.has(bit) && handed.has(bit))
+      if (auto i = modifier_row(rows, act, index)) gone.push_back(*i);
+  std::sort(gone.rbegin(), gone.rend());
+  for (size_t i : gone) rows.erase(rows.begin() + static_cast<long>(i));
+
+  for (const auto& [bit, act] : kModifiers) {
+    if (!answer.has(bit)) continue;
+    const size_t j = wp_rows::next_row_for(rows, act, index, lastid);
+    if (act == MSPAction::SET_HEAD) set_modifier(rows[j], act, answer.heading, 0);
+    if (act == MSPAction::JUMP) set_modifier(rows[j], act, answer.jump_wp, answer.jump_count);
+    if (act == MSPAction::RTH) set_modifier(rows[j], act, answer.rth_land, 0);
+  }
+  const bool jump_changed =
+      answer.jump_wp != handed.jump_wp || answer.jump_count != handed.jump_count;
+  a.renumber = !gone.empty() || answer.optional != handed.optional ||
+               answer.action != handed.action || jump_changed;
+  a.rows = std::move(rows);
+  return a;
+}
+
+double read_real(std::string_view text) { return input_parser::locale_parse(text); }
+
+int read_int(std::string_view text) {
+  const std::string s(text);
+  const long v = std::strtol(s.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace wp_edit
