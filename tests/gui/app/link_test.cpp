@@ -145,6 +145,12 @@ TEST(TovoLink, DownloadsTheControllersMissionAndUploadsItBack) {
   EXPECT_EQ(count, 4);
   EXPECT_EQ(fc.state().waypoints, table);
 
+  // The downloaded mission was never saved to a file: without clearing it, quitting would
+  // ask about it first.
+  GVariant* cleared = bus.call("org.tovokit.tovo", "/org/tovokit/tovo", "org.tovokit.tovo",
+                               "ClearMission", nullptr, nullptr);
+  ASSERT_NE(cleared, nullptr) << log.text();
+  g_variant_unref(cleared);
   quit(bus);
   ASSERT_TRUE(app.wait(30000)) << log.text();
   EXPECT_EQ(app.status(), 0) << app.err();
