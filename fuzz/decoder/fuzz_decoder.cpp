@@ -50,7 +50,7 @@ class HashingSink : public FrameSink {
     count++;
   }
   void crsf_event(std::span<const uint8_t> frame) override {
-    if (frame.size() < 4 || frame.size() > 128 || frame[0] != 0xEA ||
+    if (frame.size() < 4 || frame.size() > 128 || (frame[0] != 0xEA && frame[0] != 0xC8) ||
         frame.size() != static_cast<size_t>(frame[1]) + 2)
       std::abort();
     for (uint8_t b : frame) mix(b);
