@@ -13,12 +13,8 @@
 #include <string>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "planner/survey_build.hpp"
+#include "support/instruction_count.hpp"
 
 namespace {
 
@@ -52,31 +48,15 @@ void BM_SurveyBuild(benchmark::State& state) {
 BENCHMARK(BM_SurveyBuild);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   SurveyBuild b;
   const SurveyParams p = params();
   for (const char* name : {"cold", "warm"}) {
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    b.build(kArea, p, kSettings);
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(name);
+    bench::count(name, [&] { b.build(kArea, p, kSettings); });
     std::printf("%s %zu\n", name, b.labels().size());
   }
   return 0;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, count_instructions); }

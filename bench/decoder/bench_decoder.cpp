@@ -11,15 +11,11 @@
 #include <random>
 #include <string>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "frame_encoder.hpp"
 #include "link/protocol/frame_sink.hpp"
 #include "link/protocol/mavlink_defs.hpp"
 #include "link/protocol/mw_decoder.hpp"
+#include "support/instruction_count.hpp"
 
 namespace fe = frame_encoder;
 
@@ -114,37 +110,20 @@ BENCHMARK(BM_DecodeMavlinkV2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMspV2)->Unit(benchmark::kMillisecond);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   for (bool mavlink : {true, false}) {
     const fe::Bytes& s = stream(mavlink);
     CountingSink sink;
     MWDecoder d(sink);
     const char* name = mavlink ? "mavlink-v2" : "msp-v2";
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    decode(d, s);
-    CALLGRIND_TOGGLE_COLLECT;
-    std::string dump = std::string("decode ") + name;
-    CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    const std::string dump = std::string("decode ") + name;
+    bench::count(dump.c_str(), [&] { decode(d, s); });
     std::printf("%s: %zu bytes, %llu frames, %llu errors\n", name, s.size(),
                 static_cast<unsigned long long>(sink.frames),
                 static_cast<unsigned long long>(sink.errors));
   }
   return 0;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, count_instructions); }

@@ -18,17 +18,13 @@
 #include <random>
 #include <string>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "core/app/glib_timers.hpp"
 #include "core/app/tovo_core.hpp"
 #include "frame_encoder.hpp"
 #include "link/protocol/frame_sink.hpp"
 #include "link/protocol/mavlink_defs.hpp"
 #include "link/protocol/mw_decoder.hpp"
+#include "support/instruction_count.hpp"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -160,26 +156,17 @@ void BM_Dispatch(benchmark::State& state) {
 BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   const fe::Bytes& s = stream();
   CountingSink plain;
   MWDecoder plain_decoder(plain);
-  CALLGRIND_ZERO_STATS;
-  CALLGRIND_TOGGLE_COLLECT;
-  decode(plain_decoder, s);
-  CALLGRIND_TOGGLE_COLLECT;
-  CALLGRIND_DUMP_STATS_AT("decode");
+  bench::count("decode", [&] { decode(plain_decoder, s); });
 
   Bench b;
   // The first telemetry frame of a connection does its one-off work (log line, labels,
   // statistics); a whole pass first leaves the steady state that a replay runs in.
   decode(b.decoder, s);
   b.sink.frames = 0;
-  CALLGRIND_ZERO_STATS;
-  CALLGRIND_TOGGLE_COLLECT;
-  decode(b.decoder, s);
-  CALLGRIND_TOGGLE_COLLECT;
-  CALLGRIND_DUMP_STATS_AT("decode and dispatch");
+  bench::count("decode and dispatch", [&] { decode(b.decoder, s); });
   const uint64_t frames = b.sink.frames;
 
   counting = true;
@@ -191,20 +178,8 @@ int count_instructions() {
               static_cast<unsigned long long>(plain.errors + b.sink.errors),
               static_cast<unsigned long long>(allocations.load()));
   return plain.frames == frames && plain.errors == 0 ? 0 : 1;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, count_instructions); }

@@ -13,13 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "core_harness.hpp"
 #include "gui/mission_editor/list_box.hpp"
+#include "support/instruction_count.hpp"
 
 namespace {
 
@@ -68,21 +64,12 @@ void BM_StatisticsUpdate(benchmark::State& state) {
 BENCHMARK(BM_StatisticsUpdate)->Arg(10)->Arg(120);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   for (int points : {10, 120}) {
     Editor e(points);
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    e.lb.calc_mission(0.0);
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(points == 10 ? "10 points" : "120 points");
+    bench::count(points == 10 ? "10 points" : "120 points", [&] { e.lb.calc_mission(0.0); });
     std::printf("%d points: %s\n", points, e.label.get_text().c_str());
   }
   return 0;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
@@ -93,11 +80,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run(argc, argv, count_instructions);
 }

@@ -16,15 +16,11 @@
 #include <cstring>
 #include <memory>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "core/app/glib_timers.hpp"
 #include "core/app/tovo_core.hpp"
 #include "gui/map/radar_view.hpp"
 #include "gui/map/traffic_markers.hpp"
+#include "support/instruction_count.hpp"
 
 namespace {
 
@@ -82,24 +78,17 @@ void BM_TrafficReport(benchmark::State& state) {
 BENCHMARK(BM_TrafficReport)->Arg(5)->Arg(500);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   for (uint32_t targets : {5u, 500u}) {
     Bench b(targets);
     b.report(target(0x400002, 1));
     RadarPlot r = target(0x400002, 2);
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    b.radar->update(r, false);
-    b.markers->update(r);
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(targets == 5 ? "5 targets" : "500 targets");
+    bench::count(targets == 5 ? "5 targets" : "500 targets", [&] {
+      b.radar->update(r, false);
+      b.markers->update(r);
+    });
     std::printf("%zu targets listed\n", b.markers->size());
   }
   return 0;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
@@ -110,11 +99,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run(argc, argv, count_instructions);
 }

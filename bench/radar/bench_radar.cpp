@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define TOVO_HAVE_CALLGRIND 1
-#endif
-
 #include "core/app/glib_timers.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/feeds/sbs_reader.hpp"
+#include "support/instruction_count.hpp"
 
 namespace {
 
@@ -54,34 +50,18 @@ void BM_SbsPosition(benchmark::State& state) {
 BENCHMARK(BM_SbsPosition)->Arg(5)->Arg(500);
 
 int count_instructions() {
-#ifdef TOVO_HAVE_CALLGRIND
   const auto warm = position(0x400002, 1);
   const auto fields = position(0x400002, 2);
   for (uint32_t targets : {5u, 500u}) {
     Bench b(targets);
     b.core.radar().decode_sbs(warm);
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    b.core.radar().decode_sbs(fields);
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(targets == 5 ? "5 targets" : "500 targets");
+    bench::count(targets == 5 ? "5 targets" : "500 targets",
+                 [&] { b.core.radar().decode_sbs(fields); });
     std::printf("%u targets listed\n", static_cast<unsigned>(b.core.radar().traffic().size()));
   }
   return 0;
-#else
-  std::fprintf(stderr, "built without valgrind/callgrind.h\n");
-  return 1;
-#endif
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "--count-instructions") == 0) return count_instructions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, count_instructions); }
