@@ -152,10 +152,13 @@ TEST(MissionPreviewer, HeadingModesSteerTheCourse) {
   fixed.fly(mission({wp1, item(A::SET_HEAD, 0, 0, 0), east}));
   ASSERT_FALSE(fixed.events.empty());
   for (const auto& e : fixed.events) EXPECT_EQ(e[2], 0.0);
-  // 360 is no heading: the leg's own course (east).
-  Flight none;
-  none.fly(mission({wp1, item(A::SET_HEAD, 0, 0, 360), east}));
-  EXPECT_NEAR(none.events[0][2], 90.0, 0.1);
+  // 360 and -1 are no heading: the leg's own course (east), also after a fixed one.
+  for (int h : {360, -1}) {
+    Flight none;
+    none.fly(mission({wp1, item(A::SET_HEAD, 0, 0, 0), item(A::SET_HEAD, 0, 0, h), east}));
+    ASSERT_FALSE(none.events.empty()) << h;
+    EXPECT_NEAR(none.events[0][2], 90.0, 0.1) << h;
+  }
   // A POI north of the leg: courses point at it.
   Flight poi;
   poi.fly(mission({wp1, item(A::SET_POI, north(5000), 0.01), east}));

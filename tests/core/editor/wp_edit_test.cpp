@@ -139,6 +139,63 @@ TEST_F(WpEdit, RefusesAJumpTheListRefuses) {
   }
 }
 
+// The JUMP is checked at the number it will have: a SET_HEAD ticked or unticked in the same
+// answer moves it by one.
+TEST_F(WpEdit, AJumpIsCheckedWhereItWillStand) {
+  const auto wp = [](double lat) { return item(A::WAYPOINT, lat, 1); };
+  // WP3 with SET_HEAD (4) and JUMP (5) to 1: unticking SET_HEAD and aiming the JUMP at 3
+  // puts it at 4, next to its target.
+  const auto with_head = rows_of({wp(50), wp(50.1), wp(50.2), item(A::SET_HEAD, 0, 0, 90),
+                                  item(A::JUMP, 0, 0, 1, 1), wp(50.3)});
+  int lastid = 6;
+  EditItem handed = wp_edit::hand_over(with_head, 2, -99999, -99999);
+  EditItem a = handed;
+  a.optional = static_cast<uint8_t>(WPEditMask::JUMP);
+  a.jump_wp = 3;
+  auto r = wp_edit::apply(with_head, 2, handed, a, {}, lastid);
+  EXPECT_TRUE(r.refused);
+  EXPECT_EQ(r.rows, with_head);
+  // Unticking SET_HEAD alone moves the JUMP to 1 to number 4: still allowed.
+  a.jump_wp = 1;
+  r = wp_edit::apply(with_head, 2, handed, a, {}, lastid);
+  EXPECT_FALSE(r.refused);
+  EXPECT_EQ(actions(r.rows),
+            (std::vector<A>{A::WAYPOINT, A::WAYPOINT, A::WAYPOINT, A::JUMP, A::WAYPOINT}));
+
+  // WP3 alone: SET_HEAD and a JUMP to 3 ticked together put the JUMP at 5, two from 3.
+  const auto plain = rows_of({wp(50), wp(50.1), wp(50.2), wp(50.3)});
+  lastid = 4;
+  handed = wp_edit::hand_over(plain, 2, -99999, -99999);
+  a = handed;
+  a.optional = static_cast<uint8_t>(WPEditMask::SETHEAD) | static_cast<uint8_t>(WPEditMask::JUMP);
+  a.jump_wp = 3;
+  a.jump_count = 1;
+  r = wp_edit::apply(plain, 2, handed, a, {}, lastid);
+  EXPECT_FALSE(r.refused) << *r.refused;
+  EXPECT_EQ(actions(r.rows), (std::vector<A>{A::WAYPOINT, A::WAYPOINT, A::WAYPOINT, A::SET_HEAD,
+                                             A::JUMP, A::WAYPOINT}));
+  EXPECT_DOUBLE_EQ(r.rows[4].int1, 3);
+  // Without the SET_HEAD the same JUMP would stand next to its target.
+  a.optional = static_cast<uint8_t>(WPEditMask::JUMP);
+  EXPECT_TRUE(wp_edit::apply(plain, 2, handed, a, {}, lastid).refused);
+}
+
+// A JUMP loaded as it is (here next to its own target) does not block other edits of its
+// point; changed, it is checked.
+TEST_F(WpEdit, AnUnchangedJumpIsNotChecked) {
+  const auto rows = rows_of({item(A::WAYPOINT, 50, 1), item(A::WAYPOINT, 50.1, 1),
+                             item(A::JUMP, 0, 0, 2, 1), item(A::WAYPOINT, 50.2, 1)});
+  int lastid = 4;
+  const EditItem handed = wp_edit::hand_over(rows, 1, -99999, -99999);
+  EditItem a = handed;
+  a.alt = 99;
+  auto r = wp_edit::apply(rows, 1, handed, a, {}, lastid);
+  EXPECT_FALSE(r.refused);
+  EXPECT_EQ(r.rows[1].alt, 99);
+  a.jump_count = 2;
+  EXPECT_TRUE(wp_edit::apply(rows, 1, handed, a, {}, lastid).refused);
+}
+
 TEST_F(WpEdit, ReadsNumbersWithEitherMarkAndSignedWholes) {
   EXPECT_DOUBLE_EQ(wp_edit::read_real("2.5"), 2.5);
   EXPECT_EQ(wp_edit::read_int("-1"), -1);

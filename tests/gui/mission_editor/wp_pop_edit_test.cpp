@@ -99,6 +99,21 @@ TEST(WPPopEdit, LayoutsOfEachAction) {
       EXPECT_EQ(d.grid().get_child_at(0, c.action_row), d.action_check(1)) << c.name;
     }
     picture(d, c.name);
+    if (c.action == 1) {
+      // The holds read with blanks in the combo; "Apply" answers -5.
+      std::vector<std::string> texts;
+      auto model = d.combo().get_model();
+      for (const auto& row : model->children()) {
+        Glib::ustring t;
+        row.get_value(0, t);
+        texts.push_back(t.raw());
+      }
+      EXPECT_EQ(texts, (std::vector<std::string>{"WAYPOINT", "POSHOLD UNLIM", "POSHOLD TIME",
+                                                 "SET_POI", "LAND"}));
+      auto* apply = dynamic_cast<Gtk::Button*>(d.get_widget_for_response(-5));
+      ASSERT_NE(apply, nullptr);
+      EXPECT_EQ(apply->get_label(), "Apply");
+    }
     // Extracting a SET_POI changes only the action.
     if (c.action == 5) {
       EditItem out = waypoint();

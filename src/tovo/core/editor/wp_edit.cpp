@@ -66,6 +66,35 @@ EditItem hand_over(const std::vector<WpRow>& rows, size_t index, int elevation,
   return e;
 }
 
+namespace {
+
+// Why the JUMP after the point in `out` (the rows as the answer leaves them) is refused, if
+// it is: the checks of a JUMP target typed into the list, on the numbers the rows will have.
+// Only a JUMP that is new, changed or moved is checked: one loaded as it is stays editable.
+std::optional<std::string> refused_jump(const std::vector<WpRow>& rows,
+                                        const std::vector<WpRow>& out, size_t index,
+                                        const EditItem& handed, const EditItem& answer) {
+  const auto j = modifier_row(out, MSPAction::JUMP, index);
+  if (!j) return std::nullopt;
+  const auto was = modifier_row(rows, MSPAction::JUMP, index);
+  const bool same = was && handed.has(WPEditMask::JUMP) && answer.jump_wp == handed.jump_wp &&
+                    answer.jump_count == handed.jump_count &&
+                    wp_rows::number_of(rows, *was) == wp_rows::number_of(out, *j);
+  if (same) return std::nullopt;
+  if (answer.jump_count < -1)
+    return "JUMP repeat count " + std::to_string(answer.jump_count) + " is below -1";
+  // The last id once the list is renumbered: the count of numbered rows.
+  const int lastid = static_cast<int>(std::count_if(
+      out.begin(), out.end(), [](const WpRow& r) { return !r.is(MSPAction::UNASSIGNED); }));
+  auto trial = out;
+  if (wp_rows::edit_cell(trial, *j, ListBoxWY_Columns::INT1, std::to_string(answer.jump_wp),
+                         lastid) == wp_rows::EditResult::Dropped)
+    return "JUMP target WP " + std::to_string(answer.jump_wp) + " is not allowed";
+  return std::nullopt;
+}
+
+}  // namespace
+
 Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
               geo::Position home, int& lastid) {
   Applied a;
@@ -73,28 +102,9 @@ Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, con
     a.rows = std::move(rows);
     return a;
   }
-  // A JUMP from the dialog passes the checks of a JUMP typed into the list.
-  if (answer.has(WPEditMask::JUMP)) {
-    std::string why;
-    if (answer.jump_count < -1) {
-      why = "JUMP repeat count " + std::to_string(answer.jump_count) + " is below -1";
-    } else {
-      auto trial = rows;
-      int trial_lastid = lastid;
-      const size_t j = wp_rows::next_row_for(trial, MSPAction::JUMP, index, trial_lastid);
-      set_modifier(trial[j], MSPAction::JUMP, 0, answer.jump_count);
-      if (wp_rows::edit_cell(trial, j, ListBoxWY_Columns::INT1, std::to_string(answer.jump_wp),
-                             trial_lastid) == wp_rows::EditResult::Dropped)
-        why = "JUMP target WP " + std::to_string(answer.jump_wp) + " is not allowed";
-    }
-    if (!why.empty()) {
-      a.rows = std::move(rows);
-      a.refused = why;
-      return a;
-    }
-  }
-
-  WpRow& r = rows[index];
+  std::vector<WpRow> out = rows;
+  int out_lastid = lastid;
+  WpRow& r = out[index];
   if (answer.flag == MissionItem::FLAG_HOME) {
     r.lat = home.lat;
     r.lon = home.lon;
@@ -115,22 +125,33 @@ Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, con
   std::vector<size_t> gone;
   for (const auto& [bit, act] : kModifiers)
     if (!answer.has(bit) && handed.has(bit))
-      if (auto i = modifier_row(rows, act, index)) gone.push_back(*i);
+      if (auto i = modifier_row(out, act, index)) gone.push_back(*i);
   std::sort(gone.rbegin(), gone.rend());
-  for (size_t i : gone) rows.erase(rows.begin() + static_cast<long>(i));
+  for (size_t i : gone) out.erase(out.begin() + static_cast<long>(i));
 
   for (const auto& [bit, act] : kModifiers) {
     if (!answer.has(bit)) continue;
-    const size_t j = wp_rows::next_row_for(rows, act, index, lastid);
-    if (act == MSPAction::SET_HEAD) set_modifier(rows[j], act, answer.heading, 0);
-    if (act == MSPAction::JUMP) set_modifier(rows[j], act, answer.jump_wp, answer.jump_count);
-    if (act == MSPAction::RTH) set_modifier(rows[j], act, answer.rth_land, 0);
+    const size_t j = wp_rows::next_row_for(out, act, index, out_lastid);
+    if (act == MSPAction::SET_HEAD) set_modifier(out[j], act, answer.heading, 0);
+    if (act == MSPAction::JUMP) set_modifier(out[j], act, answer.jump_wp, answer.jump_count);
+    if (act == MSPAction::RTH) set_modifier(out[j], act, answer.rth_land, 0);
   }
+
+  // A JUMP from the dialog passes the checks of a JUMP typed into the list, where it will
+  // stand: ticking or unticking SET_HEAD with it moves its number.
+  if (answer.has(WPEditMask::JUMP)) {
+    if (auto why = refused_jump(rows, out, index, handed, answer)) {
+      a.rows = std::move(rows);
+      a.refused = std::move(why);
+      return a;
+    }
+  }
+  lastid = out_lastid;
   const bool jump_changed =
       answer.jump_wp != handed.jump_wp || answer.jump_count != handed.jump_count;
   a.renumber = !gone.empty() || answer.optional != handed.optional ||
                answer.action != handed.action || jump_changed;
-  a.rows = std::move(rows);
+  a.rows = std::move(out);
   return a;
 }
 
