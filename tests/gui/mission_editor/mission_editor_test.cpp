@@ -691,12 +691,14 @@ TEST_F(EditorTest, PreviewFliesTheCraftOnTheMainLoopInOrder) {
   // After the flight: insensitive for 5 s, then the command again.
   EXPECT_FALSE(tote->get_sensitive());
   EXPECT_FALSE(marker->get_sensitive());
-  EXPECT_EQ(tote->get_label(), "Preview Mission");
+  EXPECT_EQ(tote->get_label(), "Stop preview");
   lb->toggle_mission_preview_state();
   EXPECT_EQ(lb->preview().phase(), gui::PreviewFlight::Phase::ENDING);
   ASSERT_TRUE(testsupport::pump_until(
       [&] { return lb->preview().phase() == gui::PreviewFlight::Phase::IDLE; }, 8000));
   EXPECT_TRUE(tote->get_sensitive());
+  EXPECT_EQ(tote->get_label(), "Preview Mission");
+  EXPECT_EQ(marker->get_label(), "Preview Mission");
   EXPECT_EQ(lb->preview().craft(), nullptr);
 }
 

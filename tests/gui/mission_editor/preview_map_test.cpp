@@ -36,8 +36,7 @@ struct Moves {
 
 class WatchedCraft : public Craft {
  public:
-  WatchedCraft(std::unique_ptr<Craft> real, Moves& moves)
-      : real_(std::move(real)), moves_(moves) {}
+  WatchedCraft(std::unique_ptr<Craft> real, Moves& moves) : real_(std::move(real)), moves_(moves) {}
   void adjust_z_order() override { real_->adjust_z_order(); }
   geo::Position get_pos() const override { return real_->get_pos(); }
   void init_trail() override { real_->init_trail(); }
@@ -197,11 +196,10 @@ TEST_F(OnTheMap, TheStoresLabelAndLegTextsFollowTheUnit) {
   EXPECT_EQ(*tip, "WP 2: Alt 20m Dist 1000.0m");
 
   // A repeat for ever, then nothing.
-  lb->import_mission(mission({item(A::WAYPOINT, north(0), -0.1), item(A::WAYPOINT, north(500), -0.1),
-                              item(A::JUMP, 0, 0, 1, -1)}),
+  lb->import_mission(mission({item(A::WAYPOINT, north(0), -0.1),
+                              item(A::WAYPOINT, north(500), -0.1), item(A::JUMP, 0, 0, 1, -1)}),
                      false);
-  ASSERT_TRUE(
-      testsupport::pump_until([&] { return label->get_text() == "Indeterminate path"; }));
+  ASSERT_TRUE(testsupport::pump_until([&] { return label->get_text() == "Indeterminate path"; }));
   EXPECT_FALSE(lb->calc_mission_dist());
   lb->clear_mission();
   ASSERT_TRUE(testsupport::pump_until([&] { return label->get_text() == "Empty mission"; }));

@@ -364,7 +364,8 @@ void ListBox::update_preview_items() {
   const P phase = preview_.phase();
   for (Gtk::MenuItem* item : {tote_item("Preview Mission"), marker_item("Preview Mission")}) {
     if (!item) continue;
-    item->set_label(phase == P::FLYING ? "Stop preview" : "Preview Mission");
+    // A finished flight keeps "Stop preview", insensitive, until its craft goes.
+    item->set_label(phase == P::IDLE ? "Preview Mission" : "Stop preview");
     item->set_sensitive(phase == P::FLYING || (phase == P::IDLE && previewable_));
   }
 }
