@@ -96,12 +96,17 @@ TEST_F(WpEdit, AppliesTheAnswer) {
   a.action = static_cast<int>(A::POSHOLD_TIME);
   a.p1 = 30;
   a.p2 = 2.5;
-  r = wp_edit::apply(rows, 1, handed, a, {49.5, 0.5}, lastid);
+  r = wp_edit::apply(rows, 1, handed, a, geo::Position{49.5, 0.5}, lastid);
   EXPECT_EQ(r.rows[1].type, "POSHOLD_TIME");
   EXPECT_EQ(r.rows[1].flag, 72);
   EXPECT_DOUBLE_EQ(r.rows[1].lat, 49.5);
   EXPECT_DOUBLE_EQ(r.rows[1].int2, 2.5);
   EXPECT_TRUE(r.renumber);
+  // Without a mission home the flagged point keeps its own position.
+  r = wp_edit::apply(rows, 1, handed, a, std::nullopt, lastid);
+  EXPECT_EQ(r.rows[1].flag, 72);
+  EXPECT_DOUBLE_EQ(r.rows[1].lat, 50.1);
+  EXPECT_DOUBLE_EQ(r.rows[1].lon, 1);
 }
 
 // With row numbers taken before the RTH row was added, unticking a trailing JUMP while

@@ -96,7 +96,7 @@ std::optional<std::string> refused_jump(const std::vector<WpRow>& rows,
 }  // namespace
 
 Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
-              geo::Position home, int& lastid) {
+              std::optional<geo::Position> home, int& lastid) {
   Applied a;
   if (index >= rows.size()) {
     a.rows = std::move(rows);
@@ -106,8 +106,11 @@ Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, con
   int out_lastid = lastid;
   WpRow& r = out[index];
   if (answer.flag == MissionItem::FLAG_HOME) {
-    r.lat = home.lat;
-    r.lon = home.lon;
+    // Without a mission home the point keeps its place rather than going to 0°N 0°E.
+    if (home) {
+      r.lat = home->lat;
+      r.lon = home->lon;
+    }
     r.flag = MissionItem::FLAG_HOME;
   } else {
     r.flag = 0;

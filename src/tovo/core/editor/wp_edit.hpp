@@ -59,11 +59,12 @@ struct Applied {
   std::optional<std::string> refused;
 };
 // The answer to the hand-over of the row at index: `handed` as handed over, `answer` as the
-// dialog gave it back; `home` is the mission home's position for a point flagged 'H'.
+// dialog gave it back; `home` is the mission home's position for a point flagged 'H' (none:
+// the point keeps its own).
 // Modifier rows that were unticked are deleted as rows, not by numbers taken before other
 // rows were added; `lastid` follows rows made.
 Applied apply(std::vector<WpRow> rows, size_t index, const EditItem& handed, const EditItem& answer,
-              geo::Position home, int& lastid);
+              std::optional<geo::Position> home, int& lastid);
 
 // A typed decimal number with a point or the locale's mark ("2,5" and "2.5"); 0 for none.
 double read_real(std::string_view text);

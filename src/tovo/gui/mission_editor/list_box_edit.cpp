@@ -40,9 +40,9 @@ void ListBox::iter_from_ei(int id) {
   if (!edit_) return;
   if (id != GTK_RESPONSE_DELETE_EVENT) {
     edit_->dialog->extract_data(-1, edit_->item);
-    geo::Position home;
+    std::optional<geo::Position> home;
     const auto& fh = core_.neighbours().fake_home();
-    if (fh.get_has_loc()) home = {fh.get_xlat(), fh.get_xlon()};
+    if (fh.get_has_loc()) home = geo::Position{fh.get_xlat(), fh.get_xlon()};
     int lastid = lastid_;
     auto applied = wp_edit::apply(rows(), edit_->row, edit_->handed, edit_->item, home, lastid);
     if (applied.refused) {
