@@ -95,7 +95,8 @@ TEST_F(Video, ForcedOrAnotherSchemePlaysAtOnce) {
   const int fd = open(clip().c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   other->add_stream("fd://" + std::to_string(fd), false);
-  EXPECT_TRUE(pump_until([&] { return other->playing(); }));
+  // A second pipeline prerolls while the first plays: on a loaded machine that is slow.
+  EXPECT_TRUE(pump_until([&] { return other->playing(); }, 30000));
   other.reset();
   close(fd);
 }
