@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/tovo_settings.hpp"
@@ -22,6 +23,7 @@
 #include "gui/panels/gps_status_dialog.hpp"
 #include "gui/panels/nav_status_panel.hpp"
 #include "gui/panels/vario_box_panel.hpp"
+#include "gui/widgets/ui_objects.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
 #include "gui/window/window_dock.hpp"
@@ -380,6 +382,72 @@ TEST_F(ReplayWindow, TheBlackboxChooserCentresTheMapFindsTheZoneAndTakesAVideo) 
   dialog->signal_videofile().emit("");
   EXPECT_EQ(&core.neighbours().video_player(), before);
   dialog->dialog()->response(Gtk::RESPONSE_CANCEL);
+}
+
+// The start loads every object of the window's definition but the deferred ones; a
+// definition with a nameless object at the top (which could not be asked for by name) is
+// loaded whole.
+TEST(UiObjects, TheStartLeavesOutOnlyTheDeferredObjects) {
+  const std::string path = testsupport::build_path("data/share/tovo/tovo.ui");
+  const auto ids = ui_objects::top_level_ids(Glib::file_get_contents(path));
+  ASSERT_GT(ids.size(), 20u);
+  auto builder = window_activation::load_ui_files();
+  ASSERT_TRUE(builder);
+  for (const auto& id : ids) {
+    const bool deferred =
+        std::find_if(ui_objects::kDeferred.begin(), ui_objects::kDeferred.end(),
+                     [&](const char* d) { return id == d; }) != ui_objects::kDeferred.end();
+    EXPECT_EQ(static_cast<bool>(builder->get_object(id)), !deferred) << id;
+  }
+  EXPECT_TRUE(ui_objects::ensure(builder, "tovo.ui", {"otx_dialog"}));
+  EXPECT_TRUE(builder->get_object("otx_filechooser"));
+
+  testsupport::TempDir dir;
+  const std::string nameless = dir.file("nameless.ui");
+  testsupport::write_file(nameless,
+                          "<interface><object class=\"GtkLabel\" id=\"a\"/>"
+                          "<object class=\"GtkLabel\"><property name=\"label\">b</property>"
+                          "</object></interface>");
+  EXPECT_TRUE(ui_objects::top_level_ids(Glib::file_get_contents(nameless)).empty());
+  auto whole = Gtk::Builder::create();
+  ui_objects::add_all_but(whole, nameless, {"a"});
+  EXPECT_EQ(whole->get_objects().size(), 2u);
+  EXPECT_TRUE(ui_objects::top_level_ids("<interface><object").empty());
+  EXPECT_THROW(ui_objects::add_all_but(whole, dir.file("missing.ui"), {"a"}), Glib::Error);
+}
+
+// The replay choosers' dialogs, with their file-chooser buttons, are not made with the
+// window: each is added to the window's builder as it first opens, then reused.
+TEST_F(Window, TheReplayChoosersAreMadeWhenTheyFirstOpen) {
+  for (const char* id :
+       {"bb_dialog", "bb_filechooser", "bb_video", "bb_liststore", "otx_dialog", "otx_filechooser"})
+    EXPECT_FALSE(builder->get_object(id)) << id;
+  auto& core = assembly->core();
+  core.replays().replay_otx_action();
+  auto* otx = dynamic_cast<Gtk::Dialog*>(builder->get_object("otx_dialog").get());
+  ASSERT_TRUE(otx);
+  EXPECT_TRUE(GTK_IS_FILE_CHOOSER_BUTTON(builder->get_object("otx_filechooser")->gobj()));
+  EXPECT_TRUE(otx->get_visible());
+  EXPECT_EQ(otx->get_title(), "tovo Misc Log replay");
+  EXPECT_EQ(otx->get_transient_for(), assembly->window());
+  EXPECT_FALSE(builder->get_object("bb_dialog"));
+  otx->response(Gtk::RESPONSE_CANCEL);
+  EXPECT_FALSE(otx->get_visible());
+  // A second opening shows the same dialog.
+  core.replays().replay_otx_action();
+  EXPECT_EQ(builder->get_object("otx_dialog").get(), otx);
+  EXPECT_TRUE(otx->get_visible());
+  otx->response(Gtk::RESPONSE_CANCEL);
+
+  auto* bbox = dynamic_cast<gui::BBoxDialog*>(&core.neighbours().bbox_dialog());
+  ASSERT_TRUE(bbox);
+  ASSERT_TRUE(bbox->dialog());
+  EXPECT_EQ(builder->get_object("bb_dialog").get(), bbox->dialog());
+  for (const char* id : {"bb_filechooser", "bb_video"})
+    EXPECT_TRUE(GTK_IS_FILE_CHOOSER_BUTTON(builder->get_object(id)->gobj())) << id;
+  EXPECT_EQ(bbox->treeview()->get_model(), bbox->list());
+  EXPECT_EQ(bbox->dialog()->get_title(), "tovo BBL replay");
+  EXPECT_EQ(bbox->dialog()->get_transient_for(), assembly->window());
 }
 
 // The map-source combo's rows: identifier and the name shown.

@@ -7,6 +7,7 @@
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/replay/log_index.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
@@ -27,6 +28,8 @@ BBoxDialog::BBoxDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* p
     : builder_(builder),
       decoder_(decoder),
       offset_(offset),
+      parent_(parent),
+      log_dir_(log_dir),
       index_({decoder, offset, std::nullopt, std::nullopt, !g_getenv("TOVO_BB_NOZOOM")},
              BBoxIndex::View{[this](const std::string& s) { items_->set_text(s); },
                              [this](bool b) { set_busy(b); },
@@ -42,7 +45,17 @@ BBoxDialog::BBoxDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* p
                                return std::string(tz_->get_active_text());
                              },
                              [this](const std::string& t) { decoder_failed(t); }, nullptr}) {
+  TovoLog::message("BB load async map zoom : %s\n", g_getenv("TOVO_BB_NOZOOM") ? "false" : "true");
+}
+
+// The widgets are taken (and added to the builder, when it does not hold them) as the
+// dialog is first used.
+bool BBoxDialog::made() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"bb_dialog", "bb_liststore"})) return false;
+  const auto& builder = builder_;
   dialog_ = widget<Gtk::Dialog>(builder, "bb_dialog");
+  if (!dialog_) return false;
   cancel_ = widget<Gtk::Button>(builder, "bb_cancel");
   ok_ = widget<Gtk::Button>(builder, "bb_ok");
   items_ = widget<Gtk::Label>(builder, "bb_items");
@@ -65,7 +78,7 @@ BBoxDialog::BBoxDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* p
     return f;
   };
   chooser_->set_action(Gtk::FILE_CHOOSER_ACTION_OPEN);
-  if (log_dir) chooser_->set_current_folder(*log_dir);
+  if (log_dir_) chooser_->set_current_folder(*log_dir_);
   chooser_->add_filter(filter("BB Logs", {"*.bbl", "*.BBL", "*.TXT", "*.txt"}));
   chooser_->add_filter(filter("All Files", {"*"}));
   video_->add_filter(filter("Video files", {"*.mkv", "*.webm", "*.mp4"}));
@@ -113,8 +126,8 @@ BBoxDialog::BBoxDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* p
     return true;
   });
   dialog_->set_title("tovo BBL replay");
-  if (parent) dialog_->set_transient_for(*parent);
-  TovoLog::message("BB load async map zoom : %s\n", g_getenv("TOVO_BB_NOZOOM") ? "false" : "true");
+  if (parent_) dialog_->set_transient_for(*parent_);
+  return true;
 }
 
 BBoxDialog::~BBoxDialog() {
@@ -179,6 +192,10 @@ void BBoxDialog::refresh_times() {
 }
 
 void BBoxDialog::run(std::optional<std::string_view> file, Answer answer) {
+  if (!made()) {
+    if (answer) answer(std::nullopt);
+    return;
+  }
   std::string error;
   if (!index_.check_decoder(error)) {
     decoder_failed(

@@ -4,7 +4,8 @@
 // Shows what BBoxIndex learns of the chosen file: one row per real log (number, duration,
 // start time in the chosen zone), the status text, the map position and the time zone.
 // Answering hides it; it is reused for every blackbox replay. The box of the chosen log is
-// found by BBoxFinder and reported through signal_rescale(). Main loop only.
+// found by BBoxFinder and reported through signal_rescale(). Its widgets are made as it is
+// first shown (or a test first asks for one). Main loop only.
 #pragma once
 
 #include <gtkmm.h>
@@ -33,18 +34,19 @@ class BBoxDialog : public ::BBoxDialog {
   sigc::signal<void(double, double, double, double)>& signal_rescale() { return rescale_; }
   sigc::signal<void(const std::string&)>& signal_videofile() { return videofile_; }
 
-  Gtk::Dialog* dialog() const { return dialog_; }
-  Gtk::TreeView* treeview() const { return treeview_; }
-  Gtk::Label* status() const { return items_; }
-  Gtk::Button* ok_button() const { return ok_; }
-  Gtk::ComboBoxText* tz_combo() const { return tz_; }
-  Glib::RefPtr<Gtk::ListStore> list() const { return list_; }
+  Gtk::Dialog* dialog() { return made() ? dialog_ : nullptr; }
+  Gtk::TreeView* treeview() { return made() ? treeview_ : nullptr; }
+  Gtk::Label* status() { return made() ? items_ : nullptr; }
+  Gtk::Button* ok_button() { return made() ? ok_ : nullptr; }
+  Gtk::ComboBoxText* tz_combo() { return made() ? tz_ : nullptr; }
+  Glib::RefPtr<Gtk::ListStore> list() { return made() ? list_ : Glib::RefPtr<Gtk::ListStore>(); }
   bool analysing() const { return busy_; }
   bool finding_box() const { return finder_.busy(); }
   // The text of the last decoder error box.
   const std::string& last_error() const { return last_error_; }
 
  private:
+  bool made();
   void analyse(const std::string& file);
   void refresh_times();
   void add_zone(const std::string& zone, bool select);
@@ -65,6 +67,8 @@ class BBoxDialog : public ::BBoxDialog {
   std::unique_ptr<Gtk::MessageDialog> error_box_;
   std::string decoder_;
   bbox_search::Offset offset_;
+  Gtk::Window* parent_ = nullptr;
+  std::optional<std::string> log_dir_;
   BBoxIndex index_;
   BBoxFinder finder_;
   Answer answer_;

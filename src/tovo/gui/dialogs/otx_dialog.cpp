@@ -2,13 +2,26 @@
 #include "gui/dialogs/otx_dialog.hpp"
 
 #include "core/replay/log_index.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
 OTXDialog::OTXDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent,
                      const std::optional<std::string>& folder, bool use_trailcast)
-    : builder_(builder), index_(use_trailcast) {
+    : builder_(builder),
+      parent_(parent),
+      folder_(folder),
+      use_trailcast_(use_trailcast),
+      index_(use_trailcast) {}
+
+// The widgets are taken (and added to the builder, when it does not hold them) as the
+// dialog is first used.
+bool OTXDialog::made() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"otx_dialog"})) return false;
+  const auto& builder = builder_;
   builder->get_widget("otx_dialog", dialog_);
+  if (!dialog_) return false;
   builder->get_widget("otx_cancel", cancel_);
   builder->get_widget("otx_ok", ok_);
   builder->get_widget("otx_treeview", treeview_);
@@ -24,7 +37,7 @@ OTXDialog::OTXDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* par
   auto logs = Gtk::FileFilter::create();
   logs->set_name("Log Files");
   logs->add_pattern("*.csv");
-  if (use_trailcast) {
+  if (use_trailcast_) {
     logs->add_pattern("*.txt");
     logs->add_pattern("*.bin");
   }
@@ -34,7 +47,7 @@ OTXDialog::OTXDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* par
   all->add_pattern("*");
   chooser_->add_filter(all);
   chooser_->set_action(Gtk::FILE_CHOOSER_ACTION_OPEN);
-  if (folder) chooser_->set_current_folder(*folder);
+  if (folder_) chooser_->set_current_folder(*folder_);
 
   conns_.push_back(
       chooser_->signal_file_set().connect([this] { start_index(chooser_->get_filename()); }));
@@ -49,7 +62,8 @@ OTXDialog::OTXDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* par
     return true;
   });
   dialog_->set_title("tovo Misc Log replay");
-  if (parent) dialog_->set_transient_for(*parent);
+  if (parent_) dialog_->set_transient_for(*parent_);
+  return true;
 }
 
 OTXDialog::~OTXDialog() {
@@ -57,6 +71,7 @@ OTXDialog::~OTXDialog() {
 }
 
 void OTXDialog::set_busy(bool busy) {
+  if (!dialog_) return;
   auto win = dialog_->get_window();
   if (!win) return;
   if (busy) {
@@ -84,6 +99,10 @@ void OTXDialog::start_index(const std::string& file) {
 }
 
 void OTXDialog::prepare(std::optional<std::string_view> file, Answer answer) {
+  if (!made()) {
+    if (answer) answer(std::nullopt);
+    return;
+  }
   answer_ = std::move(answer);
   if (file) {
     const std::string f(*file);
@@ -106,6 +125,7 @@ std::optional<OTXDialog::Result> OTXDialog::get_index() const {
 }
 
 void OTXDialog::hide() {
+  if (!dialog_) return;
   set_busy(false);
   dialog_->hide();
 }

@@ -3,7 +3,8 @@
 //
 // Lists the flights OTXIndex finds in the chosen log; selecting one makes OK sensitive,
 // activating a row answers it. Every answer hides the dialog first; it is never destroyed
-// between uses. Main loop only.
+// between uses. Its widgets are made as it is first shown (or a test first asks for one).
+// Main loop only.
 #pragma once
 
 #include <gtkmm.h>
@@ -27,11 +28,11 @@ class OTXDialog : public ::OTXDialog {
   std::optional<Result> get_index() const;
   void hide();
 
-  Gtk::Dialog* dialog() const { return dialog_; }
-  Gtk::TreeView* treeview() const { return treeview_; }
-  Gtk::Button* ok_button() const { return ok_; }
-  Glib::RefPtr<Gtk::ListStore> list() const { return list_; }
-  Gtk::FileChooserButton* chooser() const { return chooser_; }
+  Gtk::Dialog* dialog() { return made() ? dialog_ : nullptr; }
+  Gtk::TreeView* treeview() { return made() ? treeview_ : nullptr; }
+  Gtk::Button* ok_button() { return made() ? ok_ : nullptr; }
+  Glib::RefPtr<Gtk::ListStore> list() { return made() ? list_ : Glib::RefPtr<Gtk::ListStore>(); }
+  Gtk::FileChooserButton* chooser() { return made() ? chooser_ : nullptr; }
   bool indexing() const { return index_.busy(); }
 
  private:
@@ -41,11 +42,15 @@ class OTXDialog : public ::OTXDialog {
     Gtk::TreeModelColumn<Glib::ustring> stamp, duration;
     Gtk::TreeModelColumn<int> lines;
   };
+  bool made();
   void start_index(const std::string& file);
   void on_response(int id);
   void set_busy(bool busy);
 
   Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window* parent_ = nullptr;
+  std::optional<std::string> folder_;
+  bool use_trailcast_ = false;
   Gtk::Dialog* dialog_ = nullptr;
   Gtk::Button *cancel_ = nullptr, *ok_ = nullptr;
   Gtk::TreeView* treeview_ = nullptr;

@@ -5,6 +5,7 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/session/logger.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace window_activation {
 
@@ -17,7 +18,11 @@ Glib::RefPtr<Gtk::Builder> load_ui_files() {
       return {};
     }
     try {
-      builder->add_from_file(*path);
+      // The window's definition without the objects made when first used.
+      if (std::string_view(name) == "tovo.ui")
+        ui_objects::add_all_but(builder, *path, ui_objects::kDeferred);
+      else
+        builder->add_from_file(*path);
     } catch (const Glib::Error& e) {
       TovoLog::message_and_stderr("Builder: %s\n", e.what().c_str());
       return {};

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ui_objects: loading a UI definition without some of its top-level objects, and adding
+// those to the same builder when they are first used.
+//
+// The replay choosers hold the file-chooser buttons of the window's definition; each costs
+// the builder tens of milliseconds (and memory) for a dialog most sessions never open, so
+// the window's start leaves them out and the chooser adds them as it first opens.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace ui_objects {
+
+// The top-level objects of "tovo.ui" made only when first used: each replay chooser's
+// dialog with the list its view shows.
+inline const std::vector<const char*> kDeferred = {"bb_dialog", "bb_liststore", "otx_dialog"};
+
+// The ids of the top-level objects of the definition in `text`; empty when it does not
+// parse or an object at the top has no id (it could not be named to the builder).
+std::vector<std::string> top_level_ids(const std::string& text);
+
+// Adds every top-level object of the file at `path` but those `left_out` names. A file
+// that cannot be read or parsed throws the builder's own error, as `add_from_file` does.
+void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& path,
+                 const std::vector<const char*>& left_out);
+
+// Makes sure the builder holds the objects `ids` of the definition file `name` (found by
+// the configuration lookup): added unless the first is there already. False, logged, when
+// they cannot be had.
+bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name, std::initializer_list<const char*> ids);
+
+}  // namespace ui_objects
