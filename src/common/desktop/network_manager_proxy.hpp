@@ -38,6 +38,9 @@ class NetworkManagerProxy {
   // The current state: the cached property, else one call of Properties.Get bounded by
   // the time-out; 0 when neither gives a value.
   uint32_t get_state();
+  // Asks for the state without waiting: the answer, when one comes within the time-out,
+  // fills the cache. For a caller that must not be held up by a manager that is slow.
+  void request_state() { refresh(); }
   // The cached property alone.
   std::optional<uint32_t> cached_state() const { return cached_; }
   // Whether the manager's name has an owner, as last seen.

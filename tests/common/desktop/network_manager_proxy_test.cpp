@@ -132,6 +132,31 @@ TEST_F(NetworkManagerTest, ManagerThatNeverAnswersIsBoundedByTheTimeOut) {
   pump_for(500);
 }
 
+// The start's read does not wait for the answer: with a manager that never answers and a
+// long time-out the call returns at once (else the test would hang), and a proxy that goes
+// while the question is open is left alone by its late answer. A manager that answers fills
+// the cache.
+TEST_F(NetworkManagerTest, RequestedStateArrivesWithoutWaiting) {
+  {
+    auto silent = testsupport::start_silent_owner(*bus, NetworkManagerProxy::kBusName);
+    ASSERT_TRUE(bus->has_owner(NetworkManagerProxy::kBusName));
+    auto nm = NetworkManagerProxy::create(600000);
+    ASSERT_NE(nm, nullptr);
+    nm->request_state();
+    EXPECT_FALSE(nm->cached_state().has_value());
+    nm.reset();
+    pump_for(200);
+  }
+  ASSERT_TRUE(pump_until([&] { return !bus->has_owner(NetworkManagerProxy::kBusName); }));
+  start_mock_manager();
+  set_manager_state(enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_SITE));
+  auto nm = NetworkManagerProxy::create(5000);
+  ASSERT_NE(nm, nullptr);
+  nm->request_state();
+  ASSERT_TRUE(pump_until([&] { return nm->cached_state().has_value(); }));
+  EXPECT_EQ(nm->cached_state(), enums::to_underlying(NMSTATE::NM_STATE_CONNECTED_SITE));
+}
+
 TEST(NetworkManagerNoBus, CreationFailsWithAnError) {
   TempDir dir;
   setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.file("no_bus_here")).c_str(), 1);

@@ -40,8 +40,8 @@ void on_end(GMarkupParseContext*, const char*, gpointer data, GError**) {
 std::vector<std::string> top_level_ids(const std::string& text) {
   GMarkupParser parser{on_start, on_end, nullptr, nullptr, nullptr};
   Scan scan;
-  GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_PREFIX_ERROR_POSITION,
-                                                            &scan, nullptr);
+  GMarkupParseContext* context =
+      g_markup_parse_context_new(&parser, G_MARKUP_PREFIX_ERROR_POSITION, &scan, nullptr);
   const bool ok = g_markup_parse_context_parse(context, text.data(), text.size(), nullptr) &&
                   g_markup_parse_context_end_parse(context, nullptr);
   g_markup_parse_context_free(context);
@@ -60,8 +60,8 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
   std::vector<Glib::ustring> wanted;
   bool any_left_out = false;
   for (auto& id : top_level_ids(text)) {
-    const bool out = std::any_of(left_out.begin(), left_out.end(),
-                                 [&](const char* o) { return id == o; });
+    const bool out =
+        std::any_of(left_out.begin(), left_out.end(), [&](const char* o) { return id == o; });
     any_left_out |= out;
     if (!out) wanted.emplace_back(std::move(id));
   }
@@ -74,7 +74,8 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
   builder->add_from_file(path, wanted);
 }
 
-bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name, std::initializer_list<const char*> ids) {
+bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name,
+            std::initializer_list<const char*> ids) {
   if (ids.size() == 0 || builder->get_object(*ids.begin())) return true;
   auto path = TovoUtils::find_conf_file(name);
   if (!path) {

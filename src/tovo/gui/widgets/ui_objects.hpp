@@ -31,6 +31,7 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
 // Makes sure the builder holds the objects `ids` of the definition file `name` (found by
 // the configuration lookup): added unless the first is there already. False, logged, when
 // they cannot be had.
-bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name, std::initializer_list<const char*> ids);
+bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name,
+            std::initializer_list<const char*> ids);
 
 }  // namespace ui_objects

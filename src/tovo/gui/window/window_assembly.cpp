@@ -281,7 +281,8 @@ void WindowAssembly::network_and_atstart() {
   auto& s = core_->settings();
   if (!s.get_ignore_nm() && !options_.offline) {
     network_ = NetworkManagerProxy::create(kDesktopBusTimeoutMs);
-    if (network_) network_->get_state();
+    // The state is read once and not acted on, so the start does not wait for it.
+    if (network_) network_->request_state();
   }
   if (auto cmd = s.get_atstart(); cmd && !cmd->empty()) {
     g_spawn_command_line_async(cmd->c_str(), nullptr);

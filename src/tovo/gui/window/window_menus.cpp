@@ -41,8 +41,10 @@ void menu_bar_and_header_bar(Gtk::Application& app, Gtk::ApplicationWindow& wind
     auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name("open-menu-symbolic", Gtk::ICON_SIZE_BUTTON);
     fs->set_image(*image);
-    fs->set_menu_model(model);
+    // A menu, not a popover: chosen before the model is given, since a model given first
+    // is built into a popover (tens of milliseconds) only to be rebuilt as a menu.
     fs->set_use_popover(false);
+    fs->set_menu_model(model);
   }
 }
 
