@@ -58,7 +58,13 @@ void DevManager::on_uevent(GUdevClient*, const char* action, GUdevDevice* device
 
 std::vector<std::string> DevManager::get_serial_devices() {
   std::vector<std::string> out;
-  GList* devices = g_udev_client_query_by_subsystem(udev_, "tty");
+  // Only USB ports are listed, so the others are left out by the enumeration itself: made
+  // into devices one by one, every console and pseudo-terminal cost the start its time.
+  GUdevEnumerator* usb = g_udev_enumerator_new(udev_);
+  g_udev_enumerator_add_match_subsystem(usb, "tty");
+  g_udev_enumerator_add_match_property(usb, "ID_BUS", "usb");
+  GList* devices = g_udev_enumerator_execute(usb);
+  g_object_unref(usb);
   for (GList* l = devices; l; l = l->next) {
     auto* device = static_cast<GUdevDevice*>(l->data);
     const char* node = g_udev_device_get_device_file(device);
