@@ -12,6 +12,7 @@
 #include "neighbour_log.hpp"
 #include "recording_map.hpp"
 #include "recording_mission_editing.hpp"
+#include "recording_panels.hpp"
 #include "recording_window.hpp"
 
 namespace {
@@ -261,6 +262,27 @@ TEST_F(Glue, ACraftOffTheMapIsParkedUnlessFollowed) {
   EXPECT_EQ(log.count("Craft.park"), 1u);
   // The position label shows the centre.
   EXPECT_GE(log.count("MainWindow.set_label(poslabel, "), 1u) << log.text();
+}
+
+TEST_F(Glue, AChangedSettingRewritesTheLabelOrTheFlightView) {
+  RecordingFlightBox flight{log};
+  neighbours.set_flight_box(&flight);
+  state.window.pos_is_centre = true;
+  struct Case {
+    const char* key;
+    bool label, flight;
+  };
+  for (const Case& c : {Case{"display-dms", true, true}, Case{"default-latitude", true, false},
+                        Case{"default-longitude", true, false},
+                        Case{"display-distance", false, true}, Case{"display-speed", false, true},
+                        Case{"default-zoom", false, false}, Case{"wp-text-style", false, false}}) {
+    log.clear();
+    glue.on_setting_changed(c.key);
+    EXPECT_EQ(log.count("MainWindow.set_label(poslabel, "), c.label ? 1u : 0u)
+        << c.key << log.text();
+    EXPECT_EQ(log.count("FlightBox.update"), c.flight ? 1u : 0u) << c.key << log.text();
+  }
+  neighbours.set_flight_box(nullptr);
 }
 
 }  // namespace
