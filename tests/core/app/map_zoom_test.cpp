@@ -189,6 +189,34 @@ TEST(MapZoom, WaypointTextsFitTheWindow) {
   }
 }
 
+// The core's map view showing 1 km either side of its centre.
+class KilometreMapView : public NullMapView {
+ public:
+  geo::Position centre_{50.0, -1.0};
+  void centre_on(double lat, double lon) override { centre_ = {lat, lon}; }
+  geo::Position get_centre() const override { return centre_; }
+  BBox get_bbox() const override {
+    KilometreView v;
+    v.centre_ = centre_;
+    return v.visible_box(0);
+  }
+};
+
+TEST(MapZoom, TheCoresMapViewKeepsAPointOnTheMapTheSameWay) {
+  KilometreMapView view;
+  struct Case {
+    double km_east;
+    bool moves;
+    double lon_share;  // of the point's longitude offset taken by the new centre
+  };
+  for (const Case& c : {Case{0.5, false, 0.0}, Case{1.5, true, 0.5}, Case{3.0, true, 1.0}}) {
+    view.centre_ = {50.0, -1.0};
+    const auto p = geo::posit(50.0, -1.0, 90.0, c.km_east / 1.852);
+    EXPECT_EQ(map_zoom::try_centre_on(view, p.lat, p.lon).has_value(), c.moves) << c.km_east;
+    EXPECT_NEAR(view.centre_.lon, -1.0 + c.lon_share * (p.lon + 1.0), 1e-9) << c.km_east;
+  }
+}
+
 // The map glue over the number view and the recording neighbours.
 struct Glue : ::testing::Test {
   Glue() {

@@ -181,8 +181,7 @@ TEST_F(MapGlue, AboutAndShortcutsOpenAgainAfterClosing) {
       // What a window manager's close button asks.
       w->close();
       ASSERT_TRUE(pump_until([&] { return !w->get_visible(); })) << name << round;
-      EXPECT_EQ(widget<Gtk::Window>(std::string(name) == "about" ? "aboutdialog1" : "scwindow"),
-                w);
+      EXPECT_EQ(widget<Gtk::Window>(std::string(name) == "about" ? "aboutdialog1" : "scwindow"), w);
     }
   }
 }
@@ -203,7 +202,8 @@ TEST_F(MapGlue, AResizePlacesTheDividerAndFitsTheWaypointTexts) {
                                                   paned->property_max_position());
     return paned->property_max_position() > max_before &&
            std::abs(paned->get_position() - want) <= 1;
-  })) << paned->get_position() << " of " << paned->property_max_position();
+  })) << paned->get_position()
+      << " of " << paned->property_max_position();
   // The waypoint texts' size capped for the window's height.
   ClutterText* wp = assembly->map().wp_text();
   ASSERT_TRUE(wp);
