@@ -239,16 +239,18 @@ TEST_F(Controls, ThePointerIsReportedAndAMeasurementTakesTheClicks) {
   xpointer::move_to(gdk_display_get_default(), rx, ry);
   ASSERT_TRUE(pump_until([&] { return !seen.empty(); }));
   screen_of(400, 300, rx, ry);
-  const size_t before = seen.size();
   xpointer::move_to(gdk_display_get_default(), rx, ry);
-  ASSERT_TRUE(pump_until([&] { return seen.size() > before; }));
-  // The last report is the point under the pointer.
+  // The last report is the point under the pointer (an earlier move's may come first).
+  const double lat = champlain_view_y_to_latitude(map->view(), 300);
+  const double lon = champlain_view_x_to_longitude(map->view(), 400);
+  ASSERT_TRUE(pump_until([&] {
+    return std::abs(seen.back().lat - lat) < 1e-9 && std::abs(seen.back().lon - lon) < 1e-9;
+  })) << seen.back().lat
+      << " " << seen.back().lon;
   int x = 0, y = 0;
   ASSERT_TRUE(controls->pointer_in_view(x, y));
   EXPECT_EQ(x, 400);
   EXPECT_EQ(y, 300);
-  EXPECT_NEAR(seen.back().lat, champlain_view_y_to_latitude(map->view(), 300), 1e-9);
-  EXPECT_NEAR(seen.back().lon, champlain_view_x_to_longitude(map->view(), 400), 1e-9);
 
   // While measuring, a click with editing on adds no waypoint; afterwards it does.
   click_widget(*edit);
