@@ -12,6 +12,7 @@
 #include "neighbour_log.hpp"
 #include "recording_map.hpp"
 #include "recording_mission_editing.hpp"
+#include "recording_panels.hpp"
 #include "recording_window.hpp"
 
 namespace {
@@ -188,6 +189,34 @@ TEST(MapZoom, WaypointTextsFitTheWindow) {
   }
 }
 
+// The core's map view showing 1 km either side of its centre.
+class KilometreMapView : public NullMapView {
+ public:
+  geo::Position centre_{50.0, -1.0};
+  void centre_on(double lat, double lon) override { centre_ = {lat, lon}; }
+  geo::Position get_centre() const override { return centre_; }
+  BBox get_bbox() const override {
+    KilometreView v;
+    v.centre_ = centre_;
+    return v.visible_box(0);
+  }
+};
+
+TEST(MapZoom, TheCoresMapViewKeepsAPointOnTheMapTheSameWay) {
+  KilometreMapView view;
+  struct Case {
+    double km_east;
+    bool moves;
+    double lon_share;  // of the point's longitude offset taken by the new centre
+  };
+  for (const Case& c : {Case{0.5, false, 0.0}, Case{1.5, true, 0.5}, Case{3.0, true, 1.0}}) {
+    view.centre_ = {50.0, -1.0};
+    const auto p = geo::posit(50.0, -1.0, 90.0, c.km_east / 1.852);
+    EXPECT_EQ(map_zoom::try_centre_on(view, p.lat, p.lon).has_value(), c.moves) << c.km_east;
+    EXPECT_NEAR(view.centre_.lon, -1.0 + c.lon_share * (p.lon + 1.0), 1e-9) << c.km_east;
+  }
+}
+
 // The map glue over the number view and the recording neighbours.
 struct Glue : ::testing::Test {
   Glue() {
@@ -261,6 +290,27 @@ TEST_F(Glue, ACraftOffTheMapIsParkedUnlessFollowed) {
   EXPECT_EQ(log.count("Craft.park"), 1u);
   // The position label shows the centre.
   EXPECT_GE(log.count("MainWindow.set_label(poslabel, "), 1u) << log.text();
+}
+
+TEST_F(Glue, AChangedSettingRewritesTheLabelOrTheFlightView) {
+  RecordingFlightBox flight{log};
+  neighbours.set_flight_box(&flight);
+  state.window.pos_is_centre = true;
+  struct Case {
+    const char* key;
+    bool label, flight;
+  };
+  for (const Case& c : {Case{"display-dms", true, true}, Case{"default-latitude", true, false},
+                        Case{"default-longitude", true, false},
+                        Case{"display-distance", false, true}, Case{"display-speed", false, true},
+                        Case{"default-zoom", false, false}, Case{"wp-text-style", false, false}}) {
+    log.clear();
+    glue.on_setting_changed(c.key);
+    EXPECT_EQ(log.count("MainWindow.set_label(poslabel, "), c.label ? 1u : 0u)
+        << c.key << log.text();
+    EXPECT_EQ(log.count("FlightBox.update"), c.flight ? 1u : 0u) << c.key << log.text();
+  }
+  neighbours.set_flight_box(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/pos_format.hpp"
 #include "core/app/window_commands.hpp"
 #include "core/app/window_tables.hpp"
 #include "core_harness.hpp"
@@ -92,6 +93,10 @@ TEST(WindowTables, DockRulesPaneAndUploads) {
   // An empty range (a pane not yet laid out) stores nothing.
   EXPECT_FALSE(wt::pane_percent(0, 0, 0));
   EXPECT_FALSE(wt::pane_percent(5, 5, 5));
+  // A resize puts the divider back at the stored share, rounded; an empty range at 0.
+  EXPECT_EQ(wt::pane_position(72.0, 0, 1000), 720);
+  EXPECT_EQ(wt::pane_position(72.0, 100, 701), 433);
+  EXPECT_EQ(wt::pane_position(72.0, 0, 0), 0);
   struct Up {
     const char* action;
     int index;
@@ -167,8 +172,11 @@ TEST_F(Commands, KeysOnTheCore) {
   }
   EXPECT_NE(std::find(targets.calls.begin(), targets.calls.end(), "key <Control>f"),
             targets.calls.end());
-  EXPECT_NE(std::find(targets.calls.begin(), targets.calls.end(), "key <Control>d"),
-            targets.calls.end());
+  // The map's keys are the window's map controls'.
+  for (const char* k :
+       {"key <Control>d", "key <Control>l", "key <Control><Shift>l", "key <Control>Up",
+        "key <Control>Down", "key <Control>Left", "key <Control>Right", "key plus", "key minus"})
+    EXPECT_NE(std::find(targets.calls.begin(), targets.calls.end(), k), targets.calls.end()) << k;
 }
 
 TEST_F(Commands, ActionsReachTheirTargets) {
@@ -176,9 +184,12 @@ TEST_F(Commands, ActionsReachTheirTargets) {
   commands.activate("mission-list");
   commands.activate("about");
   commands.activate("kml-load");
+  commands.activate("kml-remove");
+  commands.activate("vstream");
   commands.activate("quit");
-  EXPECT_EQ(targets.calls, (std::vector<std::string>{"dock 1 iconify", "dock 0", "window about",
-                                                     "later kml-load", "later quit"}));
+  EXPECT_EQ(targets.calls,
+            (std::vector<std::string>{"dock 1 iconify", "dock 0", "window about", "window kml-load",
+                                      "window kml-remove", "window vstream", "later quit"}));
   // The named layouts are the layout manager's dialogs.
   commands.activate("layout-save");
   commands.activate("layout-restore");
@@ -199,6 +210,19 @@ TEST_F(Commands, ActionsReachTheirTargets) {
   EXPECT_TRUE(targets.calls.empty());
   ASSERT_TRUE(h.fakes.dirty_dialog.answer(DirtyDialog::Choice::DONT_SAVE));
   EXPECT_EQ(targets.calls, (std::vector<std::string>{"append"}));
+}
+
+TEST_F(Commands, ThePointerPositionShowsUnlessTheLabelShowsTheCentre) {
+  auto& st = h.core.state();
+  st.window.pos_is_centre = false;
+  h.core.update_pointer_pos(50.5, -1.25);
+  EXPECT_TRUE(h.calls().contains("MainWindow.set_label(poslabel, " +
+                                 pos_format::pos(50.5, -1.25, false) + ")"))
+      << h.calls().text();
+  h.calls().clear();
+  st.window.pos_is_centre = true;
+  h.core.update_pointer_pos(50.6, -1.35);
+  EXPECT_EQ(h.calls().count("MainWindow.set_label(poslabel"), 0u) << h.calls().text();
 }
 
 }  // namespace

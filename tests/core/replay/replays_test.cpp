@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/gobj.hpp"
+#include "base/pos_format.hpp"
 #include "core/replay/replay_file_handler.hpp"
 #include "core/replay/replays.hpp"
 #include "core/session/logger.hpp"
@@ -367,7 +368,9 @@ TEST(BlackboxChooser, PositionBoxAndVideoReachTheMap) {
   Rig r;
   r.h.calls().clear();
   r.replays.on_bbox_new_pos(48.8566, 2.3522);
-  EXPECT_EQ(r.h.calls().last(), "MapView.centre_on(48.8566, 2.3522)");
+  EXPECT_TRUE(r.h.calls().contains("MapView.centre_on(48.8566, 2.3522)")) << r.h.calls().text();
+  EXPECT_EQ(r.h.calls().last(),
+            "MainWindow.set_label(poslabel, " + pos_format::pos(48.8566, 2.3522, false) + ")");
   r.replays.on_bbox_rescale(-1.6, 50.8, -1.4, 51.0);
   EXPECT_FALSE(r.h.calls().contains("MapView.show_box(-1.6, 50.8, -1.4, 51)"));
   r.h.state().link.replay = Replays::BLACKBOX;

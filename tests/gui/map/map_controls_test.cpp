@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The map's controls on a real map view under Xvfb: a click adds a waypoint through the
-// mission editor's interface and a drag adds none, the zoom spin button and the view keep in
-// step, the edit button's label, the keys' moves and the position copied to the clipboard.
+// The map's controls on a real map view under Xvfb, its tiles from a server on loopback: a
+// click adds a waypoint through the mission editor's interface and a drag adds none, the
+// zoom spin button and the view keep in step, the edit button's label, the keys' moves, the
+// position copied to the clipboard, the pointer's position and the waypoint texts' style.
 #include <champlain-gtk/champlain-gtk.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+
+#include <array>
+#include <vector>
 
 #include "base/tovo_settings.hpp"
 #include "core/app/map_glue.hpp"
@@ -15,6 +19,7 @@
 #include "neighbour_log.hpp"
 #include "recording_mission_editing.hpp"
 #include "recording_window.hpp"
+#include "tile_server.hpp"
 #include "x_pointer.hpp"
 
 namespace {
@@ -26,9 +31,13 @@ struct Controls : ::testing::Test {
   static void SetUpTestSuite() {
     if (map) return;
     map = new MapEmbed();
-    champlain_view_set_map_source(map->view(),
-                                  CHAMPLAIN_MAP_SOURCE(champlain_null_tile_source_new_full(
-                                      CHAMPLAIN_RENDERER(champlain_image_renderer_new()))));
+    tiles = new testsupport::TileServer();
+    const std::string uri = tiles->uri_format();
+    champlain_view_set_map_source(
+        map->view(), CHAMPLAIN_MAP_SOURCE(champlain_network_tile_source_new_full(
+                         "loop", "loop", "", "", 0, 19, 256, CHAMPLAIN_MAP_PROJECTION_MERCATOR,
+                         uri.c_str(), CHAMPLAIN_RENDERER(champlain_image_renderer_new()))));
+    map->decorate();
     champlain_view_set_animate_zoom(map->view(), FALSE);
     champlain_view_set_kinetic_mode(map->view(), FALSE);
     champlain_view_set_min_zoom_level(map->view(), 2);
@@ -71,6 +80,9 @@ struct Controls : ::testing::Test {
         std::make_unique<MapControls>(*map, glue, *window, spin, edit, state.setup.full_screen);
     ASSERT_TRUE(pump_until(
         [] { return map->widget().get_mapped() && map->widget().get_allocated_width() > 100; }));
+    ASSERT_TRUE(pump_until([] {
+      return tiles->requests() > 0 && champlain_view_get_state(map->view()) == CHAMPLAIN_STATE_DONE;
+    }));
     testsupport::drain();
   }
   void TearDown() override {
@@ -115,6 +127,7 @@ struct Controls : ::testing::Test {
   static int presses, motions, releases;
 
   static MapEmbed* map;
+  static testsupport::TileServer* tiles;
   static Gtk::Window* window;
   static Gtk::SpinButton* spin;
   static Gtk::ToggleButton* edit;
@@ -133,6 +146,7 @@ int Controls::presses = 0;
 int Controls::motions = 0;
 int Controls::releases = 0;
 MapEmbed* Controls::map = nullptr;
+testsupport::TileServer* Controls::tiles = nullptr;
 Gtk::Window* Controls::window = nullptr;
 Gtk::SpinButton* Controls::spin = nullptr;
 Gtk::ToggleButton* Controls::edit = nullptr;
@@ -209,9 +223,76 @@ TEST_F(Controls, KeysMoveTheCentreAndThePositionIsCopied) {
   }));
   double lat = 0, lon = 0;
   ASSERT_EQ(std::sscanf(text.c_str(), "%lf %lf", &lat, &lon), 2) << text;
-  const auto now = map->get_centre();
-  EXPECT_NEAR(lat, now.lat, 0.01);
-  EXPECT_NEAR(lon, now.lon, 0.01);
+  // The point under the pointer, not one offset by the widgets above the map.
+  const int w = map->widget().get_allocated_width(), h = map->widget().get_allocated_height();
+  EXPECT_NEAR(lat, champlain_view_y_to_latitude(map->view(), h / 2), 2e-6);
+  EXPECT_NEAR(lon, champlain_view_x_to_longitude(map->view(), w / 2), 2e-6);
+}
+
+TEST_F(Controls, ThePointerIsReportedAndAMeasurementTakesTheClicks) {
+  std::vector<geo::Position> seen;
+  controls->set_pointer_handler([&](double lat, double lon) { seen.push_back({lat, lon}); });
+  bool measuring = true;
+  controls->set_measuring([&] { return measuring; });
+  int rx = 0, ry = 0;
+  screen_of(200, 150, rx, ry);
+  xpointer::move_to(gdk_display_get_default(), rx, ry);
+  ASSERT_TRUE(pump_until([&] { return !seen.empty(); }));
+  screen_of(400, 300, rx, ry);
+  xpointer::move_to(gdk_display_get_default(), rx, ry);
+  // The last report is the point under the pointer (an earlier move's may come first).
+  const double lat = champlain_view_y_to_latitude(map->view(), 300);
+  const double lon = champlain_view_x_to_longitude(map->view(), 400);
+  ASSERT_TRUE(pump_until([&] {
+    return std::abs(seen.back().lat - lat) < 1e-9 && std::abs(seen.back().lon - lon) < 1e-9;
+  })) << seen.back().lat
+      << " " << seen.back().lon;
+  int x = 0, y = 0;
+  ASSERT_TRUE(controls->pointer_in_view(x, y));
+  EXPECT_EQ(x, 400);
+  EXPECT_EQ(y, 300);
+
+  // While measuring, a click with editing on adds no waypoint; afterwards it does.
+  click_widget(*edit);
+  ASSERT_TRUE(pump_until([&] { return glue.wp_editing(); }));
+  log.clear();
+  press_release(rx, ry, 0, 0, true);
+  EXPECT_EQ(log.count("ListBox.insert_item"), 0u) << log.text();
+  measuring = false;
+  press_release(rx, ry, 0, 0, true);
+  EXPECT_EQ(log.count("ListBox.insert_item"), 1u) << log.text();
+  click_widget(*edit);
+  ASSERT_TRUE(pump_until([&] { return !glue.wp_editing(); }));
+}
+
+TEST_F(Controls, TheWaypointTextsFitTheWindow) {
+  ASSERT_TRUE(map->wp_text() && map->dist_text() && map->warning_text());
+  auto font_of = [](ClutterText* t) { return std::string(clutter_text_get_font_name(t)); };
+  // The window's height comes with its next configure event: 600 pixels cap the size at 88.
+  window->resize(640, 600);
+  ASSERT_TRUE(pump_until([&] { return font_of(map->wp_text()) == "Sans 88"; }))
+      << font_of(map->wp_text());
+  EXPECT_EQ(font_of(map->dist_text()), "Sans 88");
+  controls->warn_set_text(true);
+  ClutterColor c;
+  clutter_text_get_color(map->wp_text(), &c);
+  EXPECT_EQ((std::array<int, 4>{c.red, c.green, c.blue, c.alpha}),
+            (std::array<int, 4>{0xff, 0, 0, 0x80}));
+  window->resize(640, 480);
+  ASSERT_TRUE(pump_until([&] { return font_of(map->wp_text()) == "Sans 72"; }))
+      << font_of(map->wp_text());
+
+  // The core's texts reach the map; the warning keeps its own font.
+  map->set_warning_text("LOW BATTERY");
+  map->set_wp_label_markup("<b>WP 3</b>");
+  map->set_dist_label_markup("120 m");
+  EXPECT_STREQ(clutter_text_get_text(map->warning_text()), "LOW BATTERY");
+  EXPECT_STREQ(clutter_text_get_text(map->wp_text()), "WP 3");
+  EXPECT_STREQ(clutter_text_get_text(map->dist_text()), "120 m");
+  EXPECT_EQ(font_of(map->warning_text()), "Sans 36");
+  map->set_warning_text("");
+  map->set_wp_label_markup("");
+  map->set_dist_label_markup("");
 }
 
 }  // namespace

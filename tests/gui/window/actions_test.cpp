@@ -24,6 +24,7 @@
 namespace {
 
 using testsupport::pump_until;
+using window_test::Keys;
 using window_test::Window;
 
 Mission line_mission(int n, double lat0) {
@@ -47,24 +48,6 @@ std::vector<Mission> set_of(int count) {
   for (int i = 0; i < count; ++i) out.push_back(line_mission(i + 2, 50.9 + i * 0.01));
   return out;
 }
-
-// Keys typed into the main window: without a window manager they go where the pointer is.
-struct Keys {
-  GdkDisplay* display;
-  explicit Keys(Gtk::Widget& target) : display(target.get_display()->gobj()) {
-    int x = 0, y = 0;
-    target.get_window()->get_origin(x, y);
-    const auto a = target.get_allocation();
-    xpointer::move_to(display, x + a.get_x() + a.get_width() / 2,
-                      y + a.get_y() + a.get_height() / 2);
-    testsupport::drain();
-  }
-  bool chord(std::initializer_list<guint> mods, guint key) {
-    const bool ok = xkeyboard::chord(display, mods, key);
-    testsupport::pump_for(30);
-    return ok;
-  }
-};
 
 // Xvfb runs no window manager to report full screen; the event it would send.
 void window_state(Gtk::Window& w, bool full) {
@@ -240,10 +223,10 @@ TEST_F(Actions, AcceleratorsAsKeys) {
   ASSERT_TRUE(keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L}, GDK_KEY_question));
   ASSERT_TRUE(pump_until([&] { return st.window.pos_is_centre != centre; }));
   // A target still to come is reached and says so.
-  ASSERT_TRUE(keys.chord({GDK_KEY_Control_L}, GDK_KEY_d));
+  ASSERT_TRUE(keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L}, GDK_KEY_h));
   ASSERT_TRUE(pump_until([&] {
     const auto& l = actions().later_calls();
-    return std::find(l.begin(), l.end(), "<Control>d") != l.end();
+    return std::find(l.begin(), l.end(), "<Control><Shift>h") != l.end();
   }));
 
   // Without a replay the space bar types into the focused entry.

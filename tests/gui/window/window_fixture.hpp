@@ -17,6 +17,8 @@
 #include "private_bus.hpp"
 #include "test_support.hpp"
 #include "tile_server.hpp"
+#include "x_keyboard.hpp"
+#include "x_pointer.hpp"
 
 extern testsupport::PrivateBus* window_test_bus;
 
@@ -56,6 +58,24 @@ inline void write_map_sources() {
                                                           uri + R"("}]}
 )");
 }
+
+// Keys typed into the main window: without a window manager they go where the pointer is.
+struct Keys {
+  GdkDisplay* display;
+  explicit Keys(Gtk::Widget& target) : display(target.get_display()->gobj()) {
+    int x = 0, y = 0;
+    target.get_window()->get_origin(x, y);
+    const auto a = target.get_allocation();
+    xpointer::move_to(display, x + a.get_x() + a.get_width() / 2,
+                      y + a.get_y() + a.get_height() / 2);
+    testsupport::drain();
+  }
+  bool chord(std::initializer_list<guint> mods, guint key) {
+    const bool ok = xkeyboard::chord(display, mods, key);
+    testsupport::pump_for(30);
+    return ok;
+  }
+};
 
 // A window as the first activation builds it, on an application of the test's own.
 struct Window : ::testing::Test {

@@ -57,6 +57,19 @@ void MapGlue::update_map_size() {
   size_ = map_zoom::map_size(view_.visible_box(view_.zoom()), view_.centre());
 }
 
+void MapGlue::on_setting_changed(const std::string& key) {
+  if (key == "display-dms" || key == "default-latitude" || key == "default-longitude")
+    anim_cb(true);
+  if (key == "display-dms" || key == "display-distance" || key == "display-speed")
+    neighbours_.flight_box().update(
+        neighbours_.main_window().item_visible(MainWindow::DockItem::FLIGHT_VIEW));
+}
+
+map_zoom::WpTextStyle MapGlue::wp_text_style(std::optional<int> window_height) const {
+  return map_zoom::wp_text_style(settings_.get_wp_text().value_or("Sans 144/#ff000080"),
+                                 window_height);
+}
+
 void MapGlue::on_wp_edit_clicked() {
   wp_editing_ = !wp_editing_;
   auto& window = neighbours_.main_window();

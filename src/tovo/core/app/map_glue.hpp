@@ -9,6 +9,8 @@
 // everything else goes through the neighbours. Main loop only.
 #pragma once
 
+#include <string>
+
 #include "core/app/app_state.hpp"
 #include "core/app/map_zoom.hpp"
 #include "telemetry/telem_records.hpp"
@@ -33,6 +35,14 @@ class MapGlue {
   // The visible map in metres, from the view's box now.
   void update_map_size();
   const MapSize& map_size() const { return size_; }
+
+  // A setting changed (the settings' "settings-update"): the position format and the
+  // default place redo the after-move work, the units redraw the flight view.
+  void on_setting_changed(const std::string& key);
+
+  // The waypoint texts' style from setting "wp-text-style", capped for a window of
+  // `window_height` pixels when known.
+  map_zoom::WpTextStyle wp_text_style(std::optional<int> window_height) const;
 
   // "wp_edit_button" clicked: waypoint editing on or off.
   void on_wp_edit_clicked();

@@ -52,15 +52,31 @@ bool map_moved(const ViewGeometry& view, geo::Position& last_centre) {
   return moved;
 }
 
+namespace {
+
+std::optional<geo::Position> centre_choice(const MapView::BBox& box, const geo::Position& c,
+                                           const MapSize& size, double lat, double lon) {
+  if (lat > box.bottom && lat < box.top && lon > box.left && lon < box.right) return std::nullopt;
+  const double dist = geo::csedist(lat, lon, c.lat, c.lon).distance * 1852.0;
+  if (dist <= std::min(size.width, size.height))
+    return geo::Position{(lat + c.lat) / 2.0, (lon + c.lon) / 2.0};
+  return geo::Position{lat, lon};
+}
+
+}  // namespace
+
 std::optional<geo::Position> try_centre_on(ViewGeometry& view, const MapSize& size, double lat,
                                            double lon) {
-  const auto box = view.visible_box(view.zoom());
-  if (lat > box.bottom && lat < box.top && lon > box.left && lon < box.right) return std::nullopt;
-  const auto c = view.centre();
-  const double dist = geo::csedist(lat, lon, c.lat, c.lon).distance * 1852.0;
-  geo::Position to{lat, lon};
-  if (dist <= std::min(size.width, size.height)) to = {(lat + c.lat) / 2.0, (lon + c.lon) / 2.0};
-  view.centre_on(to.lat, to.lon);
+  const auto to = centre_choice(view.visible_box(view.zoom()), view.centre(), size, lat, lon);
+  if (to) view.centre_on(to->lat, to->lon);
+  return to;
+}
+
+std::optional<geo::Position> try_centre_on(MapView& view, double lat, double lon) {
+  const auto box = view.get_bbox();
+  const auto c = view.get_centre();
+  const auto to = centre_choice(box, c, map_size(box, c), lat, lon);
+  if (to) view.centre_on(to->lat, to->lon);
   return to;
 }
 

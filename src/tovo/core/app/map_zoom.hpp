@@ -55,6 +55,8 @@ bool map_moved(const ViewGeometry& view, geo::Position& last_centre);
 // otherwise on the midpoint between it and the centre. The centre chosen, if any.
 std::optional<geo::Position> try_centre_on(ViewGeometry& view, const MapSize& size, double lat,
                                            double lon);
+// The same over the core's map view, the map's size taken from what it shows now.
+std::optional<geo::Position> try_centre_on(MapView& view, double lat, double lon);
 
 // The visible map in metres: its width along the centre latitude, its height along the
 // centre longitude.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/check.hpp"
+#include "base/pos_format.hpp"
 #include "base/tovo_log.hpp"
 #include "base/tovo_utils.hpp"
 #include "core/dbus/tovo_server.hpp"
@@ -174,9 +175,12 @@ void TovoCore::set_serstate(TOVOSERSTATE state) {
   if (link_->get_available()) msp_.resend_last();
 }
 
-// The position label belongs to the map glue, which lands later; until then the pointer's
-// position is not shown.
-void TovoCore::update_pointer_pos(double, double) {}
+// While the label shows the map's centre the pointer leaves it alone.
+void TovoCore::update_pointer_pos(double lat, double lon) {
+  if (state_.window.pos_is_centre) return;
+  neighbours_.main_window().set_label(MainWindow::Label::poslabel,
+                                      pos_format::pos(lat, lon, settings().get_dms()));
+}
 
 void TovoCore::warning_box(std::string_view markup, MessageType type, int timeout_s) {
   neighbours_.main_window().warning_box(markup, type, timeout_s);

@@ -83,7 +83,8 @@ void WindowCommands::activate(std::string_view a) {
     s.set_zoom(static_cast<unsigned>(n.map_view().get_zoom()));
     s.save_settings();
     targets_.later("set-position dialog: reload places");
-  } else if (is(a, {"about", "manual", "keys", "audio", "locicon"})) {
+  } else if (is(a, {"about", "manual", "keys", "audio", "locicon", "kml-load", "kml-remove",
+                    "vstream"})) {
     targets_.window_action(a);
   } else {
     targets_.later(a);
@@ -123,20 +124,7 @@ bool WindowCommands::key(Accel accel) {
       if (!core_.replay_running()) return false;
       core_.replays().handle_replay_pause(false);
       break;
-    case Accel::RECENTRE_UP: key_recentre(0, 1); break;
-    case Accel::RECENTRE_DOWN: key_recentre(0, -1); break;
-    case Accel::RECENTRE_LEFT: key_recentre(-1, 0); break;
-    case Accel::RECENTRE_RIGHT: key_recentre(1, 0); break;
     default: targets_.window_key(accel); break;
   }
   return true;
-}
-
-void WindowCommands::key_recentre(int dx, int dy) {
-  auto& view = core_.neighbours().map_view();
-  const auto box = view.get_bbox();
-  const auto c = view.get_centre();
-  const double lat = c.lat + dy * (dy > 0 ? box.top - c.lat : c.lat - box.bottom) / 8.0;
-  const double lon = c.lon + dx * (dx > 0 ? box.right - c.lon : c.lon - box.left) / 8.0;
-  view.centre_on(lat, lon);
 }

@@ -107,10 +107,6 @@ class WindowCommands {
   // An accelerator was pressed; false leaves the key to the focused widget.
   bool key(Accel accel);
 
-  // Moves the map centre an eighth of the visible area towards an edge (dx, dy in -1..1,
-  // dy 1 towards the top).
-  void key_recentre(int dx, int dy);
-
  private:
   TovoCore& core_;
   WindowTargets& targets_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/window_tables.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,10 @@ std::optional<int> pane_percent(int position, int min_position, int max_position
   const int range = max_position - min_position;
   if (range == 0) return std::nullopt;
   return position * 100 / range;
+}
+
+int pane_position(double percent, int min_position, int max_position) {
+  return static_cast<int>(std::lround(percent * (max_position - min_position) / 100.0));
 }
 
 std::optional<Upload> upload_request(std::string_view action, int active_index) {

@@ -103,6 +103,8 @@ std::string dock_show_line(unsigned index, bool iconify, bool closed, bool iconi
 
 // The pane divider's place as a percentage of its range, none when the range is empty.
 std::optional<int> pane_percent(int position, int min_position, int max_position);
+// The divider's place for `percent` of its range, rounded (the window resized).
+int pane_position(double percent, int min_position, int max_position);
 
 // The uploads the mission menu starts: which mission (-1 all) and with which flags.
 struct Upload {

@@ -9,6 +9,7 @@
 
 #include "base/check.hpp"
 #include "base/gobj.hpp"
+#include "base/pos_format.hpp"
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
@@ -394,6 +395,8 @@ void Replays::on_bbox_rescale(double left, double bottom, double right, double t
 
 void Replays::on_bbox_new_pos(double lat, double lon) {
   core_.flight_state().try_centre_on(lat, lon);
+  core_.neighbours().main_window().set_label(MainWindow::Label::poslabel,
+                                             pos_format::pos(lat, lon, core_.settings().get_dms()));
 }
 
 std::optional<std::string> Replays::on_bbox_videofile(const std::string& file) {

@@ -7,6 +7,7 @@
 
 #include "base/check.hpp"
 #include "base/tovo_log.hpp"
+#include "core/app/map_zoom.hpp"
 #include "core/app/tovo_core.hpp"
 #include "core/dbus/tovo_server.hpp"
 #include "core/neighbours/outside_text.hpp"
@@ -189,8 +190,9 @@ void FlightState::clear_mission() {
   core_.mission_set().set_missions({});
 }
 
+// The craft stays on the map without the map jumping at every fix.
 void FlightState::try_centre_on(double lat, double lon) {
-  core_.neighbours().map_view().centre_on(lat, lon);
+  map_zoom::try_centre_on(core_.neighbours().map_view(), lat, lon);
 }
 
 bool FlightState::update_pos_info() {
@@ -202,6 +204,9 @@ bool FlightState::update_pos_info() {
     if (s.setup.centre_on) {
       // The legacy form centres plainly; the other keeps the craft in view (map glue).
       if (core_.settings().get_use_legacy_centre_on()) {
+        // The map's own move, not the user's: the next click on the map is not a drag.
+        s.setup.centre_lat = lat;
+        s.setup.centre_lon = lon;
         core_.neighbours().map_view().centre_on(lat, lon);
       } else {
         try_centre_on(lat, lon);

@@ -10,6 +10,7 @@ MapControls::MapControls(MapEmbed& map, MapGlue& glue, Gtk::Window& window,
     : map_(map), glue_(glue), window_(window), spin_(zoom_spin), full_screen_(full_screen) {
   release_id_ = g_signal_connect(map_.view(), "button-release-event", G_CALLBACK(on_release), this);
   zoom_id_ = g_signal_connect(map_.view(), "notify::zoom-level", G_CALLBACK(on_zoom_notify), this);
+  motion_id_ = g_signal_connect(map_.view(), "motion-event", G_CALLBACK(on_motion), this);
   if (spin_) {
     set_zoom_range(map_.min_zoom(), map_.max_zoom());
     spin_->set_value(map_.get_zoom());
@@ -25,6 +26,7 @@ MapControls::MapControls(MapEmbed& map, MapGlue& glue, Gtk::Window& window,
           width_ = e->width;
           height_ = e->height;
           glue_.update_map_size();
+          warn_set_text(false);
         }
         return false;
       },
@@ -39,6 +41,12 @@ MapControls::~MapControls() {
   for (auto& c : handlers_) c.disconnect();
   g_signal_handler_disconnect(map_.view(), release_id_);
   g_signal_handler_disconnect(map_.view(), zoom_id_);
+  g_signal_handler_disconnect(map_.view(), motion_id_);
+}
+
+void MapControls::warn_set_text(bool colour) {
+  const auto style = glue_.wp_text_style(height_ > 0 ? std::optional<int>(height_) : std::nullopt);
+  map_.set_wp_text_style(style.font, colour ? style.colour : std::nullopt);
 }
 
 void MapControls::set_zoom_range(int min_zoom, int max_zoom) {
@@ -53,7 +61,18 @@ gboolean MapControls::on_release(ClutterActor*, ClutterEvent* evt, gpointer data
   ChamplainView* view = self->map_.view();
   const double lat = champlain_view_y_to_latitude(view, y);
   const double lon = champlain_view_x_to_longitude(view, x);
-  return self->glue_.on_button_release(clutter_event_get_button(evt), lat, lon, false);
+  const bool measuring = self->measuring_ && self->measuring_();
+  return self->glue_.on_button_release(clutter_event_get_button(evt), lat, lon, measuring);
+}
+
+gboolean MapControls::on_motion(ClutterActor*, ClutterEvent* evt, gpointer data) {
+  auto* self = static_cast<MapControls*>(data);
+  if (!evt || !self->pointer_) return FALSE;
+  gfloat x = 0, y = 0;
+  clutter_event_get_coords(evt, &x, &y);
+  ChamplainView* view = self->map_.view();
+  self->pointer_(champlain_view_y_to_latitude(view, y), champlain_view_x_to_longitude(view, x));
+  return FALSE;
 }
 
 void MapControls::on_zoom_notify(GObject*, GParamSpec*, gpointer data) {
@@ -94,13 +113,26 @@ std::string MapControls::location_text(double lat, double lon, bool formatted, b
   return text::format_fixed(lat, 6) + " " + text::format_fixed(lon, 6);
 }
 
-bool MapControls::clip_location(bool formatted, bool dms) {
-  auto gdk = map_.widget().get_window();
+bool MapControls::pointer_in_view(int& x, int& y) const {
+  // Read on the top-level window and moved into the map's own coordinates: the window the
+  // map widget reports need not be its own.
+  Gtk::Widget& w = map_.widget();
+  auto* top = w.get_toplevel();
+  auto gdk = top ? top->get_window() : Glib::RefPtr<Gdk::Window>();
   auto display = Gdk::Display::get_default();
   if (!gdk || !display || !display->get_default_seat()) return false;
-  int x = 0, y = 0;
+  int ox = 0, oy = 0;
+  if (!w.translate_coordinates(*top, 0, 0, ox, oy)) return false;
   Gdk::ModifierType mask;
   gdk->get_device_position(display->get_default_seat()->get_pointer(), x, y, mask);
+  x -= ox;
+  y -= oy;
+  return true;
+}
+
+bool MapControls::clip_location(bool formatted, bool dms) {
+  int x = 0, y = 0;
+  if (!pointer_in_view(x, y)) return false;
   ChamplainView* view = map_.view();
   const double lat = champlain_view_y_to_latitude(view, y);
   const double lon = champlain_view_x_to_longitude(view, x);

@@ -11,6 +11,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <vector>
 
 #include "core/app/map_glue.hpp"
@@ -26,6 +27,16 @@ class MapControls : public sigc::trackable {
   MapControls(const MapControls&) = delete;
   MapControls& operator=(const MapControls&) = delete;
 
+  // The pointer's position while it moves over the map (the position label).
+  void set_pointer_handler(std::function<void(double lat, double lon)> handler) {
+    pointer_ = std::move(handler);
+  }
+  // Whether a distance measurement is under way: its clicks add no waypoint.
+  void set_measuring(std::function<bool()> measuring) { measuring_ = std::move(measuring); }
+  // The waypoint texts' style from the setting, capped for the window's height; with
+  // `colour` their colour too.
+  void warn_set_text(bool colour);
+
   // The zoom spin button's range, after the source changed.
   void set_zoom_range(int min_zoom, int max_zoom);
   // Ctrl+arrow keys.
@@ -38,11 +49,14 @@ class MapControls : public sigc::trackable {
   // Ctrl+L (false) and Ctrl+Shift+L (true): the position under the pointer as "%f %f", or
   // formatted with setting display-dms. False when the pointer is not over the map.
   bool clip_location(bool formatted, bool dms);
+  // The pointer's place in the view's pixels; false when it is not over the map's window.
+  bool pointer_in_view(int& x, int& y) const;
   // The text clip_location would copy for a point.
   static std::string location_text(double lat, double lon, bool formatted, bool dms);
 
  private:
   static gboolean on_release(ClutterActor*, ClutterEvent* event, gpointer self);
+  static gboolean on_motion(ClutterActor*, ClutterEvent* event, gpointer self);
   static void on_zoom_notify(GObject*, GParamSpec*, gpointer self);
   void on_spin_changed();
 
@@ -51,7 +65,9 @@ class MapControls : public sigc::trackable {
   Gtk::Window& window_;
   Gtk::SpinButton* spin_;
   bool& full_screen_;
-  gulong release_id_ = 0, zoom_id_ = 0;
+  gulong release_id_ = 0, zoom_id_ = 0, motion_id_ = 0;
+  std::function<void(double, double)> pointer_;
+  std::function<bool()> measuring_;
   std::vector<sigc::connection> handlers_;
   int width_ = -1, height_ = -1;
 };

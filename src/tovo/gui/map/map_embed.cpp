@@ -28,6 +28,45 @@ MapEmbed::MapEmbed() {
   champlain_view_set_animate_zoom(view_, TRUE);
 }
 
+void MapEmbed::decorate() {
+  if (warn_) return;
+  const ClutterColor red = {0xff, 0x00, 0x00, 0xff};
+  warn_ = CLUTTER_TEXT(clutter_text_new_full("Sans 36", "", &red));
+  wp_ = CLUTTER_TEXT(clutter_text_new());
+  dist_ = CLUTTER_TEXT(clutter_text_new());
+  clutter_text_set_use_markup(wp_, TRUE);
+  clutter_text_set_use_markup(dist_, TRUE);
+  champlain_view_bin_layout_add(view_, CLUTTER_ACTOR(warn_), CLUTTER_BIN_ALIGNMENT_START,
+                                CLUTTER_BIN_ALIGNMENT_START);
+  champlain_view_bin_layout_add(view_, CLUTTER_ACTOR(wp_), CLUTTER_BIN_ALIGNMENT_END,
+                                CLUTTER_BIN_ALIGNMENT_START);
+  champlain_view_bin_layout_add(view_, CLUTTER_ACTOR(dist_), CLUTTER_BIN_ALIGNMENT_END,
+                                CLUTTER_BIN_ALIGNMENT_END);
+}
+
+void MapEmbed::set_wp_text_style(const std::string& font,
+                                 const std::optional<std::string>& colour) {
+  if (!wp_ || !dist_) return;
+  ClutterColor c;
+  const bool have_colour = colour && clutter_color_from_string(&c, colour->c_str());
+  for (ClutterText* t : {wp_, dist_}) {
+    if (have_colour) clutter_text_set_color(t, &c);
+    clutter_text_set_font_name(t, font.c_str());
+  }
+}
+
+void MapEmbed::set_warning_text(std::string_view text) {
+  if (warn_) clutter_text_set_text(warn_, std::string(text).c_str());
+}
+
+void MapEmbed::set_wp_label_markup(std::string_view markup) {
+  if (wp_) clutter_text_set_markup(wp_, std::string(markup).c_str());
+}
+
+void MapEmbed::set_dist_label_markup(std::string_view markup) {
+  if (dist_) clutter_text_set_markup(dist_, std::string(markup).c_str());
+}
+
 MapEmbed::~MapEmbed() {
   home_layer_.reset();
   g_object_unref(embed_);

@@ -9,6 +9,7 @@
 #include <champlain-gtk/champlain-gtk.h>
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 
 #include "core/app/map_zoom.hpp"
@@ -35,10 +36,23 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   // The mission home's marker layer, made on first use (the ground-station icon lives in it).
   gui::MissionHomeLayer& mission_home_layer();
 
-  // MapView. The texts over the map are drawn by the map's decorations, which come later.
-  void set_warning_text(std::string_view) override {}
-  void set_wp_label_markup(std::string_view) override {}
-  void set_dist_label_markup(std::string_view) override {}
+  // The texts over the map: the warning text ("Sans 36", opaque red) at the top left, the
+  // waypoint text at the top right and the distance text at the bottom right. Until then
+  // the texts go nowhere. (No scale: the map library's scale redraws from an idle call
+  // that outlives it.)
+  void decorate();
+  // Both waypoint texts' font, and their colour when given ("#rrggbbaa" or a name; one
+  // the map library cannot read leaves the colour).
+  void set_wp_text_style(const std::string& font, const std::optional<std::string>& colour);
+  // The texts, null before decorate(); read back by the tests.
+  ClutterText* warning_text() const { return warn_; }
+  ClutterText* wp_text() const { return wp_; }
+  ClutterText* dist_text() const { return dist_; }
+
+  // MapView
+  void set_warning_text(std::string_view text) override;
+  void set_wp_label_markup(std::string_view markup) override;
+  void set_dist_label_markup(std::string_view markup) override;
   void centre_on(double lat, double lon) override;
   geo::Position get_centre() const override;
   int get_zoom() const override;
@@ -59,4 +73,8 @@ class MapEmbed : public MapView, public map_zoom::ViewGeometry {
   ChamplainView* view_ = nullptr;       // the embed's
   Gtk::Widget* widget_ = nullptr;       // the embed's wrapper
   std::unique_ptr<gui::MissionHomeLayer> home_layer_;
+  // The decorations, children of the view.
+  ClutterText* warn_ = nullptr;
+  ClutterText* wp_ = nullptr;
+  ClutterText* dist_ = nullptr;
 };

@@ -5,8 +5,12 @@
 #include "core/app/tovo_core.hpp"
 #include "core/app/window_tables.hpp"
 #include "gui/dialogs/cli_term.hpp"
+#include "gui/dialogs/kml_dialogs.hpp"
+#include "gui/map/map_controls.hpp"
 #include "gui/map/map_embed.hpp"
+#include "gui/video/video_windows.hpp"
 #include "gui/window/window_dock.hpp"
+#include "gui/window/window_parts.hpp"
 
 namespace {
 
@@ -17,6 +21,8 @@ W* take(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
 
 constexpr unsigned kAudioTestOffMs = 1000;
 constexpr unsigned kResizeOffMs = 500;
+// The flight view's size check after a resize waits for the layout.
+constexpr int kFlightCheckPriority = 200;
 
 }  // namespace
 
@@ -32,6 +38,21 @@ WindowActions::WindowActions(TovoCore& core, Gtk::ApplicationWindow& window,
   handlers_.push_back(core_.mission_set().signal_save_as().connect(
       [this](MissionSet::SaveDone done) { chooser_.save(std::move(done)); }));
   core_.neighbours().set_dirty_dialog(&dirty_);
+  keep_on_close();
+}
+
+void WindowActions::keep_on_close() {
+  auto hide_on_delete = [this](Gtk::Window* w) {
+    if (!w) return;
+    handlers_.push_back(w->signal_delete_event().connect(
+        [w](GdkEventAny*) {
+          w->hide();
+          return true;
+        },
+        false));
+  };
+  hide_on_delete(take<Gtk::AboutDialog>(builder_, "aboutdialog1"));
+  hide_on_delete(take<Gtk::ShortcutsWindow>(builder_, "scwindow"));
 }
 
 WindowActions::~WindowActions() {
@@ -39,6 +60,7 @@ WindowActions::~WindowActions() {
   for (auto& c : handlers_) c.disconnect();
   audio_off_.disconnect();
   resize_off_.disconnect();
+  flight_check_.disconnect();
   if (accels_) window_.remove_accel_group(accels_);
   for (const auto& spec : window_tables::kActions) window_.remove_action(std::string(spec.name));
 }
@@ -118,6 +140,12 @@ void WindowActions::widget_handlers(Gtk::Paned* paned) {
     return false;
   }));
   if (!paned) return;
+  handlers_.push_back(window_.signal_configure_event().connect(
+      [this, paned](GdkEventConfigure* e) {
+        on_configure(e, *paned);
+        return false;
+      },
+      false));
   handlers_.push_back(paned->signal_button_press_event().connect(
       [this](GdkEventButton*) {
         core_.neighbours().flight_box().allow_resize(true);
@@ -145,6 +173,24 @@ void WindowActions::widget_handlers(Gtk::Paned* paned) {
       false));
 }
 
+// A new window size puts the divider back at the stored share of the pane and lets the
+// flight view fit its font to the new width.
+void WindowActions::on_configure(GdkEventConfigure* e, Gtk::Paned& paned) {
+  if (e->width == width_ && e->height == height_) return;
+  width_ = e->width;
+  height_ = e->height;
+  paned.set_position(window_tables::pane_position(core_.settings().get_window_p(),
+                                                  paned.property_min_position(),
+                                                  paned.property_max_position()));
+  if (flight_check_.connected()) return;
+  flight_check_ = Glib::signal_idle().connect(
+      [this] {
+        core_.neighbours().flight_box().check_size();
+        return false;
+      },
+      kFlightCheckPriority);
+}
+
 void WindowActions::on_window_state(GdkEventWindowState* e) {
   if (!(e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)) return;
   const bool full = (e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
@@ -157,11 +203,11 @@ void WindowActions::on_window_state(GdkEventWindowState* e) {
 }
 
 void WindowActions::toggle_full_screen() {
-  if (core_.state().setup.full_screen) {
-    window_.unfullscreen();
-  } else {
-    window_.fullscreen();
-  }
+  if (!parts_.controls) return;
+  const bool leaving = core_.state().setup.full_screen;
+  parts_.controls->toggle_full_screen();
+  // The floating mission list stays above the window unless the window fills the screen.
+  if (dock_ && dock_->helper()) dock_->helper()->transient(&window_, leaving);
 }
 
 void WindowActions::show_dock(unsigned index, bool iconify) {
@@ -188,15 +234,13 @@ void WindowActions::audio_test() {
 
 void WindowActions::window_action(std::string_view a) {
   if (a == "about") {
-    if (auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1")) {
-      about->signal_delete_event().connect(
-          [about](GdkEventAny*) {
-            about->hide();
-            return true;
-          },
-          false);
-      about->show();
-    }
+    if (auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1")) about->show();
+  } else if (a == "kml-load") {
+    if (parts_.kml) parts_.kml->load_dialog();
+  } else if (a == "kml-remove") {
+    if (parts_.kml) parts_.kml->remove_dialog();
+  } else if (a == "vstream") {
+    if (parts_.video) parts_.video->load_v4l2_video();
   } else if (a == "manual") {
     // The browser's failure to start is the desktop's to report.
     gtk_show_uri_on_window(nullptr, TOVO_MANUAL_URL, GDK_CURRENT_TIME, nullptr);
@@ -218,11 +262,14 @@ void WindowActions::window_action(std::string_view a) {
 void WindowActions::window_key(Accel accel) {
   switch (accel) {
     case Accel::ZOOM_IN:
-      if (map_ && map_->get_zoom() < map_->max_zoom()) map_->set_zoom(map_->get_zoom() + 1);
-      break;
     case Accel::ZOOM_OUT:
-      if (map_ && map_->get_zoom() > map_->min_zoom()) map_->set_zoom(map_->get_zoom() - 1);
-      break;
+    case Accel::COPY_POS:
+    case Accel::COPY_POS_FORMAT:
+    case Accel::MEASURE:
+    case Accel::RECENTRE_UP:
+    case Accel::RECENTRE_DOWN:
+    case Accel::RECENTRE_LEFT:
+    case Accel::RECENTRE_RIGHT: map_key(accel); break;
     case Accel::FULL_SCREEN:
     case Accel::FULL_SCREEN_F11: toggle_full_screen(); break;
     case Accel::WP_EDIT:
@@ -232,6 +279,28 @@ void WindowActions::window_key(Accel accel) {
       }
       break;
     default: later(accel_key(accel)); break;
+  }
+}
+
+void WindowActions::map_key(Accel accel) {
+  auto* c = parts_.controls;
+  if (!c) return;
+  const bool dms = core_.settings().get_dms();
+  switch (accel) {
+    case Accel::ZOOM_IN: c->zoom_in(); break;
+    case Accel::ZOOM_OUT: c->zoom_out(); break;
+    case Accel::COPY_POS: c->clip_location(false, dms); break;
+    case Accel::COPY_POS_FORMAT: c->clip_location(true, dms); break;
+    case Accel::RECENTRE_UP: c->key_recentre(map_zoom::RecentreKey::Up); break;
+    case Accel::RECENTRE_DOWN: c->key_recentre(map_zoom::RecentreKey::Down); break;
+    case Accel::RECENTRE_LEFT: c->key_recentre(map_zoom::RecentreKey::Left); break;
+    case Accel::RECENTRE_RIGHT: c->key_recentre(map_zoom::RecentreKey::Right); break;
+    case Accel::MEASURE: {
+      int x = 0, y = 0;
+      if (parts_.measuring && c->pointer_in_view(x, y)) parts_.measuring->toggle_state(x, y);
+      break;
+    }
+    default: break;
   }
 }
 

@@ -4,9 +4,12 @@
 //
 // Each action and accelerator goes to the core's WindowCommands; what only the window can
 // do comes back here as a WindowTargets call: the mission file choosers, the dock, the
-// about dialog, the manual, the shortcuts window, the CLI terminal, full screen, the zoom
-// keys and the clipboard. Targets whose windows are not built yet are logged as such. The
-// steps are called by the assembly at its places. Main loop only.
+// about dialog, the manual, the shortcuts window, the CLI terminal, full screen, the KML
+// and video dialogs, and the map's keys (MapControls: zoom, recentring, the clipboard, the
+// measuring layer). Targets whose windows are not built yet are logged as such. The about
+// dialog and the shortcuts window only hide when closed; a window resize puts the pane
+// divider back at its stored share. The steps are called by the assembly at its places.
+// Main loop only.
 #pragma once
 
 #include <gtkmm.h>
@@ -21,8 +24,13 @@
 #include "gui/dialogs/mission_file_chooser.hpp"
 
 class TovoCore;
-class MapEmbed;
+class KmlDialogs;
+class MapControls;
+class VideoWindows;
 class WindowDock;
+namespace window_parts {
+class Measuring;
+}
 
 class WindowActions : public WindowTargets {
  public:
@@ -36,8 +44,15 @@ class WindowActions : public WindowTargets {
   void accelerators();
   // The check buttons, the pane divider and the window's full-screen state.
   void widget_handlers(Gtk::Paned* paned);
-  void set_map(MapEmbed* map) { map_ = map; }
   void set_dock(WindowDock* dock) { dock_ = dock; }
+  // The map's parts the keys and the map actions reach, once they are all made.
+  struct MapParts {
+    MapControls* controls = nullptr;
+    KmlDialogs* kml = nullptr;
+    VideoWindows* video = nullptr;
+    window_parts::Measuring* measuring = nullptr;
+  };
+  void set_map_parts(const MapParts& parts) { parts_ = parts; }
 
   WindowCommands& commands() { return commands_; }
   gui::MissionFileChooser& file_chooser() { return chooser_; }
@@ -57,6 +72,11 @@ class WindowActions : public WindowTargets {
   void audio_test();
   void toggle_full_screen();
   void on_window_state(GdkEventWindowState* event);
+  void on_configure(GdkEventConfigure* event, Gtk::Paned& paned);
+  // The about dialog and the shortcuts window are hidden when closed, to be shown again.
+  void keep_on_close();
+  // The map keys: zoom, recentring, copying the position, measuring.
+  void map_key(Accel accel);
 
   TovoCore& core_;
   Gtk::ApplicationWindow& window_;
@@ -66,9 +86,10 @@ class WindowActions : public WindowTargets {
   gui::MissionFileChooser chooser_;
   gui::DirtyDialog dirty_;
   Glib::RefPtr<Gtk::AccelGroup> accels_;
-  MapEmbed* map_ = nullptr;
   WindowDock* dock_ = nullptr;
+  MapParts parts_;
+  int width_ = -1, height_ = -1;
   std::vector<std::string> later_;
   std::vector<sigc::connection> handlers_;
-  sigc::connection audio_off_, resize_off_;
+  sigc::connection audio_off_, resize_off_, flight_check_;
 };

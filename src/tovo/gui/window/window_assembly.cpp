@@ -380,7 +380,6 @@ void WindowAssembly::make_safe_homes_and_places() {
 void WindowAssembly::window_actions() {
   actions_ = std::make_unique<WindowActions>(*core_, *window_, builder_, options_);
   actions_->make_actions();
-  actions_->set_map(map_.part.get());
   log_chooser_ = std::make_unique<gui::LogFileChooser>(window_.get());
   core_->replays().set_log_chooser(log_chooser_.get());
 }
@@ -579,11 +578,13 @@ void WindowAssembly::start_position() {
   geo::Position centre{setup.centre_lat, setup.centre_lon};
   map_zoom::centre_on(*map_.part, centre, centre.lat, centre.lon);
   if (map_zoom::check_zoom_sanity(*map_.part, zoom)) map_.part->set_zoom(zoom);
+  map_.part->decorate();
   map_glue_ =
       std::make_unique<MapGlue>(core_->state(), core_->neighbours(), *map_.part, core_->settings());
   map_controls_ = std::make_unique<MapControls>(*map_.part, *map_glue_, *window_,
                                                 take<Gtk::SpinButton>(builder_, "spinbutton1"),
                                                 wp_edit_button_, setup.full_screen);
+  map_glue_connections();
   valid_flash_.set_label(take<Gtk::Label>(builder_, "validated"));
   kml_dialogs_ =
       window_parts::overlay_list(*window_, core_->overlays(), setup.unzip, s.get_kmlpath());
@@ -711,6 +712,19 @@ void WindowAssembly::video_sources() {
   video_monitor_ = window_parts::video_monitor(core_->video_devices());
   video_windows_ = std::make_unique<VideoWindows>(*window_, *core_);
   map_glue_->map_moved();
+  actions_->set_map_parts(
+      {map_controls_.get(), kml_dialogs_.get(), video_windows_.get(), measure_layer_.get()});
+}
+
+// The map's controls reach the position label, the measuring layer and the waypoint
+// texts; a changed setting reaches the map glue.
+void WindowAssembly::map_glue_connections() {
+  map_controls_->set_pointer_handler(
+      [this](double lat, double lon) { core_->update_pointer_pos(lat, lon); });
+  map_controls_->set_measuring([this] { return measure_layer_ && measure_layer_->active(); });
+  map_controls_->warn_set_text(true);
+  handlers_.push_back(core_->settings().signal_settings_update().connect(
+      [this](const std::string& key) { map_glue_->on_setting_changed(key); }));
 }
 
 void WindowAssembly::hand_over(bool give) {

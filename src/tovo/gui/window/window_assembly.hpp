@@ -67,6 +67,8 @@ class WindowAssembly {
   MapControls& map_controls() { return *map_controls_; }
   // The video players and the video source dialog ("vstream").
   VideoWindows& video_windows() { return *video_windows_; }
+  // The distance-measuring layer (Ctrl+D).
+  window_parts::Measuring* measure_layer() { return measure_layer_.get(); }
   // "validated" shows "+" for a moment (a position or overlays arrived).
   void valid_flash() { valid_flash_.flash(); }
   // The bus name is owned and the service registered.
@@ -121,6 +123,8 @@ class WindowAssembly {
   void mag_sanity();
   void power_and_notifications();
   void video_sources();
+  // Part of start_position: what the map's controls and glue are connected to.
+  void map_glue_connections();
   // Step 8 of the menus: the dock, once the window is shown.
   void make_dock();
 
@@ -178,7 +182,8 @@ class WindowAssembly {
   // Made by window_parts.
   std::unique_ptr<window_parts::Splash> splash_;
   std::unique_ptr<window_parts::Part> map_seeder_, map_source_dialog_, set_pos_dialog_,
-      prefs_dialog_, place_editor_, measure_layer_, video_monitor_;
+      prefs_dialog_, place_editor_, video_monitor_;
+  std::unique_ptr<window_parts::Measuring> measure_layer_;
   std::unique_ptr<KmlDialogs> kml_dialogs_;
   LabelFlash valid_flash_;
   GstAudioPlayer audio_player_;

@@ -203,14 +203,17 @@ std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed
   return std::make_unique<gui::PlaceEdit>(window, map.view(), core.places());
 }
 
-std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view) {
-  auto* embed = dynamic_cast<MapEmbed*>(&view);
-  if (!embed) return placeholder<Part>();
-  struct Measuring : Part {
+std::unique_ptr<Measuring> measure_layer(Gtk::Window& window, MapView& view) {
+  struct Layer : Measuring {
     std::unique_ptr<gui::MeasureLayer> layer;
+    bool active() const override { return layer && layer->is_active(); }
+    void toggle_state(int x, int y) override {
+      if (layer) layer->toggle_state(x, y);
+    }
   };
-  auto p = std::make_unique<Measuring>();
-  p->layer = gui::MeasureLayer::create(&window, embed->view());
+  auto p = std::make_unique<Layer>();
+  if (auto* embed = dynamic_cast<MapEmbed*>(&view))
+    p->layer = gui::MeasureLayer::create(&window, embed->view());
   return p;
 }
 

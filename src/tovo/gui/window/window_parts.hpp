@@ -119,7 +119,14 @@ std::unique_ptr<SafeHomeDialog> safe_home_dialog(Gtk::Window& window, TovoCore& 
 std::unique_ptr<RadarView> radar_view(Gtk::Window& window, TovoHost& host, MapView& view);
 // "Edit Stored Places" over the core's places and the window's map.
 std::unique_ptr<Part> place_editor(Gtk::Window& window, TovoCore& core, MapEmbed& map);
-std::unique_ptr<Part> measure_layer(Gtk::Window& window, MapView& view);
+// The distance-measuring layer as the window's key and the map's clicks reach it.
+class Measuring : public Part {
+ public:
+  virtual bool active() const = 0;
+  // Starts a measurement at view pixel (x, y), or shows the result of the one under way.
+  virtual void toggle_state(int x, int y) = 0;
+};
+std::unique_ptr<Measuring> measure_layer(Gtk::Window& window, MapView& view);
 // The mission's markers on the map, for the mission list made by list_box(); the selection
 // ring in the colour `spotlight`.
 std::unique_ptr<TOVOMarkers> markers(ListBox& list, MapEmbed& view,
