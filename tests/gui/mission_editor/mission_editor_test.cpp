@@ -596,6 +596,16 @@ TEST_F(EditorTest, RetypeToggleInsertAndDragRows) {
   EXPECT_EQ(champlain_label_get_color(CHAMPLAIN_LABEL(markers->get_marker_for_idx(1)))->alpha, 64);
   click(x, y, 1);
   ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(0).flag == 0; }));
+  // Without a mission home the point is marked but stays where it is.
+  harness->fakes.fake_home.has_loc = false;
+  cell_on_screen(1, 8, x, y);
+  click(x, y, 1);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(1).flag == 72; }));
+  EXPECT_EQ(lb->row_at(1).lat, 51.502);
+  EXPECT_EQ(lb->row_at(1).lon, -0.101);
+  click(x, y, 1);
+  ASSERT_TRUE(testsupport::pump_until([&] { return lb->row_at(1).flag == 0; }));
+  harness->fakes.fake_home.has_loc = true;
   // No toggle on the RTH row.
   cell_on_screen(2, 8, x, y);
   click(x, y, 1);

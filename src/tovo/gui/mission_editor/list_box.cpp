@@ -605,9 +605,12 @@ void ListBox::toggle_fbh(const Glib::ustring& path) {
   const bool was_on = (*it)[cols_.flag] != 0;
   if (!was_on) {
     (*it)[cols_.flag] = static_cast<int>(MissionItem::FLAG_HOME);
+    // Without a mission home the point keeps its place (not 0°N 0°E) until one is set.
     const auto& home = core_.neighbours().fake_home();
-    (*it)[cols_.lat] = home.get_xlat();
-    (*it)[cols_.lon] = home.get_xlon();
+    if (home.get_has_loc()) {
+      (*it)[cols_.lat] = home.get_xlat();
+      (*it)[cols_.lon] = home.get_xlon();
+    }
     renumber_steps();
     return;
   }
