@@ -85,6 +85,9 @@ void WindowCommands::activate(std::string_view a) {
     targets_.later("set-position dialog: reload places");
   } else if (is(a, {"about", "manual", "keys", "audio", "locicon"})) {
     targets_.window_action(a);
+  } else if (is(a, {"map-source", "seed-map", "safe-homes"})) {
+    // The map's dialogs.
+    targets_.window_action(a);
   } else {
     targets_.later(a);
   }

@@ -6,6 +6,7 @@
 #include "core/app/window_tables.hpp"
 #include "gui/dialogs/cli_term.hpp"
 #include "gui/map/map_embed.hpp"
+#include "gui/window/map_dialogs.hpp"
 #include "gui/window/window_dock.hpp"
 
 namespace {
@@ -210,7 +211,7 @@ void WindowActions::window_action(std::string_view a) {
       term->signal_on_exit().connect([this] { core_.on_cli_exit(); });
       term->show_all();
     }
-  } else {
+  } else if (!map_dialogs_ || !map_dialogs_->activate(a)) {
     later(a);
   }
 }

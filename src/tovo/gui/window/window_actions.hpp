@@ -21,6 +21,7 @@
 #include "gui/dialogs/mission_file_chooser.hpp"
 
 class TovoCore;
+class MapDialogs;
 class MapEmbed;
 class WindowDock;
 
@@ -38,6 +39,7 @@ class WindowActions : public WindowTargets {
   void widget_handlers(Gtk::Paned* paned);
   void set_map(MapEmbed* map) { map_ = map; }
   void set_dock(WindowDock* dock) { dock_ = dock; }
+  void set_map_dialogs(MapDialogs* dialogs) { map_dialogs_ = dialogs; }
 
   WindowCommands& commands() { return commands_; }
   gui::MissionFileChooser& file_chooser() { return chooser_; }
@@ -68,6 +70,7 @@ class WindowActions : public WindowTargets {
   Glib::RefPtr<Gtk::AccelGroup> accels_;
   MapEmbed* map_ = nullptr;
   WindowDock* dock_ = nullptr;
+  MapDialogs* map_dialogs_ = nullptr;
   std::vector<std::string> later_;
   std::vector<sigc::connection> handlers_;
   sigc::connection audio_off_, resize_off_;
