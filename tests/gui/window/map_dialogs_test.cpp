@@ -30,8 +30,8 @@ struct Counters {
 
 std::optional<Counters> counters(const std::string& text) {
   Counters c;
-  if (std::sscanf(text.c_str(), "Tiles: %u / Skip: %u / DL: %u / Err: %u", &c.tiles, &c.skip,
-                  &c.dl, &c.err) != 4)
+  if (std::sscanf(text.c_str(), "Tiles: %u / Skip: %u / DL: %u / Err: %u", &c.tiles, &c.skip, &c.dl,
+                  &c.err) != 4)
     return std::nullopt;
   return c;
 }
@@ -184,10 +184,13 @@ TEST_F(MapWindow, TheSeederSeedsTheVisibleAreaFromTheZoomControl) {
     return again && again->dl + again->skip == 0;
   })) << text("tile_stats");
   ASSERT_TRUE(mapscreen::click_widget(display(), GTK_WIDGET(start->gobj())));
-  ASSERT_TRUE(pump_until([&] {
-    after = counters(text("tile_stats"));
-    return start->get_sensitive() && after && after->dl + after->skip == again->tiles;
-  }, 30000)) << text("tile_stats");
+  ASSERT_TRUE(pump_until(
+      [&] {
+        after = counters(text("tile_stats"));
+        return start->get_sensitive() && after && after->dl + after->skip == again->tiles;
+      },
+      30000))
+      << text("tile_stats");
   EXPECT_EQ(after->skip, again->tiles);
   EXPECT_EQ(after->dl, 0u);
   dialog->close();
@@ -198,7 +201,8 @@ TEST_F(MapWindow, TheSeederSeedsTheVisibleAreaFromTheZoomControl) {
 // and a right button pressed on a label gives that label's menu at the pointer.
 TEST_F(MapWindow, SafeHomesFromTheMenuAndTheRightButtonOnTheMap) {
   auto& table = assembly->core().mission_transfer().safe_homes().table();
-  auto* dialog = dynamic_cast<gui::SafeHomeDialog*>(&assembly->core().neighbours().safe_home_dialog());
+  auto* dialog =
+      dynamic_cast<gui::SafeHomeDialog*>(&assembly->core().neighbours().safe_home_dialog());
   ASSERT_TRUE(dialog && dialog->markers());
   auto* markers = dialog->markers();
   const auto c = assembly->map().get_centre();
@@ -279,6 +283,33 @@ TEST_F(MapWindow, AWaypointsMenuComesBeforeTheSafeHomes) {
   EXPECT_FALSE(lb->marker_menu().get_mapped());
   dismiss(dialog->marker_menu());
   dialog->dialog().response(Gtk::RESPONSE_CLOSE);
+}
+
+// A safe-home file named with ",Y" in setting load-safehome is drawn as the window starts,
+// with the persistent display on; the labels cannot be dragged until the dialog shows.
+struct StartWithSafeHomes : MapWindow {
+  testsupport::TempDir dir;
+  void more_settings(Gio::Settings& settings) override {
+    testsupport::write_file(dir.file("homes.txt"),
+                            "# safehome\nsafehome 3 1 509110000 -15300000\n"
+                            "safehome 4 0 0 120000000\n");
+    settings.set_string("load-safehome", dir.file("homes.txt") + ",Y");
+  }
+};
+
+TEST_F(StartWithSafeHomes, TheFileIsDrawnAtStart) {
+  auto* dialog =
+      dynamic_cast<gui::SafeHomeDialog*>(&assembly->core().neighbours().safe_home_dialog());
+  ASSERT_TRUE(dialog && dialog->markers());
+  EXPECT_TRUE(dialog->persistent().get_active());
+  EXPECT_TRUE(dialog->markers()->shown(3));
+  // A home at 0 N is stored but not drawn.
+  EXPECT_FALSE(dialog->markers()->shown(4));
+  EXPECT_DOUBLE_EQ(assembly->core().mission_transfer().safe_homes().table().homes()[4].lon, 12.0);
+  EXPECT_FALSE(champlain_marker_get_draggable(CHAMPLAIN_MARKER(dialog->markers()->label(3))));
+  int x = 0, y = 0;
+  EXPECT_TRUE(
+      mapscreen::actor_on_screen(embed(), CLUTTER_ACTOR(dialog->markers()->label(3)), x, y));
 }
 
 }  // namespace
