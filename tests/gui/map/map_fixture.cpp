@@ -93,23 +93,7 @@ size_t MapFixture::markers(ChamplainMarkerLayer* l) {
 }
 
 void MapFixture::drag(ClutterActor* marker, int dx, int dy) {
-  int x = 0, y = 0;
-  ASSERT_TRUE(actor_on_screen(marker, x, y));
-  int finished = 0;
-  const gulong h =
-      g_signal_connect_swapped(marker, "drag-finish", G_CALLBACK(+[](int* n) { ++*n; }), &finished);
-  xpointer::move_to(display, x, y);
-  testsupport::pump_for(30);
-  xpointer::button(display, 1, true);
-  testsupport::pump_for(30);
-  for (int i = 1; i <= 10; ++i) {
-    xpointer::move_to(display, x + dx * i / 10, y + dy * i / 10);
-    testsupport::pump_for(20);
-  }
-  xpointer::button(display, 1, false);
-  EXPECT_TRUE(testsupport::pump_until([&] { return finished > 0; })) << "the drag ended";
-  g_signal_handler_disconnect(marker, h);
-  testsupport::drain();
+  EXPECT_TRUE(mapscreen::drag(display, embed, marker, dx, dy)) << "the drag ended";
 }
 
 void MapFixture::save_review(GdkWindow* gw, const std::string& name) {

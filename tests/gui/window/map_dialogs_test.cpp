@@ -243,6 +243,21 @@ TEST_F(MapWindow, SafeHomesFromTheMenuAndTheRightButtonOnTheMap) {
   EXPECT_FALSE(table.homes()[5].is_set());
   EXPECT_FALSE(markers->shown(5));
 
+  // A label dragged by the pointer takes its entry and row along.
+  const SafeHome was = table.homes()[2];
+  ASSERT_TRUE(mapscreen::drag(display(), embed(), two, 40, 30));
+  const SafeHome now = table.homes()[2];
+  EXPECT_LT(now.lat, was.lat);
+  EXPECT_GT(now.lon, was.lon);
+  EXPECT_DOUBLE_EQ(now.lat, champlain_location_get_latitude(CHAMPLAIN_LOCATION(two)));
+  double row_lat = 0;
+  dialog->view().get_model()->children()[2].get_value(2, row_lat);
+  EXPECT_DOUBLE_EQ(row_lat, now.lat);
+  // Where it now lies, it still gives its menu.
+  ASSERT_TRUE(right_click(two));
+  ASSERT_TRUE(pump_until([&] { return dialog->marker_menu().get_mapped(); }));
+  dismiss(dialog->marker_menu());
+
   // Closed, the labels leave the map and the right button there offers nothing.
   dialog->dialog().response(Gtk::RESPONSE_CLOSE);
   EXPECT_FALSE(markers->shown(2));

@@ -71,7 +71,9 @@ struct ThreeSources : Window {
     Window::TearDown();
   }
 
-  Gtk::ComboBox& combo() { return *dynamic_cast<Gtk::ComboBox*>(builder->get_object("combobox1").get()); }
+  Gtk::ComboBox& combo() {
+    return *dynamic_cast<Gtk::ComboBox*>(builder->get_object("combobox1").get());
+  }
   // Chooses the row of `id` as the user does, and says whether it was there.
   bool choose(const std::string& id) {
     int n = 0;
@@ -93,7 +95,8 @@ struct ThreeSources : Window {
     gtk_widget_translate_coordinates(e, GTK_WIDGET(assembly->window()->gobj()),
                                      gtk_widget_get_allocated_width(e) / 2,
                                      gtk_widget_get_allocated_height(e) / 2, &x, &y);
-    GdkPixbuf* pb = gdk_pixbuf_get_from_window(assembly->window()->get_window()->gobj(), x, y, 1, 1);
+    GdkPixbuf* pb =
+        gdk_pixbuf_get_from_window(assembly->window()->get_window()->gobj(), x, y, 1, 1);
     if (!pb) return 0;
     const guchar* p = gdk_pixbuf_get_pixels(pb);
     const uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
@@ -137,15 +140,18 @@ TEST_F(ThreeSources, EachKindOfSourceIsDrawnFromItsServer) {
     ++tiles_asked;
   }
   EXPECT_GT(tiles_asked, 0u);
-  EXPECT_TRUE(mapscreen::save_review(assembly->window()->get_window()->gobj(),
-                                     "aerial-source.png"));
+  EXPECT_TRUE(
+      mapscreen::save_review(assembly->window()->get_window()->gobj(), "aerial-source.png"));
 
   // And back to the plain source, drawn in its own shades.
   ASSERT_TRUE(choose("loopback"));
-  ASSERT_TRUE(pump_until([&] {
-    const uint32_t c = middle();
-    return c == 0xc8dcc0 || c == 0xd8e8d0;
-  }, 15000)) << std::hex << middle();
+  ASSERT_TRUE(pump_until(
+      [&] {
+        const uint32_t c = middle();
+        return c == 0xc8dcc0 || c == 0xd8e8d0;
+      },
+      15000))
+      << std::hex << middle();
 }
 
 }  // namespace

@@ -49,6 +49,27 @@ void click(GdkDisplay* display, int rx, int ry, unsigned button) {
   testsupport::pump_for(30);
 }
 
+bool drag(GdkDisplay* display, GtkWidget* embed, ClutterActor* marker, int dx, int dy) {
+  int x = 0, y = 0;
+  if (!actor_on_screen(embed, marker, x, y)) return false;
+  int finished = 0;
+  const gulong h =
+      g_signal_connect_swapped(marker, "drag-finish", G_CALLBACK(+[](int* n) { ++*n; }), &finished);
+  xpointer::move_to(display, x, y);
+  testsupport::pump_for(30);
+  xpointer::button(display, 1, true);
+  testsupport::pump_for(30);
+  for (int i = 1; i <= 10; ++i) {
+    xpointer::move_to(display, x + dx * i / 10, y + dy * i / 10);
+    testsupport::pump_for(20);
+  }
+  xpointer::button(display, 1, false);
+  const bool ended = testsupport::pump_until([&] { return finished > 0; });
+  g_signal_handler_disconnect(marker, h);
+  testsupport::drain();
+  return ended;
+}
+
 bool click_widget(GdkDisplay* display, GtkWidget* w, unsigned button) {
   if (!testsupport::pump_until(
           [&] { return gtk_widget_get_mapped(w) && gtk_widget_get_allocated_width(w) > 0; }))

@@ -17,6 +17,10 @@ void screen_of(GtkWidget* w, int x, int y, int& rx, int& ry);
 bool actor_on_screen(GtkWidget* embed, ClutterActor* a, int& rx, int& ry);
 // The pointer rests before the press, and the press lasts a moment.
 void click(GdkDisplay* display, int rx, int ry, unsigned button);
+// Presses on the marker's middle, moves the pointer by (dx, dy) in steps and releases,
+// waiting until the map library has ended the drag; false when the marker is not on the
+// map or the drag never ends.
+bool drag(GdkDisplay* display, GtkWidget* embed, ClutterActor* marker, int dx, int dy);
 // A click on the middle of a mapped widget; false when it never shows.
 bool click_widget(GdkDisplay* display, GtkWidget* w, unsigned button = 1);
 // Saves what the window shows as <build>/review/<name>; false when it cannot.
