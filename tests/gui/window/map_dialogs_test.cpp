@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The map's dialogs in the real window: the map-source dialog and the tile seeder opened by
-// their menu actions for the source shown, the safe homes' dialog and the right button on
+// The map's dialogs in the real window: the map-source dialog and the tile seeder chosen in
+// the menu bar for the source shown, the safe homes' dialog and the right button on
 // the map giving a label's menu (or a waypoint's), pressed through the X server's test
 // extension. Tiles come from loopback servers only; the seeder and the labels are saved
 // as pictures for review.
@@ -37,6 +37,18 @@ std::optional<Counters> counters(const std::string& text) {
 }
 
 struct MapWindow : Window {
+  void SetUp() override {
+    Window::SetUp();
+    // The window placed and sized, so what the pointer aims at stays where it was seen.
+    int w = 0, h = 0;
+    ASSERT_TRUE(pump_until([&] {
+      const int pw = w, ph = h;
+      testsupport::pump_for(50);
+      w = gtk_widget_get_allocated_width(embed());
+      h = gtk_widget_get_allocated_height(embed());
+      return w > 0 && w == pw && h == ph;
+    }));
+  }
   template <class W>
   W* widget(const char* id) {
     return dynamic_cast<W*>(builder->get_object(id).get());
@@ -44,6 +56,24 @@ struct MapWindow : Window {
   std::string text(const char* id) { return widget<Gtk::Label>(id)->get_text(); }
   // What a menu item does: the window's action.
   void activate(const char* name) { assembly->window()->activate_action(name); }
+  // The menu bar's `top` menu opened and its `item` chosen with the pointer.
+  bool from_menu(const std::string& top, const std::string& item) {
+    Gtk::MenuBar* bar = nullptr;
+    std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
+      if (auto* b = dynamic_cast<Gtk::MenuBar*>(&w)) bar = b;
+      if (auto* c = dynamic_cast<Gtk::Container*>(&w))
+        for (auto* ch : c->get_children()) find(*ch);
+    };
+    find(*assembly->window());
+    if (!bar) return false;
+    for (auto* child : bar->get_children()) {
+      auto* t = dynamic_cast<Gtk::MenuItem*>(child);
+      if (!t || t->get_label() != top || !t->get_submenu()) continue;
+      if (!mapscreen::click_widget(display(), GTK_WIDGET(t->gobj()))) return false;
+      return choose(*t->get_submenu(), item);
+    }
+    return false;
+  }
   GdkDisplay* display() { return assembly->window()->get_display()->gobj(); }
   GtkWidget* embed() { return GTK_WIDGET(assembly->map().embed()); }
   bool later(const std::string& what) {
@@ -77,7 +107,7 @@ struct MapWindow : Window {
   // The dialog from the menu, moved off the map (no window manager places it) so the
   // pointer reaches the labels.
   bool show_safe_homes(gui::SafeHomeDialog& d) {
-    activate("safe-homes");
+    if (!from_menu("_Edit", "Safe Homes")) return false;
     if (!pump_until([&] { return d.dialog().get_mapped(); })) return false;
     int x = 0, y = 0;
     mapscreen::screen_of(embed(), gtk_widget_get_allocated_width(embed()), 0, x, y);
@@ -98,7 +128,7 @@ struct MapWindow : Window {
 TEST_F(MapWindow, TheSourceDialogShowsTheSourceOnTheMap) {
   auto* dialog = widget<Gtk::Dialog>("map_source_dialog");
   ASSERT_TRUE(dialog);
-  activate("map-source");
+  ASSERT_TRUE(from_menu("_View", "Map Source"));
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   EXPECT_EQ(text("map_name"), "Loopback");
   EXPECT_EQ(text("map_id"), "loopback");
@@ -140,7 +170,7 @@ TEST_F(MapWindow, TheSeederSeedsTheVisibleAreaFromTheZoomControl) {
     return assembly->map().get_zoom() == 14 && width == was && b.left < c.lon && c.lon < b.right &&
            b.bottom < c.lat && c.lat < b.top;
   }));
-  activate("seed-map");
+  ASSERT_TRUE(from_menu("_View", "Seed Map"));
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   EXPECT_FALSE(later("seed-map"));
   EXPECT_EQ(widget<Gtk::SpinButton>("tile_minzoom")->get_value_as_int(), 10);

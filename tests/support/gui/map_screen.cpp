@@ -71,12 +71,18 @@ bool drag(GdkDisplay* display, GtkWidget* embed, ClutterActor* marker, int dx, i
 }
 
 bool click_widget(GdkDisplay* display, GtkWidget* w, unsigned button) {
-  if (!testsupport::pump_until(
-          [&] { return gtk_widget_get_mapped(w) && gtk_widget_get_allocated_width(w) > 0; }))
+  // Shown, and no longer moving: a window or menu just shown may still be placed or sized.
+  int rx = 0, ry = 0, px = -1, py = -1;
+  if (!testsupport::pump_until([&] {
+        if (!gtk_widget_get_mapped(w) || gtk_widget_get_allocated_width(w) <= 0) return false;
+        px = rx;
+        py = ry;
+        testsupport::pump_for(40);
+        screen_of(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2,
+                  rx, ry);
+        return rx == px && ry == py;
+      }))
     return false;
-  int rx = 0, ry = 0;
-  screen_of(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2, rx,
-            ry);
   click(display, rx, ry, button);
   return true;
 }
