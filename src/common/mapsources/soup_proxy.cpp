@@ -75,7 +75,9 @@ std::optional<unsigned> SoupProxy::listen_local(std::string* error) {
 }
 
 std::string SoupProxy::cache_root() {
-  gobj::Str p{g_build_filename(g_get_home_dir(), ".cache", "champlain", nullptr)};
+  // The map library's file cache and the tile seeder use the user cache folder: a HEAD
+  // must find the tiles they stored, also when XDG_CACHE_HOME moves that folder.
+  gobj::Str p{g_build_filename(g_get_user_cache_dir(), "champlain", nullptr)};
   return p.get();
 }
 

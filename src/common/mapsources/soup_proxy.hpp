@@ -34,7 +34,8 @@ class SoupProxy {
 
   // The source id whose cache folder HEAD requests look in.
   void set_cache_id(std::string id) { cache_id_ = std::move(id); }
-  // The cache root: ".cache/champlain" in the home folder.
+  // The cache root: "champlain" in the user cache folder, where the map library keeps its
+  // tiles ($XDG_CACHE_HOME, by default ".cache" in the home folder).
   static std::string cache_root();
 
   // Quadkey of tile (z, x, y); empty at zoom 0.

@@ -123,7 +123,12 @@ TEST_F(ProxyTest, RefusedRequests) {
 }
 
 TEST_F(ProxyTest, HeadAnswersFromTheTileCache) {
-  std::string dir = SoupProxy::cache_root() + "/BingProxy/3/5";
+  // The map library's own cache folder; the test's XDG_CACHE_HOME puts it outside the home
+  // folder, where the proxy once looked.
+  const std::string cache = std::string(g_get_user_cache_dir()) + "/champlain";
+  ASSERT_NE(cache, std::string(g_get_home_dir()) + "/.cache/champlain");
+  EXPECT_EQ(SoupProxy::cache_root(), cache);
+  std::string dir = cache + "/BingProxy/3/5";
   ASSERT_EQ(g_mkdir_with_parents(dir.c_str(), 0755), 0);
   testsupport::write_file(dir + "/2.png", "12345");
   struct utimbuf t = {1230768000, 1230768000};  // 2009-01-01 00:00:00 UTC, a Thursday

@@ -34,6 +34,11 @@ void UpstreamServer::set_missing(std::set<std::string> qks) {
   missing_ = std::move(qks);
 }
 
+void UpstreamServer::set_tile_body(std::string body) {
+  std::lock_guard<std::mutex> l(mu_);
+  tile_body_ = std::move(body);
+}
+
 std::vector<std::string> UpstreamServer::requests() {
   std::lock_guard<std::mutex> l(mu_);
   return requests_;
@@ -64,7 +69,7 @@ void UpstreamServer::handler(SoupServer*, SoupMessage* msg, const char* path, GH
       soup_message_set_status(msg, SOUP_STATUS_NOT_FOUND);
       return;
     }
-    std::string body = "tile:" + qk;
+    const std::string body = self->tile_body_.empty() ? "tile:" + qk : self->tile_body_;
     soup_message_set_response(msg, "image/jpeg", SOUP_MEMORY_COPY, body.data(), body.size());
     soup_message_set_status(msg, SOUP_STATUS_OK);
     return;

@@ -225,4 +225,11 @@ TEST_F(Commands, ThePointerPositionShowsUnlessTheLabelShowsTheCentre) {
   EXPECT_EQ(h.calls().count("MainWindow.set_label(poslabel"), 0u) << h.calls().text();
 }
 
+// The map's dialogs are the window's own.
+TEST_F(Commands, MapDialogsAreTheWindows) {
+  for (const char* a : {"map-source", "seed-map", "safe-homes"}) commands.activate(a);
+  EXPECT_EQ(targets.calls, (std::vector<std::string>{"window map-source", "window seed-map",
+                                                     "window safe-homes"}));
+}
+
 }  // namespace

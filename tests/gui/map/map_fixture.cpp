@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/tovo_settings.hpp"
+#include "map_screen.hpp"
 
 Gtk::Window* MapFixture::window = nullptr;
 GtkWidget* MapFixture::embed = nullptr;
@@ -60,53 +61,21 @@ void MapFixture::TearDown() {
 }
 
 void MapFixture::screen_of(GtkWidget* w, int x, int y, int& rx, int& ry) {
-  GtkWidget* top = gtk_widget_get_toplevel(w);
-  int tx = 0, ty = 0, ox = 0, oy = 0;
-  gtk_widget_translate_coordinates(w, top, x, y, &tx, &ty);
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  rx = ox + tx;
-  ry = oy + ty;
+  mapscreen::screen_of(w, x, y, rx, ry);
 }
 
 bool MapFixture::actor_on_screen(ClutterActor* a, int& rx, int& ry) {
-  // Laid out, on the map, and no longer moving: the map places its markers on relayouts
-  // that may still be due after a marker was made or the map moved.
-  float x = 0, y = 0, w = 0, h = 0, px = -1e9f, py = -1e9f;
-  const float mw = static_cast<float>(gtk_widget_get_allocated_width(embed));
-  const float mh = static_cast<float>(gtk_widget_get_allocated_height(embed));
-  if (!testsupport::pump_until([&] {
-        px = x;
-        py = y;
-        testsupport::pump_for(40);
-        clutter_actor_get_transformed_position(a, &x, &y);
-        clutter_actor_get_transformed_size(a, &w, &h);
-        return clutter_actor_is_mapped(a) && w > 0 && x == px && y == py && x >= 0 && y >= 0 &&
-               x + w <= mw && y + h <= mh;
-      }))
-    return false;
-  screen_of(embed, static_cast<int>(x + w / 2), static_cast<int>(y + h / 2), rx, ry);
-  return true;
+  return mapscreen::actor_on_screen(embed, a, rx, ry);
 }
 
 void MapFixture::view_on_screen(int x, int y, int& rx, int& ry) { screen_of(embed, x, y, rx, ry); }
 
 void MapFixture::click(int rx, int ry, unsigned button) {
-  // A person's click: the pointer rests before the press, and the press lasts a moment.
-  xpointer::move_to(display, rx, ry);
-  testsupport::pump_for(30);
-  xpointer::button(display, button, true);
-  testsupport::pump_for(30);
-  xpointer::button(display, button, false);
-  testsupport::pump_for(30);
+  mapscreen::click(display, rx, ry, button);
 }
 
 void MapFixture::click_widget(Gtk::Widget& w, unsigned button) {
-  ASSERT_TRUE(
-      testsupport::pump_until([&] { return w.get_mapped() && w.get_allocated_width() > 0; }));
-  int rx = 0, ry = 0;
-  screen_of(GTK_WIDGET(w.gobj()), w.get_allocated_width() / 2, w.get_allocated_height() / 2, rx,
-            ry);
-  click(rx, ry, button);
+  ASSERT_TRUE(mapscreen::click_widget(display, GTK_WIDGET(w.gobj()), button));
 }
 
 size_t MapFixture::nodes(ChamplainPathLayer* p) {
@@ -124,32 +93,9 @@ size_t MapFixture::markers(ChamplainMarkerLayer* l) {
 }
 
 void MapFixture::drag(ClutterActor* marker, int dx, int dy) {
-  int x = 0, y = 0;
-  ASSERT_TRUE(actor_on_screen(marker, x, y));
-  int finished = 0;
-  const gulong h =
-      g_signal_connect_swapped(marker, "drag-finish", G_CALLBACK(+[](int* n) { ++*n; }), &finished);
-  xpointer::move_to(display, x, y);
-  testsupport::pump_for(30);
-  xpointer::button(display, 1, true);
-  testsupport::pump_for(30);
-  for (int i = 1; i <= 10; ++i) {
-    xpointer::move_to(display, x + dx * i / 10, y + dy * i / 10);
-    testsupport::pump_for(20);
-  }
-  xpointer::button(display, 1, false);
-  EXPECT_TRUE(testsupport::pump_until([&] { return finished > 0; })) << "the drag ended";
-  g_signal_handler_disconnect(marker, h);
-  testsupport::drain();
+  EXPECT_TRUE(mapscreen::drag(display, embed, marker, dx, dy)) << "the drag ended";
 }
 
 void MapFixture::save_review(GdkWindow* gw, const std::string& name) {
-  GdkPixbuf* pb =
-      gdk_pixbuf_get_from_window(gw, 0, 0, gdk_window_get_width(gw), gdk_window_get_height(gw));
-  ASSERT_NE(pb, nullptr);
-  const char* build = getenv("TOVO_BUILD_DIR");
-  const std::string dir = std::string(build ? build : ".") + "/review";
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(gdk_pixbuf_save(pb, (dir + "/" + name).c_str(), "png", nullptr, nullptr));
-  g_object_unref(pb);
+  ASSERT_TRUE(mapscreen::save_review(gw, name));
 }

@@ -9,10 +9,12 @@
 
 namespace testsupport {
 
-TileServer::TileServer() {
+TileServer::TileServer() : TileServer(0) {}
+
+TileServer::TileServer(uint32_t rgba) {
   for (int i = 0; i < 2; ++i) {
     GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 256, 256);
-    gdk_pixbuf_fill(pb, i ? 0xd8e8d0ff : 0xc8dcc0ff);
+    gdk_pixbuf_fill(pb, rgba ? rgba : i ? 0xd8e8d0ff : 0xc8dcc0ff);
     gchar* buf = nullptr;
     gsize len = 0;
     gdk_pixbuf_save_to_buffer(pb, &buf, &len, "png", nullptr, nullptr);
@@ -49,6 +51,7 @@ void TileServer::handler(SoupServer*, SoupMessage* msg, const char* path, GHashT
                          SoupClientContext*, gpointer self) {
   auto* s = static_cast<TileServer*>(self);
   ++s->requests_;
+  s->paths_.emplace_back(path);
   int z = 0, x = 0, y = 0;
   const char* p = g_str_has_prefix(path, "/p/") ? path + 2 : path;
   if (std::sscanf(p, "/%d/%d/%d.png", &z, &x, &y) != 3) {

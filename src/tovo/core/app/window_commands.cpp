@@ -86,6 +86,9 @@ void WindowCommands::activate(std::string_view a) {
   } else if (is(a, {"about", "manual", "keys", "audio", "locicon", "kml-load", "kml-remove",
                     "vstream"})) {
     targets_.window_action(a);
+  } else if (is(a, {"map-source", "seed-map", "safe-homes"})) {
+    // The map's dialogs.
+    targets_.window_action(a);
   } else {
     targets_.later(a);
   }

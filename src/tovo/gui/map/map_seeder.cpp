@@ -15,7 +15,11 @@ W* widget(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
   return w;
 }
 
-ChamplainMapSourceDesc* registered(const std::string& id) {
+}  // namespace
+
+namespace gui {
+
+ChamplainMapSourceDesc* registered_source(const std::string& id) {
   ChamplainMapSourceFactory* f = champlain_map_source_factory_dup_default();
   ChamplainMapSourceDesc* found = nullptr;
   GSList* list = champlain_map_source_factory_get_registered(f);
@@ -27,10 +31,6 @@ ChamplainMapSourceDesc* registered(const std::string& id) {
   g_object_unref(f);
   return found;
 }
-
-}  // namespace
-
-namespace gui {
 
 MapSeeder::MapSeeder(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
     : dialog_(widget<Gtk::Dialog>(b, "seeder_dialog")),
@@ -114,7 +114,7 @@ void MapSeeder::zooms_changed(bool min_changed) {
 
 void MapSeeder::run_seeder(const std::string& mapid, int zoom, const ChamplainBoundingBox& bbox) {
   if (!ts_) new_seeder();
-  ChamplainMapSourceDesc* desc = registered(mapid);
+  ChamplainMapSourceDesc* desc = registered_source(mapid);
   const char* uri = desc ? champlain_map_source_desc_get_uri_format(desc) : nullptr;
   if (!desc || !uri || !*uri) return;
   stop_->set_label("Close");

@@ -16,6 +16,10 @@
 
 namespace gui {
 
+// The description registered with the map library's default factory under `id`, or null.
+// The factory keeps it for the life of the process.
+ChamplainMapSourceDesc* registered_source(const std::string& id);
+
 class MapSeeder : public window_parts::Part {
  public:
   MapSeeder(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent);

@@ -9,6 +9,7 @@
 #include "gui/map/map_controls.hpp"
 #include "gui/map/map_embed.hpp"
 #include "gui/video/video_windows.hpp"
+#include "gui/window/map_dialogs.hpp"
 #include "gui/window/window_dock.hpp"
 #include "gui/window/window_parts.hpp"
 
@@ -254,7 +255,7 @@ void WindowActions::window_action(std::string_view a) {
       term->signal_on_exit().connect([this] { core_.on_cli_exit(); });
       term->show_all();
     }
-  } else {
+  } else if (!map_dialogs_ || !map_dialogs_->activate(a)) {
     later(a);
   }
 }

@@ -27,6 +27,8 @@ class TovoCore;
 class KmlDialogs;
 class MapControls;
 class VideoWindows;
+class MapDialogs;
+class MapEmbed;
 class WindowDock;
 namespace window_parts {
 class Measuring;
@@ -53,6 +55,7 @@ class WindowActions : public WindowTargets {
     window_parts::Measuring* measuring = nullptr;
   };
   void set_map_parts(const MapParts& parts) { parts_ = parts; }
+  void set_map_dialogs(MapDialogs* dialogs) { map_dialogs_ = dialogs; }
 
   WindowCommands& commands() { return commands_; }
   gui::MissionFileChooser& file_chooser() { return chooser_; }
@@ -89,6 +92,7 @@ class WindowActions : public WindowTargets {
   WindowDock* dock_ = nullptr;
   MapParts parts_;
   int width_ = -1, height_ = -1;
+  MapDialogs* map_dialogs_ = nullptr;
   std::vector<std::string> later_;
   std::vector<sigc::connection> handlers_;
   sigc::connection audio_off_, resize_off_, flight_check_;

@@ -19,8 +19,12 @@
 #include "core/startup/window_setup.hpp"
 #include "desktop/network_manager_proxy.hpp"
 #include "gui/dialogs/log_file_chooser.hpp"
+#include "gui/map/map_seeder.hpp"
+#include "gui/map/safe_home_dialog.hpp"
+#include "gui/mission_editor/list_box.hpp"
 #include "gui/widgets/mono_font.hpp"
 #include "gui/window/device_combo.hpp"
+#include "gui/window/map_dialogs.hpp"
 #include "gui/window/window_actions.hpp"
 #include "gui/window/window_dock.hpp"
 #include "gui/window/window_menus.hpp"
@@ -64,6 +68,8 @@ WindowAssembly::~WindowAssembly() {
   if (core_) core_->replays().set_log_chooser(nullptr);
   if (main_view_) main_view_->set_dock(nullptr);
   dock_.reset();
+  if (actions_) actions_->set_map_dialogs(nullptr);
+  map_dialogs_.reset();
   actions_.reset();
   // The map's controls are connected to its view, which goes before them; the players
   // leave the core first.
@@ -118,6 +124,7 @@ bool WindowAssembly::build() {
   make_links();
   take_link_widgets();
   start_position();
+  map_dialogs();
   connect_main_link();
   voltage_levels();
   start_tick_and_pack_panes();
@@ -588,6 +595,19 @@ void WindowAssembly::start_position() {
   valid_flash_.set_label(take<Gtk::Label>(builder_, "validated"));
   kml_dialogs_ =
       window_parts::overlay_list(*window_, core_->overlays(), setup.unzip, s.get_kmlpath());
+}
+
+// The menu's map dialogs and the right button on the map.
+void WindowAssembly::map_dialogs() {
+  map_dialogs_ = std::make_unique<MapDialogs>(
+      *map_.part, MapDialogs::Parts{
+                      .source = dynamic_cast<gui::MapSourceDialog*>(map_source_dialog_.get()),
+                      .seeder = dynamic_cast<gui::MapSeeder*>(map_seeder_.get()),
+                      .safe_homes = dynamic_cast<gui::SafeHomeDialog*>(safe_home_dialog_.get()),
+                      .list = dynamic_cast<gui::ListBox*>(list_box_.part.get()),
+                      .zoom_spin = take<Gtk::SpinButton>(builder_, "spinbutton1"),
+                  });
+  actions_->set_map_dialogs(map_dialogs_.get());
 }
 
 void WindowAssembly::connect_main_link() {

@@ -37,6 +37,7 @@ class DevManager;
 class DeviceCombo;
 class JsonMapDef;
 class LogFileChooser;
+class MapDialogs;
 class NetworkManagerProxy;
 class PowerState;
 class TovoServerOwner;
@@ -113,6 +114,7 @@ class WindowAssembly {
   void make_links();
   void take_link_widgets();
   void start_position();
+  void map_dialogs();
   void connect_main_link();
   void voltage_levels();
   void start_tick_and_pack_panes();
@@ -217,4 +219,6 @@ class WindowAssembly {
   std::unique_ptr<WindowActions> actions_;
   std::unique_ptr<WindowDock> dock_;
   std::unique_ptr<LogFileChooser> log_chooser_;
+  // Before the map and the dialogs it reaches go.
+  std::unique_ptr<MapDialogs> map_dialogs_;
 };
