@@ -36,6 +36,8 @@ class WindowDock {
   WindowDock(const WindowDock&) = delete;
   WindowDock& operator=(const WindowDock&) = delete;
 
+  // Makes the dock and its bar in the box (once); the layouts are made for it.
+  GdlDock* create();
   // Makes the items around the contents, loads the layout (or sets up the first start's)
   // and follows the dock's layout changes. `menu_state` enables and disables actions.
   void build(const Contents& contents, LayMan& layouts, MainWindow& menu_state,
