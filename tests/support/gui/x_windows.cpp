@@ -7,24 +7,42 @@
 
 namespace xwindows {
 
-bool mapped_window_titled(GdkDisplay* display, const std::string& title) {
-  Display* x = gdk_x11_display_get_xdisplay(display);
+namespace {
+
+// The first viewable top-level window with the title, 0 for none.
+Window titled(Display* x, const std::string& title) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned n = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return false;
-  bool found = false;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return 0;
+  Window found = 0;
   for (unsigned i = 0; i < n && !found; ++i) {
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(x, children[i], &attrs) || attrs.map_state != IsViewable) continue;
     XTextProperty prop;
     if (XGetWMName(x, children[i], &prop) && prop.value) {
-      found = title == reinterpret_cast<const char*>(prop.value);
+      if (title == reinterpret_cast<const char*>(prop.value)) found = children[i];
       XFree(prop.value);
     }
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+bool mapped_window_titled(GdkDisplay* display, const std::string& title) {
+  return titled(gdk_x11_display_get_xdisplay(display), title) != 0;
+}
+
+bool focus_window_titled(GdkDisplay* display, const std::string& title) {
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  const Window w = titled(x, title);
+  if (!w) return false;
+  XRaiseWindow(x, w);
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+  XSync(x, False);
+  return true;
 }
 
 }  // namespace xwindows
