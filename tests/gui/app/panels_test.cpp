@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// tovo's dock and flight summary as a user meets them, on the simulated INAV 7 controller:
-// the arrangement the user chose survives quitting and starting again, and a flight ends
-// with its summary. Dialogs are found on the X server by their titles and answered with
-// XTest keys; the dock is read back through the panels' actions, each enabled exactly when
-// its panel is closed, and through the line the program writes when a panel is shown.
+// tovo's dock, flight summary and radio statistics as a user meets them, on the simulated
+// INAV 7 controller: the arrangement the user chose survives quitting and starting again, a
+// flight ends with its summary, and a radio modem's statistics are taken and logged. Dialogs are
+// found on the X server by their titles and answered with XTest keys; the dock is read back through
+// the panels' actions, each enabled exactly when its panel is closed, and through the line the
+// program writes when a panel is shown.
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gio/gio.h>
@@ -46,11 +47,16 @@ class TovoPanels : public ::testing::Test {
                R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
                  "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
                  "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
-    // The summary stays until it is dismissed.
+    settings("");
+    fc.start_pty();
+  }
+
+  // The summary stays until it is dismissed; `more` adds settings lines.
+  void settings(const std::string& more) {
     write_file(config + "/glib-2.0/settings/keyfile",
                "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n"
-               "stats-timeout=0\n");
-    fc.start_pty();
+               "stats-timeout=0\n" +
+                   more);
   }
 
   // Starts tovo connected to the controller and waits for its window and bus name.
@@ -58,12 +64,12 @@ class TovoPanels : public ::testing::Test {
     std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(),
                                   "--connect"};
     if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
-    auto app = std::make_unique<ChildProcess>(argv, ChildProcess::Output::collect,
-                                              std::map<std::string, std::string>{
-                                                  {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                  {"GSETTINGS_BACKEND", "keyfile"},
-                                                  {"XDG_CONFIG_HOME", config},
-                                                  {"NO_AT_BRIDGE", "1"}});
+    auto app = std::make_unique<ChildProcess>(
+        argv, ChildProcess::Output::collect,
+        std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                           {"GSETTINGS_BACKEND", "keyfile"},
+                                           {"XDG_CONFIG_HOME", config},
+                                           {"NO_AT_BRIDGE", "1"}});
     EXPECT_TRUE(app->started()) << app->err();
     const int pid = app->pid();
     EXPECT_TRUE(pump_until([&] { return !xwindow::title_of_pid(pid).empty(); }, 30000))
@@ -118,8 +124,9 @@ class TovoPanels : public ::testing::Test {
 TEST_F(TovoPanels, TheDockChosenByTheUserComesBackAfterARestart) {
   // A stored layout with the radio panel closed, besides the shipped arrangement.
   std::string text = read_file(source_path("data/default.layout"));
-  const std::string open_radio = "<item name=\"Radio\" orientation=\"vertical\" resize=\"yes\" "
-                                 "locked=\"no\" iconified=\"no\" closed=\"no\"/>";
+  const std::string open_radio =
+      "<item name=\"Radio\" orientation=\"vertical\" resize=\"yes\" "
+      "locked=\"no\" iconified=\"no\" closed=\"no\"/>";
   const auto at = text.find(open_radio);
   ASSERT_NE(at, std::string::npos);
   text.replace(at + open_radio.size() - 5, 2, "yes");
@@ -136,11 +143,11 @@ TEST_F(TovoPanels, TheDockChosenByTheUserComesBackAfterARestart) {
         << "the radio panel was not closed by the restored layout";
     // Saved under the start name, so the next start takes it.
     activate("layout-save");
-    ASSERT_TRUE(press("New Layout", {GDK_KEY_period, GDK_KEY_l, GDK_KEY_a, GDK_KEY_y, GDK_KEY_o,
-                                     GDK_KEY_u, GDK_KEY_t, GDK_KEY_Tab, GDK_KEY_Tab,
-                                     GDK_KEY_space}));
-    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(folder + "/.layout.xml"); },
-                           20000));
+    ASSERT_TRUE(
+        press("New Layout", {GDK_KEY_period, GDK_KEY_l, GDK_KEY_a, GDK_KEY_y, GDK_KEY_o, GDK_KEY_u,
+                             GDK_KEY_t, GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_space}));
+    ASSERT_TRUE(
+        pump_until([&] { return std::filesystem::exists(folder + "/.layout.xml"); }, 20000));
     quit(*app);
   }
   EXPECT_EQ(LayReader::read_xml_file(folder + "/.layout.xml"), 10);
@@ -150,6 +157,16 @@ TEST_F(TovoPanels, TheDockChosenByTheUserComesBackAfterARestart) {
   // The radio panel is still closed; its action brings it back into the dock's bar.
   EXPECT_TRUE(enabled("radio-status"));
   EXPECT_FALSE(enabled("gps-status"));
+  // A picture of the restored window, for a person to look at.
+  const std::string review = build_path("review");
+  std::filesystem::create_directories(review);
+  EXPECT_TRUE(pump_until(
+      [&] {
+        return xwindows::save_window_titled(gdk_display_get_default(),
+                                            xwindow::title_of_pid(app->pid()),
+                                            review + "/restored-layout.png");
+      },
+      20000));
   activate("radio-status");
   EXPECT_TRUE(pump_until([&] { return !enabled("radio-status"); }, 20000));
   quit(*app);
@@ -173,21 +190,54 @@ TEST_F(TovoPanels, AFlightEndsWithItsSummaryAndArmingDismissesIt) {
   // until tovo has counted more than five whole seconds of its own status replies.
   const auto armed = std::chrono::steady_clock::now();
   ASSERT_TRUE(pump_until(
-      [&] { return std::chrono::steady_clock::now() - armed > std::chrono::seconds(8); },
-      20000));
+      [&] { return std::chrono::steady_clock::now() - armed > std::chrono::seconds(8); }, 20000));
   fc.state([](SimFc::State& s) { s.armed = false; });
   ASSERT_TRUE(log.wait_for("Disarmed", 30000)) << log.text() << app->err();
   EXPECT_NE(log.text().find("Distance = "), std::string::npos) << log.text();
   GdkDisplay* d = gdk_display_get_default();
-  ASSERT_TRUE(pump_until([&] { return xwindows::mapped_window_titled(d, "Flight Summary"); },
-                         20000));
+  ASSERT_TRUE(
+      pump_until([&] { return xwindows::mapped_window_titled(d, "Flight Summary"); }, 20000));
   // Arming again puts it away.
   fc.state([](SimFc::State& s) { s.armed = true; });
-  EXPECT_TRUE(pump_until([&] { return !xwindows::mapped_window_titled(d, "Flight Summary"); },
-                         30000));
+  EXPECT_TRUE(
+      pump_until([&] { return !xwindows::mapped_window_titled(d, "Flight Summary"); }, 30000));
   LogTail again;
   fc.state([](SimFc::State& s) { s.armed = false; });
   ASSERT_TRUE(again.wait_for("Disarmed", 30000));
+  quit(*app);
+}
+
+TEST_F(TovoPanels, AnMspRadioStreamIsTakenAndLoggedWhileArmed) {
+  const std::string logs = dir.file("logs");
+  settings("log-on-arm=true\nlog-save-path='" + logs + "'\n");
+  fc.state([](SimFc::State& s) {
+    s.radio.rxerrors = 7;
+    s.radio.fixed_errors = 3;
+  });
+  auto app = start();
+  ASSERT_TRUE(fc.wait_for([&] { return fc.count(msp::NAV_STATUS) >= 3; }, std::chrono::seconds(30)))
+      << app->err();
+  // A radio modem slips its statistics into the line; arming starts the session log.
+  fc.stream(SimFc::Stream::radio(5));
+  LogTail log;
+  fc.state([](SimFc::State& s) { s.armed = true; });
+  ASSERT_TRUE(log.wait_for("Craft is armed", 30000)) << log.text();
+  auto logged = [&] {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(logs, ec)) {
+      const std::string text = read_file(e.path().string());
+      if (text.find("\"rxerrors\":7") != std::string::npos &&
+          text.find("\"fixed_errors\":3") != std::string::npos &&
+          text.find("\"localrssi\":200") != std::string::npos &&
+          text.find("\"remnoise\":42") != std::string::npos)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(pump_until(logged, 30000)) << log.text();
+  LogTail again;
+  fc.state([](SimFc::State& s) { s.armed = false; });
+  ASSERT_TRUE(again.wait_for("Disarmed", 30000)) << again.text();
   quit(*app);
 }
 

@@ -45,4 +45,24 @@ bool focus_window_titled(GdkDisplay* display, const std::string& title) {
   return true;
 }
 
+bool save_window_titled(GdkDisplay* display, const std::string& title, const std::string& png) {
+  const Window w = titled(gdk_x11_display_get_xdisplay(display), title);
+  if (!w) return false;
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, w);
+  if (!foreign) return false;
+  GdkPixbuf* pix = gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign),
+                                              gdk_window_get_height(foreign));
+  // A window not drawn yet is one colour.
+  bool drawn = false;
+  if (pix) {
+    const guchar* px = gdk_pixbuf_read_pixels(pix);
+    const gsize n = gdk_pixbuf_get_byte_length(pix);
+    for (gsize i = 3; i < n && !drawn; ++i) drawn = px[i] != px[i % 3];
+  }
+  const bool saved = drawn && gdk_pixbuf_save(pix, png.c_str(), "png", nullptr, nullptr);
+  if (pix) g_object_unref(pix);
+  g_object_unref(foreign);
+  return saved;
+}
+
 }  // namespace xwindows
