@@ -63,9 +63,24 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output,
   }
   for (int fd : {out_fd_, err_fd_})
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // The pipes are emptied while the main loop turns: a child that writes more than a pipe
+  // holds would otherwise block until the test waits for its end.
+  if (collect)
+    drain_source_ = g_timeout_add(
+        50,
+        +[](gpointer self) -> gboolean {
+          auto* p = static_cast<ChildProcess*>(self);
+          drain_fd(p->out_fd_, p->out_);
+          drain_fd(p->err_fd_, p->err_);
+          if (p->out_fd_ >= 0 || p->err_fd_ >= 0) return G_SOURCE_CONTINUE;
+          p->drain_source_ = 0;
+          return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 ChildProcess::~ChildProcess() {
+  if (drain_source_) g_source_remove(drain_source_);
   stop();
   if (out_fd_ >= 0) ::close(out_fd_);
   if (err_fd_ >= 0) ::close(err_fd_);

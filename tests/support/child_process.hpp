@@ -46,6 +46,7 @@ class ChildProcess {
   GPid pid_ = 0;
   int out_fd_ = -1;
   int err_fd_ = -1;
+  guint drain_source_ = 0;
   bool exited_ = false;
   int status_ = -1;
   std::string out_;

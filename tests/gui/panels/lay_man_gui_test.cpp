@@ -213,3 +213,40 @@ TEST_F(Layouts, ACountThatDoesNotMatchNeverReplacesTheLayout) {
   EXPECT_EQ(LayReader::read_xml_file(tmp), 10);
   fs::remove(tmp);
 }
+
+TEST_F(Layouts, AClosedPanelIsSavedAndComesBackClosed) {
+  GdlDockItem* radio = GDL_DOCK_ITEM(items[4]);
+  gdl_dock_item_hide_item(radio);
+  ASSERT_TRUE(testsupport::pump_until([&] { return gdl_dock_item_is_closed(radio); }));
+  {
+    gui::LayMan lm(GDL_DOCK(dock), folder, "closed", 10);
+    lm.save_config();
+  }
+  ASSERT_TRUE(fs::exists(folder + "/closed.xml")) << "a closed item was not counted";
+  EXPECT_EQ(LayReader::read_xml_file(folder + "/closed.xml"), 10);
+  gdl_dock_item_show_item(radio);
+  ASSERT_TRUE(testsupport::pump_until([&] { return !gdl_dock_item_is_closed(radio); }));
+  gui::LayMan lm(GDL_DOCK(dock), folder, "closed", 10);
+  EXPECT_TRUE(lm.load_init());
+  EXPECT_TRUE(testsupport::pump_until([&] { return gdl_dock_item_is_closed(radio); }));
+  EXPECT_FALSE(gdl_dock_item_is_iconified(radio));
+}
+
+TEST_F(Layouts, RestoreAppliesTheLayoutItShowsChosen) {
+  // Only "work" is stored: its button is the one shown chosen, though the current layout
+  // is the start name, so OK applies "work".
+  testsupport::write_file(folder + "/work.xml", layout_text(10, "notebook"));
+  gui::LayMan lm(GDL_DOCK(dock), folder, "", 10);
+  lm.restore();
+  ASSERT_NE(lm.restore_dialog(), nullptr);
+  std::vector<Gtk::RadioButton*> radios;
+  std::function<void(Gtk::Widget&)> collect = [&](Gtk::Widget& w) {
+    if (auto* r = dynamic_cast<Gtk::RadioButton*>(&w)) radios.push_back(r);
+    if (auto* c = dynamic_cast<Gtk::Container*>(&w)) c->foreach (collect);
+  };
+  collect(*lm.restore_dialog());
+  ASSERT_EQ(radios.size(), 1u);
+  EXPECT_TRUE(radios[0]->get_active());
+  lm.restore_dialog()->response(Gtk::RESPONSE_OK);
+  EXPECT_EQ(lm.name(), "work");
+}

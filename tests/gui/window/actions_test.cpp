@@ -3,6 +3,7 @@
 // unsaved-changes question, on the real window under Xvfb. Keys go through the X server's
 // test extension; the choosers and questions are answered as the user's click would
 // (their file set, then their response).
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 
 #include "core/app/window_tables.hpp"
+#include "core/panels/lay_reader.hpp"
+#include "gui/panels/lay_man.hpp"
 #include "gui/window/window_actions.hpp"
 #include "gui/window/window_dock.hpp"
 #include "mission/json_io.hpp"
@@ -156,7 +159,45 @@ TEST_F(Actions, MadeInOrderWithTheirStartStates) {
   EXPECT_TRUE(action("reboot")->get_enabled());
 }
 
-TEST_F(Actions, FirstStartLeavesOnlyTheMissionListOpen) {
+// A start with neither a saved layout nor a usable shipped one.
+struct FirstStart : Actions {
+  std::string shipped = Glib::build_filename(Glib::get_user_data_dir(), "tovo", "default.layout");
+  void more_settings(Gio::Settings&) override {
+    g_mkdir_with_parents(Glib::path_get_dirname(shipped).c_str(), 0700);
+    testsupport::write_file(shipped, "<dock-layout/>");
+  }
+  void TearDown() override {
+    g_remove(shipped.c_str());
+    Actions::TearDown();
+  }
+};
+
+TEST_F(Actions, TheShippedArrangementOpensEveryPanelAndTheLayoutActionsAsk) {
+  for (unsigned i = 0; i < 10; ++i) {
+    EXPECT_FALSE(dock().closed(i)) << i;
+    EXPECT_FALSE(dock().iconified(i)) << i;
+    EXPECT_FALSE(action(std::string(window_tables::kDockItems[i].id))->get_enabled()) << i;
+  }
+  // The layout actions open the manager's own dialogs, each once.
+  auto* layouts = dynamic_cast<gui::LayMan*>(&assembly->core().neighbours().lay_man());
+  ASSERT_NE(layouts, nullptr);
+  action("layout-save")->activate();
+  action("layout-restore")->activate();
+  ASSERT_NE(layouts->save_dialog(), nullptr);
+  ASSERT_NE(layouts->restore_dialog(), nullptr);
+  EXPECT_EQ(layouts->save_dialog()->get_title(), "New Layout");
+  EXPECT_EQ(layouts->restore_dialog()->get_title(), "Restore");
+  layouts->save_dialog()->response(Gtk::RESPONSE_CANCEL);
+  layouts->restore_dialog()->response(Gtk::RESPONSE_CANCEL);
+  EXPECT_EQ(layouts->save_dialog(), nullptr);
+  EXPECT_EQ(layouts->restore_dialog(), nullptr);
+}
+
+TEST_F(FirstStart, LeavesOnlyTheMissionListOpen) {
+  // The first start stored its arrangement.
+  const std::string saved =
+      Glib::build_filename(Glib::get_user_config_dir(), "tovo", ".layout.xml");
+  EXPECT_EQ(LayReader::read_xml_file(saved), 10);
   EXPECT_FALSE(dock().closed(0));
   EXPECT_FALSE(dock().iconified(0));
   for (unsigned i = 1; i < 10; ++i) EXPECT_TRUE(dock().iconified(i)) << i;

@@ -109,8 +109,8 @@ TEST_F(Window, BuiltWithThePlaceholders) {
   ASSERT_EQ(levels.size(), 5u);
   EXPECT_FLOAT_EQ(levels[0].cell, 4.1f);
   EXPECT_FLOAT_EQ(levels[4].cell, 3.3f);
-  // The placeholders answer neutrally.
-  EXPECT_FALSE(core.neighbours().main_window().item_visible(MainWindow::DockItem::GPS_STATUS));
+  // The shipped arrangement opens every panel; the placeholders answer neutrally.
+  EXPECT_TRUE(core.neighbours().main_window().item_visible(MainWindow::DockItem::GPS_STATUS));
   EXPECT_EQ(core.neighbours().list_box().get_lastid(), 0);
 
   // The start-up lines of the assembly, in order.

@@ -3,6 +3,7 @@
 // the program's one application, its map's tiles from a server on loopback.
 #pragma once
 
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -93,6 +94,8 @@ struct Window : ::testing::Test {
     // Seven voltage levels, of which the table holds five.
     settings->set_string("vlevels", "4.1;3.9;3.7;3.5;3.3;3.1;2.9");
     write_map_sources();
+    // Each window starts without a layout saved by an earlier test's quit.
+    g_remove(Glib::build_filename(Glib::get_user_config_dir(), "tovo", ".layout.xml").c_str());
     settings->set_string("map-sources", "loop-sources.json");
     settings->set_string("default-map", "Loopback");
     settings->set_double("default-latitude", 50.91);

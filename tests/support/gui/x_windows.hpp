@@ -12,5 +12,11 @@ namespace xwindows {
 
 // Whether a mapped top-level window (of any program) carries this title.
 bool mapped_window_titled(GdkDisplay* display, const std::string& title);
+// Raises that window and gives it the keyboard, as a click on it would; false when no
+// mapped window carries the title.
+bool focus_window_titled(GdkDisplay* display, const std::string& title);
+// Saves a picture of that window as PNG; false when there is no such window or it is not
+// drawn yet (one colour).
+bool save_window_titled(GdkDisplay* display, const std::string& title, const std::string& png);
 
 }  // namespace xwindows

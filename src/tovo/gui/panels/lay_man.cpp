@@ -4,6 +4,8 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
 #include "core/panels/lay_reader.hpp"
@@ -126,9 +128,14 @@ void LayMan::restore() {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   auto selection = std::make_shared<std::string>(name_);
   Gtk::RadioButton::Group group;
-  for (const auto& n : lay_files::layout_names(folder_)) {
+  const auto names = lay_files::layout_names(folder_);
+  // A group always shows one button chosen, the first when none is the current layout:
+  // the selection starts as what the dialog shows, so OK applies the layout seen chosen.
+  if (!names.empty() && std::find(names.begin(), names.end(), name_) == names.end())
+    *selection = names.front();
+  for (const auto& n : names) {
     auto* b = Gtk::make_managed<Gtk::RadioButton>(group, n);
-    b->set_active(n == name_);
+    b->set_active(n == *selection);
     b->signal_toggled().connect([b, selection] {
       if (b->get_active()) *selection = b->get_label();
     });

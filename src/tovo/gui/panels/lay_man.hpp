@@ -25,11 +25,11 @@ class LayMan : public ::LayMan {
   LayMan& operator=(const LayMan&) = delete;
 
   // Applies the current layout, else the shipped default; false when neither applies.
-  bool load_init();
+  bool load_init() override;
   void save_config() override;
   // The "New Layout" and "Restore" dialogs; each goes with its response.
-  void save();
-  void restore();
+  void save() override;
+  void restore() override;
 
   // False, with a notice in the log, for a name that would leave the folder.
   bool set_layname(const std::string& name);

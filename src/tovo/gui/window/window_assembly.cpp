@@ -666,7 +666,6 @@ void WindowAssembly::show_main_window() {
   if (!options_.full_screen) {
     if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button")) fs->hide();
   }
-  lay_man_ = window_parts::lay_man(config_dir_, core_->state().setup.layout);
   make_dock();
   hand_over(true);
 }
@@ -689,6 +688,8 @@ void WindowAssembly::make_dock() {
                                    radio_status_.widget, telemetry_stats_.widget,
                                    art_win_.widget,      flight_box_.widget,
                                    dirn_box_.widget,     vario_box_.widget};
+  // The layouts belong to the dock's master, made before the items are added.
+  lay_man_ = window_parts::lay_man(dock_->create(), config_dir_, core_->state().setup.layout);
   dock_->build(contents, *lay_man_, *main_view_, *window_);
   main_view_->set_dock(dock_.get());
   actions_->set_dock(dock_.get());

@@ -46,9 +46,8 @@ WindowDock::~WindowDock() {
   }
 }
 
-void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& menu_state,
-                       Gtk::Window& main_window) {
-  menu_state_ = &menu_state;
+GdlDock* WindowDock::create() {
+  if (dock_) return dock_;
   dock_ = GDL_DOCK(gdl_dock_new());
   gtk_widget_set_margin_start(GTK_WIDGET(dock_), kStartMargin);
   bar_ = gdl_dock_bar_new(G_OBJECT(dock_));
@@ -56,6 +55,13 @@ void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& me
                          options_.text_style ? GDL_DOCK_BAR_TEXT : GDL_DOCK_BAR_ICONS);
   gtk_box_pack_start(box_.gobj(), bar_, FALSE, FALSE, 0);
   gtk_box_pack_end(box_.gobj(), GTK_WIDGET(dock_), TRUE, TRUE, 0);
+  return dock_;
+}
+
+void WindowDock::build(const Contents& contents, LayMan& layouts, MainWindow& menu_state,
+                       Gtk::Window& main_window) {
+  menu_state_ = &menu_state;
+  create();
 
   auto theme = Gtk::IconTheme::get_default();
   for (unsigned i = 0; i < kItems; ++i) {

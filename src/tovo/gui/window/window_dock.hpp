@@ -3,10 +3,11 @@
 //
 // The dock and its bar go into the window's dock box; one item per panel (the names, icons
 // and order of window_tables) holds the panel's widget, or a note while the panel is still
-// to come. Without a saved layout all but the mission list are iconified and the layout is
-// saved. The mission list's item can float in a window of its own (TovoDockHelper). Each
-// panel's action is enabled exactly when it can be shown; the core asks here whether a
-// panel is shown. Main loop only.
+// to come. The layout manager, made for the dock before the items are added, applies the
+// saved arrangement or the shipped one; without either all but the mission list are
+// iconified and the layout is saved. The mission list's item can float in a window of its
+// own (TovoDockHelper). Each panel's action is enabled exactly when it can be shown; the
+// core asks here whether a panel is shown. Main loop only.
 #pragma once
 
 #include <gdl/gdl.h>
@@ -36,6 +37,8 @@ class WindowDock {
   WindowDock(const WindowDock&) = delete;
   WindowDock& operator=(const WindowDock&) = delete;
 
+  // Makes the dock and its bar in the box (once); the layouts are made for it.
+  GdlDock* create();
   // Makes the items around the contents, loads the layout (or sets up the first start's)
   // and follows the dock's layout changes. `menu_state` enables and disables actions.
   void build(const Contents& contents, LayMan& layouts, MainWindow& menu_state,

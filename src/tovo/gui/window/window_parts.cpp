@@ -2,6 +2,7 @@
 #include "gui/window/window_parts.hpp"
 #include "base/tovo_log.hpp"
 #include "core/app/tovo_core.hpp"
+#include "core/app/window_tables.hpp"
 #include "core/connection/video_devices.hpp"
 #include "core/media/gst_monitor.hpp"
 #include "core/startup/window_setup.hpp"
@@ -27,6 +28,7 @@
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
 #include "gui/panels/gps_status_dialog.hpp"
+#include "gui/panels/lay_man.hpp"
 #include "gui/panels/link_panels.hpp"
 #include "gui/panels/nav_status_panel.hpp"
 #include "gui/panels/sticks_window.hpp"
@@ -142,8 +144,10 @@ std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks) 
   return std::make_unique<gui::SticksStickWindow>(&window, show_sticks);
 }
 
-std::unique_ptr<LayMan> lay_man(const std::string&, const std::string&) {
-  return placeholder<NullLayMan>();
+std::unique_ptr<LayMan> lay_man(GdlDock* dock, const std::string& config_dir,
+                                const std::string& layout) {
+  return std::make_unique<gui::LayMan>(dock, config_dir, layout,
+                                       static_cast<int>(window_tables::kDockItems.size()));
 }
 
 std::unique_ptr<BBoxDialog> bbox_dialog(const Builder& builder, Gtk::Window& window,

@@ -9,6 +9,7 @@
 // issue then replaces only the factory's body, so the assembly does not change. Main loop.
 #pragma once
 
+#include <gdl/gdl.h>
 #include <gtkmm.h>
 
 #include <functional>
@@ -87,7 +88,9 @@ Shown<VarioBox> vario_box();
 std::unique_ptr<GPSInfoView> gps_info(Gtk::Grid& grid, double delta_minspeed);
 std::unique_ptr<SticksStickWindow> sticks(Gtk::Window& window, int show_sticks);
 // The dock layouts in `config_dir` under `layout`; null `dock` until the dock exists.
-std::unique_ptr<LayMan> lay_man(const std::string& config_dir, const std::string& layout);
+// The dock's layouts in `config_dir`, for the dock just made and before its items are added.
+std::unique_ptr<LayMan> lay_man(GdlDock* dock, const std::string& config_dir,
+                                const std::string& layout);
 
 // ---- Session log, replay and desktop services ----
 // What the blackbox chooser is given besides its step's arguments: the time-zone tools
