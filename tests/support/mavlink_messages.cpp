@@ -163,6 +163,24 @@ Bytes encode(const BatteryStatus& m) {
   return w.take();
 }
 
+Bytes encode(const AdsbVehicle& m) {
+  return le::Writer()
+      .u32(m.icao_address)
+      .i32(m.lat)
+      .i32(m.lon)
+      .i32(m.altitude)
+      .u16(m.heading)
+      .u16(m.hor_velocity)
+      .i16(m.ver_velocity)
+      .u16(m.flags)
+      .u16(m.squawk)
+      .u8(m.altitude_type)
+      .text(m.callsign, 9)
+      .u8(m.emitter_type)
+      .u8(m.tslc)
+      .take();
+}
+
 Bytes encode(const StatusText& m) { return le::Writer().u8(m.severity).text(m.text, 50).take(); }
 
 }  // namespace mavlink_messages

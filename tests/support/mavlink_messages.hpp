@@ -102,6 +102,22 @@ struct BatteryStatus {
   uint8_t id = 0, battery_function = 0, type = 0;
   int8_t battery_remaining = -1;
 };
+// ADSB_VEHICLE: a target an ADS-B receiver on the aircraft hears.
+struct AdsbVehicle {
+  // Bits of `flags` (ADSB_FLAGS).
+  static constexpr uint16_t VALID_COORDS = 1, VALID_ALTITUDE = 2, VALID_HEADING = 4,
+                            VALID_VELOCITY = 8, VALID_CALLSIGN = 16, VALID_SQUAWK = 32;
+  uint32_t icao_address = 0;
+  int32_t lat = 0, lon = 0;   // 1e-7 degree
+  int32_t altitude = 0;       // mm
+  uint16_t heading = 0;       // 0.01 degree
+  uint16_t hor_velocity = 0;  // cm/s
+  int16_t ver_velocity = 0;   // cm/s
+  uint16_t flags = 0, squawk = 0;
+  uint8_t altitude_type = 0;  // 0 pressure altitude, 1 geometric
+  std::string callsign;       // at most 8 characters and a terminator are sent
+  uint8_t emitter_type = 0, tslc = 0;
+};
 struct StatusText {
   uint8_t severity = 6;
   std::string text;  // at most 50 bytes are sent
@@ -118,6 +134,7 @@ Bytes encode(const GpsGlobalOrigin& m);
 Bytes encode(const VfrHud& m);
 Bytes encode(const Radio& m);
 Bytes encode(const BatteryStatus& m);
+Bytes encode(const AdsbVehicle& m);
 Bytes encode(const StatusText& m);
 
 }  // namespace mavlink_messages

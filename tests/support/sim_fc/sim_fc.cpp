@@ -557,14 +557,21 @@ void SimFc::stream_round(Running& r) {
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - boot_).count());
       const auto ids = s.mavlink_ids.empty() ? simfc::default_mavlink_messages() : s.mavlink_ids;
       for (uint32_t id : ids) {
-        auto p = simfc::mavlink_payload(profile_, id, boot_ms);
         auto extra = mavlink_messages::crc_extra(id);
-        if (!p || !extra) continue;
-        const frame_encoder::MavHeader h{r.seq++, s.sysid, s.compid};
-        enqueue(s.mavlink_version == 1 && id <= 255
-                    ? frame_encoder::mavlink_v1(h, static_cast<uint8_t>(id), *p, *extra)
-                    : frame_encoder::mavlink_v2(h, id, *p, *extra),
-                false);
+        if (!extra) continue;
+        std::vector<Bytes> payloads;
+        if (id == mavlink_messages::ADSB_VEHICLE) {
+          payloads = simfc::adsb_payloads(profile_.state);
+        } else if (auto p = simfc::mavlink_payload(profile_, id, boot_ms)) {
+          payloads.push_back(std::move(*p));
+        }
+        for (const auto& p : payloads) {
+          const frame_encoder::MavHeader h{r.seq++, s.sysid, s.compid};
+          enqueue(s.mavlink_version == 1 && id <= 255
+                      ? frame_encoder::mavlink_v1(h, static_cast<uint8_t>(id), p, *extra)
+                      : frame_encoder::mavlink_v2(h, id, p, *extra),
+                  false);
+        }
       }
       break;
     }

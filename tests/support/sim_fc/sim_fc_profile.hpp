@@ -148,6 +148,17 @@ struct State {
   uint8_t airspeed_ms = 0;
   uint16_t throttle_percent = 0;
   std::array<uint16_t, 8> rc{1500, 1500, 1000, 1500, 1000, 1000, 1000, 1000};
+  // What an ADS-B receiver on the aircraft hears: one MAVLink ADSB_VEHICLE per target and
+  // round, when the stream names that message.
+  struct Traffic {
+    uint32_t icao = 0;
+    std::string callsign;  // empty: sent without the call-sign flag
+    int32_t lat = 0, lon = 0;
+    int32_t altitude_mm = 0;
+    uint16_t heading_cd = 0;  // 0.01 degree
+    uint16_t speed_cms = 0;
+  };
+  std::vector<Traffic> traffic;
 
   // Tables. The mission in RAM is WP 1 onwards; WP 0 is the home above.
   std::vector<Waypoint> waypoints;

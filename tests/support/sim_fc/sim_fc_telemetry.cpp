@@ -222,6 +222,27 @@ std::optional<Bytes> mavlink_payload(const Profile& p, uint32_t msgid, uint32_t 
   }
 }
 
+std::vector<Bytes> adsb_payloads(const State& s) {
+  std::vector<Bytes> out;
+  for (const auto& t : s.traffic) {
+    mav::AdsbVehicle m;
+    m.icao_address = t.icao;
+    m.lat = t.lat;
+    m.lon = t.lon;
+    m.altitude = t.altitude_mm;
+    m.heading = t.heading_cd;
+    m.hor_velocity = t.speed_cms;
+    m.altitude_type = 1;
+    m.callsign = t.callsign;
+    m.emitter_type = 1;  // light aircraft
+    m.flags = mav::AdsbVehicle::VALID_COORDS | mav::AdsbVehicle::VALID_ALTITUDE |
+              mav::AdsbVehicle::VALID_HEADING | mav::AdsbVehicle::VALID_VELOCITY;
+    if (!t.callsign.empty()) m.flags |= mav::AdsbVehicle::VALID_CALLSIGN;
+    out.push_back(mav::encode(m));
+  }
+  return out;
+}
+
 Bytes msp_radio_payload(const State& s) {
   return le::Writer()
       .u16(s.radio.rxerrors)

@@ -141,4 +141,25 @@ TEST(SimFcTelemetry, MavlinkMessagesFromTheState) {
   EXPECT_NEAR(le::f32(att, 12), -1.5708f, 1e-4);  // yaw -90 degrees
 }
 
+TEST(SimFcTelemetry, OneAdsbVehiclePerTarget) {
+  namespace mav = mavlink_messages;
+  State s;
+  s.traffic = {{0x4ca7b1, "EIN12", 532500000, -65000000, 1200000, 9000, 20000},
+               {0x400001, "", 1, 2, 0, 0, 0}};
+  const auto p = adsb_payloads(s);
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(p[0].size(), 38u);
+  EXPECT_EQ(le::u32(p[0], 0), 0x4ca7b1u);
+  EXPECT_EQ(le::u32(p[0], 4), 532500000u);
+  EXPECT_EQ(le::u16(p[0], 16), 9000);   // heading
+  EXPECT_EQ(le::u16(p[0], 18), 20000);  // speed
+  EXPECT_EQ(le::u16(p[0], 22), 0x1f);   // coordinates to call sign
+  EXPECT_EQ(std::string(p[0].begin() + 27, p[0].begin() + 32), "EIN12");
+  EXPECT_EQ(p[0][32], 0);
+  EXPECT_EQ(le::u16(p[1], 22), 0x0f);  // no call sign
+  auto f = parse_one(frame_encoder::mavlink_v2({0, 1, 1}, mav::ADSB_VEHICLE, p[0],
+                                               *mav::crc_extra(mav::ADSB_VEHICLE)));
+  EXPECT_EQ(f.cmd, mav::ADSB_VEHICLE);
+}
+
 }  // namespace
