@@ -190,6 +190,17 @@ TEST_F(Commands, ActionsReachTheirTargets) {
   EXPECT_EQ(targets.calls,
             (std::vector<std::string>{"dock 1 iconify", "dock 0", "window about", "window kml-load",
                                       "window kml-remove", "window vstream", "later quit"}));
+  // The traffic window and the ground-station icon are the map's.
+  h.calls().clear();
+  commands.activate("radar-view");
+  EXPECT_TRUE(h.calls().contains("RadarView.show_or_hide()")) << h.calls().text();
+  h.fakes.map_view.centre = {50.5, -1.25};
+  commands.locicon(true);
+  commands.locicon(false);
+  EXPECT_EQ(h.calls().count("GCSIcon.default_location(50.5, -1.25)"), 2u) << h.calls().text();
+  EXPECT_TRUE(h.calls().contains("GCSIcon.set_visible(true)"));
+  EXPECT_TRUE(h.calls().contains("GCSIcon.set_visible(false)"));
+  EXPECT_EQ(std::count(targets.calls.begin(), targets.calls.end(), "later radar-view"), 0);
   // The named layouts are the layout manager's dialogs.
   commands.activate("layout-save");
   commands.activate("layout-restore");

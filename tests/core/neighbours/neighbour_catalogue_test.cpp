@@ -238,6 +238,8 @@ const std::vector<Call>& calls() {
            n.tovo_markers().update_radar(report())),
       // GCSIcon, KmlOverlay, RadarView, SafeHomeDialog
       CALL("GCSIcon.get_location()", (void)n.gcs_icon().get_location()),
+      CALL("GCSIcon.set_visible(true)", n.gcs_icon().set_visible(true)),
+      CALL("GCSIcon.default_location(50.5, -1.25)", n.gcs_icon().default_location(50.5, -1.25)),
       CALL("KmlOverlay.load_overlay(/tmp/a.kmz)", (void)k.load_overlay("/tmp/a.kmz")),
       CALL("KmlOverlay.remove_overlay()", k.remove_overlay()),
       CALL("KmlOverlay.get_filename()", (void)k.get_filename()),
@@ -246,6 +248,7 @@ const std::vector<Call>& calls() {
            n.radar_view().update(report(), false)),
       CALL("RadarView.remove({id=5023665 name=EIN12 lat=53.25 lon=-6.5 alt=1200 state=4 source=3})",
            n.radar_view().remove(plot())),
+      CALL("RadarView.show_or_hide()", n.radar_view().show_or_hide()),
       CALL("SafeHomeDialog.get_home(7)", (void)n.safe_home_dialog().get_home(7)),
       CALL("SafeHomeDialog.online_change(132864)", n.safe_home_dialog().online_change(0x20700)),
       CALL("SafeHomeDialog.receive_safehome(2, {enabled=true lat=50.5 lon=-1.25})",

@@ -73,6 +73,8 @@ class RecordingGCSIcon : public GCSIcon, protected Recorder {
     rec("get_location");
     return location;
   }
+  void set_visible(bool visible) override { rec("set_visible", visible); }
+  void default_location(double lat, double lon) override { rec("default_location", lat, lon); }
 };
 
 class RecordingKmlOverlay : public KmlOverlay, protected Recorder {
@@ -101,7 +103,9 @@ class RecordingRadarView : public RadarView, protected Recorder {
 
   void update(RadarPlot& plot, bool verbose) override { rec("update", plot, verbose); }
   void remove(const RadarPlot& plot) override { rec("remove", plot); }
+  void show_or_hide() override { rec("show_or_hide"); }
 };
+
 
 class RecordingSafeHomeDialog : public SafeHomeDialog, protected Recorder {
  public:

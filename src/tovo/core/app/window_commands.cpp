@@ -83,6 +83,8 @@ void WindowCommands::activate(std::string_view a) {
     s.set_zoom(static_cast<unsigned>(n.map_view().get_zoom()));
     s.save_settings();
     targets_.later("set-position dialog: reload places");
+  } else if (a == "radar-view") {
+    n.radar_view().show_or_hide();
   } else if (is(a, {"about", "manual", "keys", "audio", "locicon", "kml-load", "kml-remove",
                     "vstream"})) {
     targets_.window_action(a);
@@ -92,6 +94,15 @@ void WindowCommands::activate(std::string_view a) {
   } else {
     targets_.later(a);
   }
+}
+
+void WindowCommands::locicon(bool on) {
+  auto& n = core_.neighbours();
+  // The first switch-on places the icon at the map's centre; later ones find it where the
+  // user or gpsd left it.
+  const auto centre = n.map_view().get_centre();
+  n.gcs_icon().default_location(centre.lat, centre.lon);
+  n.gcs_icon().set_visible(on);
 }
 
 bool WindowCommands::key(Accel accel) {

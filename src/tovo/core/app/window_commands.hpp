@@ -106,6 +106,8 @@ class WindowCommands {
   void activate(std::string_view action);
   // An accelerator was pressed; false leaves the key to the focused widget.
   bool key(Accel accel);
+  // "locicon" changed state: the ground-station icon shown or hidden.
+  void locicon(bool on);
 
  private:
   TovoCore& core_;

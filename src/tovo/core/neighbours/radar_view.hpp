@@ -19,10 +19,13 @@ class RadarView {
   virtual void update(RadarPlot& plot, bool verbose) = 0;
   // Removes the row of that identity, if there is one.
   virtual void remove(const RadarPlot& plot) = 0;
+  // Shows the window when hidden, hides it when shown (the "radar-view" action).
+  virtual void show_or_hide() = 0;
 };
 
 class NullRadarView : public RadarView {
  public:
   void update(RadarPlot&, bool) override {}
   void remove(const RadarPlot&) override {}
+  void show_or_hide() override {}
 };

@@ -29,13 +29,13 @@ class GCSIcon : public ::GCSIcon {
 
   // ---- the core's interface ----
   std::optional<geo::Position> get_location() const override;
+  void set_visible(bool visible) override;
 
-  void set_visible(bool visible);
   void show() { set_visible(true); }
   void hide() { set_visible(false); }
   void set_location(double lat, double lon);
   // Moves the icon only while it still stands at exactly 0,0 (its first switching on).
-  void default_location(double lat, double lon);
+  void default_location(double lat, double lon) override;
   // The position and true while shown; -91, -181 and false while hidden.
   bool get_location(double& lat, double& lon) const;
 

@@ -41,8 +41,7 @@ class RadarView : public ::RadarView {
   // ---- the core's interface ----
   void update(RadarPlot& r, bool verbose) override;
   void remove(const RadarPlot& r) override;
-
-  void show_or_hide();
+  void show_or_hide() override;
 
   // "vis-change" (visible) and "zoom-to-swarm" (latitude, longitude).
   sigc::signal<void(bool)>& signal_vis_change() { return vis_change_; }

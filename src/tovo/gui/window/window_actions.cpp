@@ -73,9 +73,7 @@ void WindowActions::make_actions() {
     if (spec.stateful) {
       action = Gio::SimpleAction::create_bool(name, false);
       action->signal_change_state().connect([this, a = action.get()](const Glib::VariantBase& v) {
-        const bool on = Glib::VariantBase::cast_dynamic<Glib::Variant<bool>>(v).get();
-        // The ground-station icon at its default place for the map's centre.
-        later(on ? "gcs-icon: show" : "gcs-icon: hide");
+        commands_.locicon(Glib::VariantBase::cast_dynamic<Glib::Variant<bool>>(v).get());
         a->set_state(v);
       });
     } else {
