@@ -101,6 +101,9 @@ void MavlinkMessages::install(Dispatcher& d) {
   d.set_handler(C::MAVLINK_MSG_ID_RADIO, on_radio);
   d.set_handler(C::MAVLINK_MSG_ID_TRAFFIC_REPORT, on_traffic);
   d.set_handler(C::MAVLINK_MSG_STATUSTEXT, on_status_text);
+}
+
+void MavlinkMessages::read_rc_settings() {
   const auto& set = core_.settings();
   if (auto ph = set.get_mavph(); ph && !ph->empty()) parse_rc_mav(ph->c_str(), -2);
   if (auto rth = set.get_mavrth(); rth && !rth->empty()) parse_rc_mav(rth->c_str(), -3);

@@ -40,8 +40,10 @@ class MavlinkMessages {
 
   explicit MavlinkMessages(TovoCore& core) : core_(core) {}
 
-  // Sets the handlers and reads the RC-mode ranges of the settings.
   void install(Dispatcher& dispatcher);
+  // Adds the RC-mode ranges of settings mavph and mavrth; the window calls it once, when
+  // its dock is built.
+  void read_rc_settings();
   // Forgets the sensor word of the last connection.
   void reset() { sensors_ = 0; }
 

@@ -81,8 +81,10 @@ WindowAssembly::~WindowAssembly() {
     core_->set_power_state(nullptr);
     device_mirror_.reset();
     core_->set_dev_manager(nullptr);
-    // The overlays' layers go while the map they lie on is still there.
+    // The overlays' layers go while the map they lie on is still there, and so do the
+    // craft's: the core made it on this map and would free it after the map is gone.
     core_->overlays().remove_all();
+    core_->neighbours().set_craft(nullptr);
     hand_over(false);
   }
   server_owner_.reset();
@@ -694,6 +696,7 @@ void WindowAssembly::make_dock() {
   main_view_->set_dock(dock_.get());
   actions_->set_dock(dock_.get());
   if (flight_box_.part) flight_box_.part->update(true);
+  core_->mavlink_messages().read_rc_settings();
 }
 
 void WindowAssembly::own_bus_name() {
