@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "child_process.hpp"
 #include "log_tail.hpp"
@@ -29,10 +31,68 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The program with its own bus, settings and speech script on a simulated controller.
+struct FlightRun {
+  PrivateBus bus{BusKind::session, {.environment = false}};
+  SimFc fc;
+  TempDir d;
+  std::string spoken = d.file("spoken.txt");
+  std::string speaker = d.file("speaker");
+  LogTail log;
+  std::unique_ptr<ChildProcess> app;
+
+  explicit FlightRun(SimFc::Profile profile) : fc(std::move(profile), {.baud = 115200}) {}
+
+  // Starts tovo on the simulator, `more` added to its command line.
+  ::testing::AssertionResult start(const std::vector<std::string>& more = {}) {
+    if (!bus.ok()) return ::testing::AssertionFailure() << "no bus";
+    fc.start_pty();
+    write_file(speaker, "#!/bin/sh\nexec cat >> '" + spoken + "'\n");
+    std::filesystem::permissions(speaker, std::filesystem::perms::owner_all);
+    const std::string config = d.file("config");
+    std::filesystem::create_directories(config + "/glib-2.0/settings");
+    std::filesystem::create_directories(config + "/tovo");
+    write_file(config + "/tovo/sources.json",
+               R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
+                   "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
+                   "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
+    write_file(config + "/glib-2.0/settings/keyfile",
+               "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n"
+               "audio-on-arm=true\nspeak-interval=15\n");
+    std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(), "--connect",
+                                  "--voice-command",           speaker};
+    argv.insert(argv.end(), more.begin(), more.end());
+    if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
+    app = std::make_unique<ChildProcess>(
+        argv, ChildProcess::Output::collect,
+        std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                           {"GSETTINGS_BACKEND", "keyfile"},
+                                           {"XDG_CONFIG_HOME", config},
+                                           {"NO_AT_BRIDGE", "1"}});
+    if (!app->started()) return ::testing::AssertionFailure() << app->err();
+    if (!log.wait_for("Using external speech api [" + speaker + "]", 30000))
+      return ::testing::AssertionFailure() << log.text();
+    return ::testing::AssertionSuccess();
+  }
+  std::string heard() const { return read_all(spoken); }
+  bool hears(const std::string& line, int timeout_ms = 30000) const {
+    return pump_until([&] { return heard().find(line) != std::string::npos; }, timeout_ms);
+  }
+  // Quits through the bus, as the desktop would; true when the program ended with 0.
+  ::testing::AssertionResult quit() {
+    GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions",
+                               "Activate", g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
+    if (reply) g_variant_unref(reply);
+    if (!app->wait(30000)) return ::testing::AssertionFailure() << log.text();
+    if (app->status() != 0) return ::testing::AssertionFailure() << app->err();
+    return ::testing::AssertionSuccess();
+  }
+};
+
 TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
-  PrivateBus bus(BusKind::session, {.environment = false});
-  ASSERT_TRUE(bus.ok());
-  SimFc fc(SimFc::Profile::inav7(), {.baud = 115200});
+  FlightRun run(SimFc::Profile::inav7());
+  auto& fc = run.fc;
+  auto& log = run.log;
   fc.state([](SimFc::State& s) {
     for (int i = 1; i <= 3; i++) {
       SimFc::Waypoint w;
@@ -44,35 +104,9 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
       s.waypoints.push_back(w);
     }
   });
-  fc.start_pty();
-
-  TempDir d;
-  const std::string spoken = d.file("spoken.txt");
-  const std::string speaker = d.file("speaker");
-  write_file(speaker, "#!/bin/sh\nexec cat >> '" + spoken + "'\n");
-  std::filesystem::permissions(speaker, std::filesystem::perms::owner_all);
-  const std::string config = d.file("config");
-  std::filesystem::create_directories(config + "/glib-2.0/settings");
-  std::filesystem::create_directories(config + "/tovo");
-  write_file(config + "/tovo/sources.json",
-             R"({"sources": [{"id": "loop", "name": "Loopback", "license": "test",
-                 "license_uri": "http://127.0.0.1/", "min_zoom": 0, "max_zoom": 19,
-                 "tile_size": 256, "uri_format": "http://127.0.0.1:1/#Z#/#X#/#Y#.png"}]})");
-  write_file(config + "/glib-2.0/settings/keyfile",
-             "[org/tovokit/planner]\nmap-sources='sources.json'\ndefault-map='Loopback'\n"
-             "audio-on-arm=true\nspeak-interval=15\n");
-
-  std::vector<std::string> argv{build_path("src/tovo/tovo"), "--device", fc.device(), "--connect",
-                                "--voice-command",           speaker};
-  if (geteuid() == 0) argv.push_back("--really-really-run-as-root");
-  LogTail log;
-  ChildProcess app(argv, ChildProcess::Output::collect,
-                   {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                    {"GSETTINGS_BACKEND", "keyfile"},
-                    {"XDG_CONFIG_HOME", config},
-                    {"NO_AT_BRIDGE", "1"}});
-  ASSERT_TRUE(app.started()) << app.err();
-  ASSERT_TRUE(log.wait_for("Using external speech api [" + speaker + "]", 30000)) << log.text();
+  ASSERT_TRUE(run.start());
+  auto& app = *run.app;
+  const std::string& spoken = run.spoken;
 
   // Polling, navigation status included.
   ASSERT_TRUE(fc.wait_for([&] { return fc.count(msp::NAV_STATUS) >= 3; }, std::chrono::seconds(30)))
@@ -148,11 +182,46 @@ TEST(TovoFlight, AScriptedMissionIsAnnouncedAndLogged) {
   });
   ASSERT_TRUE(log.wait_for("Disarmed", 30000)) << log.text();
 
-  GVariant* reply = bus.call("org.kelbrin.tovo", "/org/kelbrin/tovo", "org.gtk.Actions", "Activate",
-                             g_variant_new("(sava{sv})", "quit", nullptr, nullptr));
-  if (reply) g_variant_unref(reply);
-  ASSERT_TRUE(app.wait(30000)) << log.text();
-  EXPECT_EQ(app.status(), 0) << app.err();
+  EXPECT_TRUE(run.quit());
+}
+
+// The controller speaks LTM only (no MSP polling): armed in horizon mode, then its failsafe
+// levels the craft in angle mode. The failsafe is spoken with that change of mode, and the
+// mode with it (both urgent, so the later one is heard first); failsafe going on and off
+// without a mode change says nothing more.
+TEST(TovoFlight, AnLtmFailsafeWithAModeChangeIsSpoken) {
+  FlightRun run(SimFc::Profile::inav7());
+  auto& fc = run.fc;
+  fc.state([](SimFc::State& s) {
+    s.armed = false;
+    s.ltm_mode = 3;
+    s.nav = {};
+  });
+  fc.stream(SimFc::Stream::ltm(10));
+  ASSERT_TRUE(run.start({"--no-poll"}));
+  ASSERT_TRUE(run.log.wait_for("New LTM Mode Horizon", 30000)) << run.log.text();
+  fc.state([](SimFc::State& s) { s.armed = true; });
+  ASSERT_TRUE(run.log.wait_for("Enable nav speak", 30000)) << run.log.text();
+  fc.state([](SimFc::State& s) {
+    s.failsafe = true;
+    s.ltm_mode = 2;
+  });
+  ASSERT_TRUE(run.hears("FAIL SAFE\n\n")) << run.heard() << run.log.text();
+  ASSERT_TRUE(run.hears("Angle\n\n")) << run.heard();
+  EXPECT_TRUE(run.log.wait_for("Failsafe asserted", 1000)) << run.log.text();
+  // Cleared and asserted again in the same mode: no second announcement.
+  fc.state([](SimFc::State& s) { s.failsafe = false; });
+  ASSERT_TRUE(run.log.wait_for("Failsafe cleared", 30000)) << run.log.text();
+  fc.state([](SimFc::State& s) { s.failsafe = true; });
+  ASSERT_TRUE(run.log.wait_for("Failsafe asserted", 30000)) << run.log.text();
+  fc.state([](SimFc::State& s) {
+    s.armed = false;
+    s.failsafe = false;
+  });
+  ASSERT_TRUE(run.log.wait_for("Assumed disarm from LTM", 30000)) << run.log.text();
+  const std::string heard = run.heard();
+  EXPECT_EQ(heard.find("FAIL SAFE\n\n"), heard.rfind("FAIL SAFE\n\n")) << heard;
+  EXPECT_TRUE(run.quit());
 }
 
 }  // namespace

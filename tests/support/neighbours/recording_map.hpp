@@ -106,7 +106,6 @@ class RecordingRadarView : public RadarView, protected Recorder {
   void show_or_hide() override { rec("show_or_hide"); }
 };
 
-
 class RecordingSafeHomeDialog : public SafeHomeDialog, protected Recorder {
  public:
   explicit RecordingSafeHomeDialog(NeighbourLog& log) : Recorder(log, "SafeHomeDialog") {}
