@@ -409,6 +409,34 @@ void FlightState::gps_alert(uint8_t bits) {
   f.sat_mark = s.ticks.last_rx;
 }
 
+void FlightState::raise_mode_flags(uint8_t mode, bool undef_19) {
+  auto& f = core_.state().flight;
+  switch (mode) {
+    case 9: f.pos_state |= F::POS_POSHOLD; return;
+    case 10: {
+      f.pos_state |= F::POS_WP;
+      auto& set = core_.mission_set();
+      if (set.nm_pts() == 0 || set.nm_pts() == 255) {
+        set.set_nm_pts(core_.mission_transfer().fc_count());
+      }
+      return;
+    }
+    case 13: f.pos_state |= F::POS_RTH; return;
+    case 8: f.pos_state |= F::POS_ALTH; return;
+    case 18: f.pos_state |= F::POS_CRUISE; return;
+    case 15: return;
+    case 19:
+      if (undef_19) {
+        f.pos_state |= F::POS_UNDEF;
+        return;
+      }
+      break;
+    default: break;
+  }
+  auto& n = core_.neighbours();
+  if (n.has_craft()) n.craft().set_normal();
+}
+
 void FlightState::update_mss_state(int mode) {
   TovoServerState state = TovoServerState::DISARMED;
   if (core_.state().flight.armed) {

@@ -51,6 +51,10 @@ class FlightState {
   void gps_alert(uint8_t bits);
   // The D-Bus flight state for the LTM mode.
   void update_mss_state(int mode);
+  // Raises the position-state flag of a new LTM mode (a waypoint mission takes its
+  // length from the controller when none is known); a mode without one puts the craft
+  // back to normal. Mode 19 is undefined only where `undef_19` says the sender means it.
+  void raise_mode_flags(uint8_t mode, bool undef_19);
   // Makes the craft icon once.
   void init_craft_icon();
   // One odometer step: speed (m/s) and metres moved; gives the altitude (m).

@@ -263,25 +263,7 @@ void LtmFrames::s_frame(const LTM_SFRAME& sf) {
   if (mode != f.last_mode) {
     f.last_mode = mode;
     const uint32_t before = f.pos_state;
-    switch (mode) {
-      case 9: f.pos_state |= F::POS_POSHOLD; break;
-      case 10: {
-        f.pos_state |= F::POS_WP;
-        auto& ms = core_.mission_set();
-        if (ms.nm_pts() == 0 || ms.nm_pts() == 255) {
-          ms.set_nm_pts(core_.mission_transfer().fc_count());
-        }
-        break;
-      }
-      case 13: f.pos_state |= F::POS_RTH; break;
-      case 8: f.pos_state |= F::POS_ALTH; break;
-      case 18: f.pos_state |= F::POS_CRUISE; break;
-      case 19: f.pos_state |= F::POS_UNDEF; break;
-      case 15: break;
-      default:
-        if (n.has_craft()) n.craft().set_normal();
-        break;
-    }
+    fs.raise_mode_flags(mode, true);
     const std::string name = msp::ltm_mode(mode);
     TovoLog::message("New LTM Mode %s (%d) %d %ds %f %f %x %x\n", name.c_str(), mode,
                      f.armed ? 1 : 0, fs.duration_s(), f.last_pos.lat, f.last_pos.lon, before,

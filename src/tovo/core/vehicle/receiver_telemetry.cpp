@@ -124,30 +124,7 @@ void ReceiverTelemetry::mode_steps(const Source& src, uint8_t mode, uint64_t bit
   if (mode != f.last_mode) {
     f.last_mode = mode;
     const uint32_t before = f.pos_state;
-    switch (mode) {
-      case 9: f.pos_state |= F::POS_POSHOLD; break;
-      case 10: {
-        f.pos_state |= F::POS_WP;
-        auto& set = core_.mission_set();
-        if (set.nm_pts() == 0 || set.nm_pts() == 255) {
-          set.set_nm_pts(core_.mission_transfer().fc_count());
-        }
-        break;
-      }
-      case 13: f.pos_state |= F::POS_RTH; break;
-      case 8: f.pos_state |= F::POS_ALTH; break;
-      case 18: f.pos_state |= F::POS_CRUISE; break;
-      case 15: break;
-      case 19:
-        if (src.flysky) {
-          f.pos_state |= F::POS_UNDEF;
-          break;
-        }
-        [[fallthrough]];
-      default:
-        if (n.has_craft()) n.craft().set_normal();
-        break;
-    }
+    fs.raise_mode_flags(mode, src.flysky);
     const std::string name = msp::ltm_mode(mode);
     TovoLog::message("New %s Mode %s (%d) %d %ds %f %f %x %x\n", src.log, name.c_str(), mode,
                      f.armed ? 1 : 0, fs.duration_s(), f.last_pos.lat, f.last_pos.lon, before,
