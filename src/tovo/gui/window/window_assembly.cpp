@@ -348,8 +348,8 @@ void WindowAssembly::menus_header_bar_and_quit() {
 
 void WindowAssembly::make_dialogs() {
   map_source_dialog_ = window_parts::map_source_dialog(builder_, *window_);
-  set_pos_dialog_ = window_parts::set_pos_dialog(builder_, *window_);
-  nav_config_ = window_parts::nav_config(builder_, *window_);
+  set_pos_dialog_ = window_parts::set_pos_dialog(builder_, *window_, *core_);
+  nav_config_ = window_parts::nav_config(builder_, *window_, *core_);
 }
 
 void WindowAssembly::make_replay_dialogs() {
@@ -437,8 +437,9 @@ void WindowAssembly::audio_status() {
 }
 
 void WindowAssembly::choose_map_source() {
-  prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_);
+  // The preferences list the sources the combo registers.
   fill_map_source_combo();
+  prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_, *core_);
   measure_layer_ = window_parts::measure_layer(*window_, *map_.part);
 }
 

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// gui::TovoSplash: the window shown while the main window is built: the title, the
+// program's icon and a status line under it.
+//
+// run() and update() draw at once by processing every pending event, so other main-loop
+// callbacks may run inside them. Main loop only.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string_view>
+
+namespace gui {
+
+class TovoSplash : public Gtk::Window {
+ public:
+  static constexpr const char* kTagline = "<i>Ground control for model aircraft</i>";
+
+  TovoSplash();
+  void run();
+  // A null text changes nothing.
+  void update(const char* text);
+  Glib::ustring status() const { return status_.get_label(); }
+
+ private:
+  static void drain();
+
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 2};
+  Gtk::Label title_;
+  Gtk::Image icon_;
+  Gtk::Label status_;
+};
+
+}  // namespace gui
