@@ -128,7 +128,7 @@ TEST_F(PrefsRules, EachKeyIsWrittenOnceWhenChanged) {
     f.speed_unit = 3;
   });
   EXPECT_EQ(a.written, (std::vector<std::string>{"default-loiter", "default-map", "default-zoom",
-                                                  "display-dms", "display-speed"}));
+                                                 "display-dms", "display-speed"}));
   for (const auto& k : a.written) EXPECT_EQ(writes[k], 1) << k;
   EXPECT_EQ(store->get_loiter(), 45u);
   EXPECT_EQ(store->get_zoom(), 9u);

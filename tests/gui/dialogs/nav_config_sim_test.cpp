@@ -36,8 +36,8 @@ TEST(NavConfigOnTheSimulator, EachKindOpensFilledAndSendsTheEdit) {
   SimFc::Profile plane = SimFc::Profile::inav7();
   plane.platform_type = 1;  // INAV_MIXER names an airplane
   const std::vector<Kind> kinds = {
-      {"INAV multirotor", SimFc::Profile::inav7(), "inav_mr_conf", "inav_mr_hover_throttle",
-       "1333", C::SET_NAV_POSHOLD, [](const SimFc::State& s) { return s.nav_poshold; },
+      {"INAV multirotor", SimFc::Profile::inav7(), "inav_mr_conf", "inav_mr_hover_throttle", "1333",
+       C::SET_NAV_POSHOLD, [](const SimFc::State& s) { return s.nav_poshold; },
        [](const SimFc::Bytes& b) {
          auto r = sede::read<MSP_NAV_POSHOLD>(b);
          r.mc_hover_throttle = 1333;

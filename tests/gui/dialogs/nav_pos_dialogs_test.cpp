@@ -64,8 +64,8 @@ TEST(NavConfigWindows, MultirotorWindowFillsAndApplyRefusesTooBigValues) {
   t.nav.mr_update(p);
   t.nav.show();
   EXPECT_EQ(t.entry("inav_max_speed")->get_text(), "300");
-  EXPECT_EQ(widget<Gtk::ComboBox>(t.screen.builder, "inav_mr_control_mode")->get_active_row_number(),
-            1);
+  EXPECT_EQ(
+      widget<Gtk::ComboBox>(t.screen.builder, "inav_mr_control_mode")->get_active_row_number(), 1);
   EXPECT_FALSE(widget<Gtk::Switch>(t.screen.builder, "inav_mr_midthr_alt")->get_active());
   dialogs_test::picture(*t.nav.window(), "nav-multirotor");
 

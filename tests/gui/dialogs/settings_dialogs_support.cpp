@@ -24,9 +24,8 @@ Screen::Screen() {
 Screen::~Screen() { tovo_conf.reset(); }
 
 void click(Gtk::Widget& w) {
-  ASSERT_TRUE(testsupport::pump_until([&] {
-    return w.get_mapped() && w.get_window() && w.get_allocation().get_width() > 1;
-  }));
+  ASSERT_TRUE(testsupport::pump_until(
+      [&] { return w.get_mapped() && w.get_window() && w.get_allocation().get_width() > 1; }));
   testsupport::drain();
   int x = 0, y = 0;
   w.get_window()->get_origin(x, y);

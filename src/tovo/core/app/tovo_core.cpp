@@ -110,7 +110,8 @@ void TovoCore::set_dev_manager(std::shared_ptr<DevManager> manager) {
 
 void TovoCore::rebuild_devices() {
   if (dev_manager_)
-    device_chooser_.build(dev_manager_->get_serial_devices(), dev_manager_->get_bt_serial_devices());
+    device_chooser_.build(dev_manager_->get_serial_devices(),
+                          dev_manager_->get_bt_serial_devices());
   else
     device_chooser_.build({}, {});
 }

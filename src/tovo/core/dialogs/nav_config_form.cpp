@@ -137,24 +137,18 @@ const std::vector<Field>& mw_fields() {
 
 WindowIds window_ids(Kind kind) {
   switch (kind) {
-    case Kind::Multirotor:
-      return {"inav_mr_conf", "inav_mr_apply", "inav_mr_close"};
-    case Kind::FixedWing:
-      return {"inav_fw_config", "inav_fw_apply", "inav_fw_close"};
-    case Kind::MultiWii:
-      break;
+    case Kind::Multirotor: return {"inav_mr_conf", "inav_mr_apply", "inav_mr_close"};
+    case Kind::FixedWing: return {"inav_fw_config", "inav_fw_apply", "inav_fw_close"};
+    case Kind::MultiWii: break;
   }
   return {"nc_window", "nc_apply", "nc_close"};
 }
 
 const std::vector<Field>& fields(Kind kind) {
   switch (kind) {
-    case Kind::Multirotor:
-      return mr_fields();
-    case Kind::FixedWing:
-      return fw_fields();
-    case Kind::MultiWii:
-      break;
+    case Kind::Multirotor: return mr_fields();
+    case Kind::FixedWing: return fw_fields();
+    case Kind::MultiWii: break;
   }
   return mw_fields();
 }
@@ -187,9 +181,9 @@ Form to_form(const MSP_NAV_POSHOLD& r) {
 
 Form to_form(const MSP_FW_CONFIG& r) {
   return {
-      {"fw_cruise", u(r.cruise_throttle)},       {"fw_min_throttle", u(r.min_throttle)},
-      {"fw_max_throttle", u(r.max_throttle)},    {"fw_max_bank", u(r.max_bank_angle)},
-      {"fw_max_climb", u(r.max_climb_angle)},    {"fw_max_dive", u(r.max_dive_angle)},
+      {"fw_cruise", u(r.cruise_throttle)},           {"fw_min_throttle", u(r.min_throttle)},
+      {"fw_max_throttle", u(r.max_throttle)},        {"fw_max_bank", u(r.max_bank_angle)},
+      {"fw_max_climb", u(r.max_climb_angle)},        {"fw_max_dive", u(r.max_dive_angle)},
       {"fw_pitch_throttle", u(r.pitch_to_throttle)}, {"fw_loiter_radius", u(r.loiter_radius)},
   };
 }

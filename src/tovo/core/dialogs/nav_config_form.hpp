@@ -27,7 +27,7 @@ Kind kind_for(uint32_t navcaps);
 
 enum class Widget { Entry, Combo, Switch, Check };
 struct Field {
-  const char* id;    // the builder id
+  const char* id;  // the builder id
   Widget widget;
   const char* name;  // the record field it holds, as the user is told
 };

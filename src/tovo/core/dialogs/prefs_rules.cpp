@@ -20,13 +20,13 @@ const std::vector<std::vector<const char*>> kUnitLabels = {
 
 namespace {
 
-
 // A decimal integer from its leading digits; none reads 0, a negative number 0 and a
 // value beyond the key's range its largest value.
 uint32_t leading_uint(std::string_view text) {
   const int64_t v = text::leading_int<int64_t>(text);
   if (v < 0) return 0;
-  if (v > int64_t(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
+  if (v > int64_t(std::numeric_limits<uint32_t>::max()))
+    return std::numeric_limits<uint32_t>::max();
   return uint32_t(v);
 }
 

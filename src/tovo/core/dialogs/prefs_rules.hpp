@@ -21,14 +21,14 @@ namespace prefs {
 
 // The dialog's texts and choices, in the order of its entries.
 struct PrefsForm {
-  std::string devices;    // entry 1
-  std::string latitude;   // entry 2
-  std::string longitude;  // entry 3
-  std::string loiter;     // entry 4, seconds
-  std::string altitude;   // entry 5, display distance unit
-  std::string nav_speed;  // entry 6, display speed unit
-  std::string zoom;       // entry 7
-  std::string speak;      // entry 8, seconds
+  std::string devices;             // entry 1
+  std::string latitude;            // entry 2
+  std::string longitude;           // entry 3
+  std::string loiter;              // entry 4, seconds
+  std::string altitude;            // entry 5, display distance unit
+  std::string nav_speed;           // entry 6, display speed unit
+  std::string zoom;                // entry 7
+  std::string speak;               // entry 8, seconds
   std::optional<std::string> map;  // the map combo's active text
   bool rth_autoland = false;
   int pos_format = 0;     // 0 decimal degrees, 1 degrees:minutes:seconds

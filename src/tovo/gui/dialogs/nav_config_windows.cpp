@@ -5,8 +5,8 @@ namespace gui {
 
 namespace nf = nav_config_form;
 
-NavConfigWindows::NavConfigWindows(const Glib::RefPtr<Gtk::Builder>& builder,
-                                   Gtk::Window& parent, Notice notice)
+NavConfigWindows::NavConfigWindows(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent,
+                                   Notice notice)
     : builder_(builder), parent_(parent), notice_(std::move(notice)) {}
 
 NavConfigWindows::~NavConfigWindows() { unbind(); }
@@ -105,17 +105,20 @@ nf::Form NavConfigWindows::read_form() const {
         if (auto* s = dynamic_cast<Gtk::Switch*>(w)) form[f.id] = s->get_active() ? "1" : "0";
         break;
       case nf::Widget::Check:
-        if (auto* c = dynamic_cast<Gtk::ToggleButton*>(w))
-          form[f.id] = c->get_active() ? "1" : "0";
+        if (auto* c = dynamic_cast<Gtk::ToggleButton*>(w)) form[f.id] = c->get_active() ? "1" : "0";
         break;
     }
   }
   return form;
 }
 
-void NavConfigWindows::mr_update(const MSP_NAV_POSHOLD& p) { fill(nf::Kind::Multirotor, nf::to_form(p)); }
+void NavConfigWindows::mr_update(const MSP_NAV_POSHOLD& p) {
+  fill(nf::Kind::Multirotor, nf::to_form(p));
+}
 
-void NavConfigWindows::fw_update(const MSP_FW_CONFIG& fw) { fill(nf::Kind::FixedWing, nf::to_form(fw)); }
+void NavConfigWindows::fw_update(const MSP_FW_CONFIG& fw) {
+  fill(nf::Kind::FixedWing, nf::to_form(fw));
+}
 
 void NavConfigWindows::mw_update(const MSP_NAV_CONFIG& nc) {
   if (kind_ == nf::Kind::MultiWii) kept_ = nc;
@@ -133,15 +136,9 @@ void NavConfigWindows::apply() {
     signal.emit(std::get<0>(result));
   };
   switch (*kind_) {
-    case nf::Kind::Multirotor:
-      emit(nf::mr_record(form), mr_);
-      break;
-    case nf::Kind::FixedWing:
-      emit(nf::fw_record(form), fw_);
-      break;
-    case nf::Kind::MultiWii:
-      emit(nf::mw_record(form, kept_), mw_);
-      break;
+    case nf::Kind::Multirotor: emit(nf::mr_record(form), mr_); break;
+    case nf::Kind::FixedWing: emit(nf::fw_record(form), fw_); break;
+    case nf::Kind::MultiWii: emit(nf::mw_record(form, kept_), mw_); break;
   }
 }
 

@@ -17,9 +17,9 @@ T* widget(const Glib::RefPtr<Gtk::Builder>& b, const char* id) {
 }
 
 // The radios in their groups' order, index within a group as the unit's number.
-constexpr const char* kRadioIds[] = {"uprefs-ddd",  "uprefs-dms",  "uprefs-metre",
+constexpr const char* kRadioIds[] = {"uprefs-ddd",  "uprefs-dms",   "uprefs-metre",
                                      "uprefs-feet", "uprefs-yards", "uprefs-msec",
-                                     "uprefs-kph",  "uprefs-mph",  "uprefs-knots"};
+                                     "uprefs-kph",  "uprefs-mph",   "uprefs-knots"};
 constexpr int kGroupStart[] = {0, 2, 5};
 constexpr int kGroupSize[] = {2, 3, 4};
 
@@ -29,7 +29,8 @@ PrefsDialog::PrefsDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window&
     : builder_(builder) {
   dialog_ = widget<Gtk::Dialog>(builder, "prefs-dialog");
   for (int i = 0; i < 8; ++i)
-    entries_[size_t(i)] = widget<Gtk::Entry>(builder, ("prefentry" + std::to_string(i + 1)).c_str());
+    entries_[size_t(i)] =
+        widget<Gtk::Entry>(builder, ("prefentry" + std::to_string(i + 1)).c_str());
   rth_ = widget<Gtk::Switch>(builder, "prefswitch10");
   maps_ = widget<Gtk::ComboBoxText>(builder, "prefs_map_combo");
   for (auto id : kRadioIds) {

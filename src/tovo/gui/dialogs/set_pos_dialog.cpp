@@ -54,9 +54,9 @@ void SetPosDialog::on_changed() {
 void SetPosDialog::on_response(int id) {
   dialog_->hide();
   if (id == kOk) {
-    const auto pos = set_pos::answer(lat_ ? lat_->get_text().raw() : "",
-                                     lon_ ? lon_->get_text().raw() : "",
-                                     combo_ ? combo_->get_active_row_number() : -1, places_);
+    const auto pos =
+        set_pos::answer(lat_ ? lat_->get_text().raw() : "", lon_ ? lon_->get_text().raw() : "",
+                        combo_ ? combo_->get_active_row_number() : -1, places_);
     new_pos_.emit(pos.lat, pos.lon, pos.zoom);
   } else if (id == kEditPlaces) {
     place_edit_.emit();

@@ -39,9 +39,9 @@ SetPos::~SetPos() { new_pos_.disconnect(); }
 
 std::unique_ptr<NavConfig> nav_config(const Glib::RefPtr<Gtk::Builder>& builder,
                                       Gtk::Window& window, TovoCore& core) {
-  auto nav = std::make_unique<gui::NavConfigWindows>(builder, window, [&core](const std::string& t) {
-    core.warning_box(t, MessageType::WARNING, kNoticeSeconds);
-  });
+  auto nav = std::make_unique<gui::NavConfigWindows>(
+      builder, window,
+      [&core](const std::string& t) { core.warning_box(t, MessageType::WARNING, kNoticeSeconds); });
   auto* n = nav.get();
   n->signal_mr_nav_poshold_event().connect(
       [&core, n](const MSP_NAV_POSHOLD& r) { core.identification().mr_update_config(n, &r); });

@@ -75,8 +75,7 @@ std::unique_ptr<Dialog> set_pos_dialog(const Builder& builder, Gtk::Window& wind
   return std::make_unique<dialog_parts::SetPos>(builder, window, core);
 }
 
-std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window,
-                                      TovoCore& core) {
+std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window, TovoCore& core) {
   return dialog_parts::nav_config(builder, window, core);
 }
 
@@ -88,8 +87,7 @@ std::unique_ptr<SwitchDialog> switch_dialog(const Builder& builder, Gtk::Window&
   return std::make_unique<gui::SwitchDialog>(builder, window);
 }
 
-std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window,
-                                     TovoCore& core) {
+std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core) {
   return std::make_unique<dialog_parts::Prefs>(builder, window, core);
 }
 

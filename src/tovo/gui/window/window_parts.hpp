@@ -70,17 +70,14 @@ std::unique_ptr<Splash> splash();
 std::unique_ptr<Part> map_seeder(const Builder& builder, Gtk::Window& window);
 std::unique_ptr<Part> map_source_dialog(const Builder& builder, Gtk::Window& window);
 // Its answers move the core's map view.
-std::unique_ptr<Dialog> set_pos_dialog(const Builder& builder, Gtk::Window& window,
-                                       TovoCore& core);
+std::unique_ptr<Dialog> set_pos_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core);
 // Apply sends the edited record through the core; a refusal is a notice of the window.
-std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window,
-                                      TovoCore& core);
+std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window, TovoCore& core);
 std::unique_ptr<GPSStatus> gps_status(const Builder& builder, Gtk::Window& window);
 std::unique_ptr<SwitchDialog> switch_dialog(const Builder& builder, Gtk::Window& window);
 // Shows the core's settings; OK writes them and rebuilds the device choice. The map combo
 // lists the map sources registered with the map library.
-std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window,
-                                     TovoCore& core);
+std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core);
 Shown<ArtWin> art_win(bool invert_roll);
 std::unique_ptr<OdoView> odo_view(const Builder& builder, Gtk::Window& window,
                                   unsigned stats_timeout);
