@@ -105,3 +105,25 @@ TEST(NavConfigOnTheSimulator, EachKindOpensFilledAndSendsTheEdit) {
     h.core.neighbours().set_nav_config(&h.fakes.nav_config);
   }
 }
+
+// The position dialog as the window holds it: the core's stored places, and OK moving the
+// core's map once the main loop is idle.
+TEST(SetPosOnTheCore, ListsTheCorePlacesAndMovesItsMap) {
+  CoreHarness h(CoreHarness::closed());
+  ASSERT_TRUE(h.core.places().replace({{"Field", 51.5, -0.12, 15}}));
+  auto builder = Gtk::Builder::create_from_file(testsupport::source_path("data/ui/tovo.ui"));
+  Gtk::Window parent;
+  dialog_parts::SetPos pos(builder, parent, h.core);
+  auto* combo = pos.dialog().place_combo();
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->get_model()->children().size(), 2u);
+  ASSERT_TRUE(h.core.places().replace({{"Field", 51.5, -0.12, 15}, {"Hill", 52, 1, 9}}));
+  pos.reload();
+  ASSERT_EQ(combo->get_model()->children().size(), 3u);
+  pos.run();
+  combo->set_active(2);
+  pos.dialog().dialog()->response(1001);
+  h.timers.advance(0);
+  EXPECT_DOUBLE_EQ(h.fakes.map_view.centre.lat, 52);
+  EXPECT_EQ(h.fakes.map_view.zoom, 9);
+}

@@ -7,6 +7,7 @@
 #include "core/app/tovo_core.hpp"
 #include "core/dialogs/prefs_follow.hpp"
 #include "gui/dialogs/nav_config_windows.hpp"
+#include "gui/map/place_edit.hpp"
 
 namespace dialog_parts {
 
@@ -28,14 +29,31 @@ Prefs::~Prefs() { done_.disconnect(); }
 void Prefs::run() { dialog_.run_prefs(core_.settings()); }
 
 SetPos::SetPos(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& window, TovoCore& core)
-    : dialog_(builder, window, core.settings()) {
-  dialog_.load_places(Places().get_places());
-  new_pos_ = dialog_.signal_new_pos().connect([&core](double lat, double lon, int zoom) {
+    : dialog_(builder, window, core.settings()), core_(core) {
+  reload();
+  conns_.push_back(dialog_.signal_new_pos().connect([&core](double lat, double lon, int zoom) {
     set_pos::move_map(core, {lat, lon, zoom});
-  });
+  }));
 }
 
-SetPos::~SetPos() { new_pos_.disconnect(); }
+SetPos::~SetPos() {
+  for (auto& c : conns_) c.disconnect();
+}
+
+void SetPos::reload() { dialog_.load_places(core_.places().points()); }
+
+void connect_places(window_parts::Dialog& set_pos, window_parts::Part& editor) {
+  auto* pos = dynamic_cast<SetPos*>(&set_pos);
+  auto* edit = dynamic_cast<gui::PlaceEdit*>(&editor);
+  if (!pos) return;
+  pos->reload();
+  if (!edit) return;
+  pos->connections().push_back(pos->dialog().signal_place_edit().connect([edit] { edit->show(); }));
+  pos->connections().push_back(edit->signal_places_changed().connect([pos, edit] {
+    pos->reload();
+    edit->hide();
+  }));
+}
 
 std::unique_ptr<NavConfig> nav_config(const Glib::RefPtr<Gtk::Builder>& builder,
                                       Gtk::Window& window, TovoCore& core) {

@@ -32,18 +32,26 @@ class Prefs : public window_parts::Dialog {
   sigc::connection done_;
 };
 
-// The position dialog: "new-pos" moves the core's map.
+// The position dialog over the core's stored places: "new-pos" moves the core's map.
 class SetPos : public window_parts::Dialog {
  public:
   SetPos(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& window, TovoCore& core);
   ~SetPos() override;
   void run() override { dialog_.get_position(); }
+  // The list again from the core's places.
+  void reload();
   gui::SetPosDialog& dialog() { return dialog_; }
+  std::vector<sigc::connection>& connections() { return conns_; }
 
  private:
   gui::SetPosDialog dialog_;
-  sigc::connection new_pos_;
+  TovoCore& core_;
+  std::vector<sigc::connection> conns_;
 };
+
+// "place-edit" shows the places' editor; its "places-changed" reloads the position
+// dialog's list and hides the editor. Loads the list once now (the places are read).
+void connect_places(window_parts::Dialog& set_pos, window_parts::Part& editor);
 
 class SplashWindow : public window_parts::Splash {
  public:

@@ -24,6 +24,7 @@
 #include "gui/mission_editor/list_box.hpp"
 #include "gui/widgets/mono_font.hpp"
 #include "gui/window/device_combo.hpp"
+#include "gui/window/dialog_parts.hpp"
 #include "gui/window/map_dialogs.hpp"
 #include "gui/window/window_actions.hpp"
 #include "gui/window/window_dock.hpp"
@@ -428,6 +429,7 @@ void WindowAssembly::make_panels() {
 
 void WindowAssembly::make_map_layers() {
   place_editor_ = window_parts::place_editor(*window_, *core_, *map_.part);
+  dialog_parts::connect_places(*set_pos_dialog_, *place_editor_);
 }
 
 void WindowAssembly::audio_status() {
