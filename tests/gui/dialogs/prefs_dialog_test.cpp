@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "main_loop.hpp"
+#include "output_capture.hpp"
 #include "settings_dialogs_support.hpp"
 
 using dialogs_test::click;
@@ -124,4 +125,19 @@ TEST(PrefsDialog, MapComboPicksTheLastEqualName) {
   screen.builder->get_widget("prefs_map_combo", combo);
   ASSERT_TRUE(combo);
   EXPECT_EQ(combo->get_active_row_number(), 2);
+}
+
+// A radio whose label is no unit changes nothing and says so.
+TEST(PrefsDialog, ARadioWithAnotherLabelIsReported) {
+  dialogs_test::Screen screen;
+  gui::PrefsDialog prefs(screen.builder, screen.parent);
+  prefs.run_prefs(*screen.store);
+  auto* yards = prefs.radio("uprefs-yards");
+  ASSERT_TRUE(yards);
+  yards->set_label("Furlongs");
+  testsupport::StderrCapture err;
+  yards->set_active(true);
+  const std::string text = err.text();
+  EXPECT_EQ(text, "Invalid label Furlongs\n");
+  EXPECT_EQ(prefs.distance_unit(), 0);
 }
