@@ -21,6 +21,12 @@ TovoSplash::TovoSplash() : Gtk::Window(Gtk::WINDOW_POPUP) {
   add(box_);
 }
 
+TovoSplash::~TovoSplash() {
+  hide();
+  // The unmap would otherwise wait in the display's queue until the main loop runs.
+  if (auto display = get_display()) display->flush();
+}
+
 void TovoSplash::drain() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }

@@ -3,7 +3,9 @@
 // program's icon and a status line under it.
 //
 // run() and update() draw at once by processing every pending event, so other main-loop
-// callbacks may run inside them. Main loop only.
+// callbacks may run inside them. The window is gone from the screen when the object is:
+// the program goes on working before it returns to the main loop, and a splash still
+// mapped then would cover the main window and take its close requests. Main loop only.
 #pragma once
 
 #include <gtkmm.h>
@@ -17,6 +19,9 @@ class TovoSplash : public Gtk::Window {
   static constexpr const char* kTagline = "<i>Ground control for model aircraft</i>";
 
   TovoSplash();
+  ~TovoSplash() override;
+  TovoSplash(const TovoSplash&) = delete;
+  TovoSplash& operator=(const TovoSplash&) = delete;
   void run();
   // A null text changes nothing.
   void update(const char* text);
