@@ -42,6 +42,10 @@ SetPos::~SetPos() {
 
 void SetPos::reload() { dialog_.load_places(core_.places().points()); }
 
+void reload_places(window_parts::Dialog& set_pos) {
+  if (auto* pos = dynamic_cast<SetPos*>(&set_pos)) pos->reload();
+}
+
 void connect_places(window_parts::Dialog& set_pos, window_parts::Part& editor) {
   auto* pos = dynamic_cast<SetPos*>(&set_pos);
   auto* edit = dynamic_cast<gui::PlaceEdit*>(&editor);

@@ -49,6 +49,9 @@ class SetPos : public window_parts::Dialog {
   std::vector<sigc::connection> conns_;
 };
 
+// Reloads the position dialog's list (the default position or the places changed).
+void reload_places(window_parts::Dialog& set_pos);
+
 // "place-edit" shows the places' editor; its "places-changed" reloads the position
 // dialog's list and hides the editor. Loads the list once now (the places are read).
 void connect_places(window_parts::Dialog& set_pos, window_parts::Part& editor);

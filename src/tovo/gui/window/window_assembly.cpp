@@ -390,8 +390,23 @@ void WindowAssembly::make_safe_homes_and_places() {
 void WindowAssembly::window_actions() {
   actions_ = std::make_unique<WindowActions>(*core_, *window_, builder_, options_);
   actions_->make_actions();
+  connect_dialog_actions();
   log_chooser_ = std::make_unique<gui::LogFileChooser>(window_.get());
   core_->replays().set_log_chooser(log_chooser_.get());
+}
+
+// Looked up when the action runs: the preferences are made later, with the map sources
+// they list.
+void WindowAssembly::connect_dialog_actions() {
+  actions_->set_dialog_action("prefs", [this] {
+    if (prefs_dialog_) prefs_dialog_->run();
+  });
+  actions_->set_dialog_action("centre-on", [this] {
+    if (set_pos_dialog_) set_pos_dialog_->run();
+  });
+  actions_->set_dialog_action("defloc", [this] {
+    if (set_pos_dialog_) dialog_parts::reload_places(*set_pos_dialog_);
+  });
 }
 
 void WindowAssembly::load_style_sheet() {

@@ -100,6 +100,7 @@ class WindowAssembly {
   void make_map_embed_and_gps_status();
   void make_safe_homes_and_places();
   void window_actions();
+  void connect_dialog_actions();
   void load_style_sheet();
   void make_panels();
   void make_map_layers();
