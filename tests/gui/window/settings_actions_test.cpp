@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/app/tovo_core.hpp"
 #include "core/app/tovo_enums.hpp"
 #include "core/dialogs/set_pos_rules.hpp"
+#include "link/protocol/sede.hpp"
+#include "log_tail.hpp"
 #include "settings_dialogs_support.hpp"
+#include "sim_fc.hpp"
 #include "window_fixture.hpp"
 
 namespace {
@@ -42,7 +48,7 @@ struct SettingsActions : window_test::Window {
   MapView& map() { return assembly->core().neighbours().map_view(); }
 };
 
-TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkWritesTheUnits) {
+TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
   auto* dialog = widget<Gtk::Dialog>("prefs-dialog");
   auto* dms = widget<Gtk::RadioButton>("uprefs-dms");
   auto* ok = widget<Gtk::Button>("prefs_ok");
@@ -56,10 +62,24 @@ TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkWritesTheUnits) {
   ASSERT_TRUE(pump_until([&] { return nb->get_current_page() == 1; }));
   click(*dms);
   ASSERT_TRUE(pump_until([&] { return dms->get_active(); }));
+  auto* devices = widget<Gtk::Entry>("prefentry1");
+  ASSERT_TRUE(devices);
+  devices->set_text("tcp://127.0.0.1:5760, /dev/rfcomm1");
   click(*ok);
   ASSERT_TRUE(pump_until([&] { return !dialog->get_visible(); }));
   drain();
   EXPECT_TRUE(assembly->core().settings().get_dms());
+  // The window's device chooser offers the new names.
+  auto* chooser = widget<Gtk::ComboBoxText>("comboboxtext1");
+  ASSERT_TRUE(chooser);
+  std::vector<std::string> offered;
+  for (const auto& row : chooser->get_model()->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    offered.push_back(text.raw());
+  }
+  for (const char* name : {"tcp://127.0.0.1:5760", "/dev/rfcomm1"})
+    EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
   // Shown again, it is the same dialog with the stored units.
   activate("prefs");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
@@ -75,8 +95,8 @@ TEST_F(SettingsActions, NavconfigShowsTheWindowOfTheControllersKind) {
   ASSERT_TRUE(mr && fw);
   // The action is enabled once a controller said what it can do; before any kind is known
   // there is nothing to show.
-  auto action = Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(
-      assembly->window()->lookup_action("navconfig"));
+  auto action =
+      Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(assembly->window()->lookup_action("navconfig"));
   ASSERT_TRUE(action);
   action->set_enabled(true);
   activate("navconfig");
@@ -89,6 +109,35 @@ TEST_F(SettingsActions, NavconfigShowsTheWindowOfTheControllersKind) {
   assembly->core().neighbours().nav_config().hide();
   drain();
   EXPECT_FALSE(fw->get_visible());
+}
+
+// Connected to a simulated INAV multirotor, the window enables "navconfig" once the
+// controller is identified; the action shows the multirotor window filled with the
+// controller's values, and the link's end disables it again.
+TEST_F(SettingsActions, NavconfigOnTheSimulatedControllerShowsItsValues) {
+  testsupport::SimFc fc;
+  fc.start_pty();
+  auto& core = assembly->core();
+  auto action =
+      Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(assembly->window()->lookup_action("navconfig"));
+  ASSERT_TRUE(action);
+  auto* mr = widget<Gtk::Window>("inav_mr_conf");
+  auto* hover = widget<Gtk::Entry>("inav_mr_hover_throttle");
+  ASSERT_TRUE(mr && hover);
+  EXPECT_FALSE(action->get_enabled());
+  core.device_chooser().prepend(fc.device());
+  core.connect_serial();
+  ASSERT_TRUE(pump_until([&] { return action->get_enabled(); }, 15000))
+      << testsupport::LogTail::whole().text();
+  ASSERT_TRUE(pump_until([&] { return !hover->get_text().empty(); }));
+  activate("navconfig");
+  ASSERT_TRUE(pump_until([&] { return mr->get_mapped(); }));
+  const auto stored = sede::read<MSP_NAV_POSHOLD>(fc.state().nav_poshold);
+  EXPECT_EQ(hover->get_text(), std::to_string(stored.mc_hover_throttle));
+  core.connect_serial();
+  ASSERT_TRUE(pump_until([&] { return !core.link().get_available(); }));
+  EXPECT_FALSE(action->get_enabled());
+  mr->hide();
 }
 
 // "defloc" makes the map's centre the default, which the position dialog's "Default" then
