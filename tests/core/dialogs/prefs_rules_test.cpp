@@ -3,6 +3,7 @@
 // object on the schema counts the keys written, so "nothing written" is seen as such.
 #include "core/dialogs/prefs_rules.hpp"
 
+#include <giomm/init.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +19,8 @@ namespace {
 class PrefsRules : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The wrappers' bookkeeping, which frees a wrapper with its object.
+    Gio::init();
     outside = Gio::Settings::create(TovoSettings::schema_id);
     for (const auto& k : TovoSettings::find_schema()->list_keys()) outside->reset(k);
     drain();
