@@ -53,22 +53,26 @@ TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
   auto* dms = widget<Gtk::RadioButton>("uprefs-dms");
   auto* ok = widget<Gtk::Button>("prefs_ok");
   ASSERT_TRUE(dialog && dms && ok);
-  EXPECT_FALSE(assembly->core().settings().get_dms());
+  // The other position format than the one the settings hold (earlier tests may have
+  // changed it).
+  const bool was_dms = assembly->core().settings().get_dms();
+  auto* other = widget<Gtk::RadioButton>(was_dms ? "uprefs-ddd" : "uprefs-dms");
+  ASSERT_TRUE(other);
   activate("prefs");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   auto* nb = static_cast<Gtk::Notebook*>(dms->get_ancestor(GTK_TYPE_NOTEBOOK));
   ASSERT_TRUE(nb);
   click(*nb->get_tab_label(*nb->get_nth_page(1)));
   ASSERT_TRUE(pump_until([&] { return nb->get_current_page() == 1; }));
-  click(*dms);
-  ASSERT_TRUE(pump_until([&] { return dms->get_active(); }));
+  click(*other);
+  ASSERT_TRUE(pump_until([&] { return other->get_active(); }));
   auto* devices = widget<Gtk::Entry>("prefentry1");
   ASSERT_TRUE(devices);
   devices->set_text("tcp://127.0.0.1:5760, /dev/rfcomm1");
   click(*ok);
   ASSERT_TRUE(pump_until([&] { return !dialog->get_visible(); }));
   drain();
-  EXPECT_TRUE(assembly->core().settings().get_dms());
+  EXPECT_EQ(assembly->core().settings().get_dms(), !was_dms);
   // The window's device chooser offers the new names.
   auto* chooser = widget<Gtk::ComboBoxText>("comboboxtext1");
   ASSERT_TRUE(chooser);
@@ -83,7 +87,7 @@ TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
   // Shown again, it is the same dialog with the stored units.
   activate("prefs");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
-  EXPECT_TRUE(dms->get_active());
+  EXPECT_TRUE(other->get_active());
   dialog->response(Gtk::RESPONSE_CANCEL);
   drain();
   EXPECT_FALSE(dialog->get_visible());
@@ -200,8 +204,10 @@ TEST_F(SettingsActions, PositionDialogFollowsTheDefaultAndThePlacesEditor) {
   ASSERT_TRUE(pump_until([&] { return !dialog->get_visible(); }));
   ASSERT_TRUE(pump_until([&] {
     const auto c = map().get_centre();
-    return std::abs(c.lat - 50.5) < 1e-4 && std::abs(c.lon + 1.25) < 1e-4;
-  }));
+    // Within a pixel or two at zoom 12 (about 3.4e-4 degrees each).
+    return std::abs(c.lat - 50.5) < 1e-3 && std::abs(c.lon + 1.25) < 1e-3;
+  })) << map().get_centre().lat
+      << " " << map().get_centre().lon;
   EXPECT_EQ(map().get_zoom(), 12);
   ASSERT_TRUE(assembly->core().places().replace({}));
 }
