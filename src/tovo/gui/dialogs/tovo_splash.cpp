@@ -36,10 +36,10 @@ void TovoSplash::run() {
   drain();
 }
 
-void TovoSplash::update(const char* text) {
+void TovoSplash::update(const char* text, bool draw_now) {
   if (!text) return;
   status_.set_label(text);
-  drain();
+  if (draw_now) drain();
 }
 
 }  // namespace gui

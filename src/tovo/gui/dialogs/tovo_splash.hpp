@@ -23,8 +23,10 @@ class TovoSplash : public Gtk::Window {
   TovoSplash(const TovoSplash&) = delete;
   TovoSplash& operator=(const TovoSplash&) = delete;
   void run();
-  // A null text changes nothing.
-  void update(const char* text);
+  // A null text changes nothing. Without `draw_now` the line is drawn when the main loop
+  // next runs: once the link and the tick run, nothing may be handled inside the window's
+  // assembly, before its parts are handed to the core.
+  void update(const char* text, bool draw_now = true);
   Glib::ustring status() const { return status_.get_label(); }
 
  private:

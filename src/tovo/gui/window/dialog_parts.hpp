@@ -60,6 +60,9 @@ class SplashWindow : public window_parts::Splash {
  public:
   void show() override { splash_.run(); }
   void set_text(std::string_view text) override { splash_.update(std::string(text).c_str()); }
+  void set_text_later(std::string_view text) override {
+    splash_.update(std::string(text).c_str(), false);
+  }
   gui::TovoSplash& window() { return splash_; }
 
  private:

@@ -677,7 +677,9 @@ void WindowAssembly::size_window() {
 
 void WindowAssembly::show_main_window() {
   TovoLog::message("Show main window\n");
-  splash_->set_text("Preparing main window");
+  // The link and the tick run by now: replies handled here would meet the core before the
+  // window's parts are handed to it.
+  splash_->set_text_later("Preparing main window");
   const bool auto_wp_edit = core_->settings().get_auto_wp_edit();
   core_->state().setup.auto_wp_edit = auto_wp_edit;
   window_->show_all();

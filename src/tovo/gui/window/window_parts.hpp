@@ -45,7 +45,10 @@ class Part {
 class Splash : public Part {
  public:
   virtual void show() = 0;
+  // Shows the text at once, handling every pending event to draw it.
   virtual void set_text(std::string_view text) = 0;
+  // Shows the text when the main loop next runs, handling nothing now.
+  virtual void set_text_later(std::string_view text) = 0;
 };
 
 // A dialog that a window action shows.
