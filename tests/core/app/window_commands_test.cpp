@@ -243,4 +243,22 @@ TEST_F(Commands, MapDialogsAreTheWindows) {
                                                      "window safe-homes"}));
 }
 
+TEST_F(Commands, SettingsDialogsAndTheDefaultLocation) {
+  commands.activate("prefs");
+  commands.activate("centre-on");
+  commands.activate("navconfig");
+  EXPECT_EQ(targets.calls, (std::vector<std::string>{"window prefs", "window centre-on"}));
+  EXPECT_TRUE(h.calls().contains("NavConfig.show()")) << h.calls().text();
+  // The map's centre and zoom become the default, stored, and the position dialog's
+  // "Default" follows.
+  targets.calls.clear();
+  h.fakes.map_view.centre = {52.25, -0.75};
+  h.fakes.map_view.zoom = 11;
+  commands.activate("defloc");
+  EXPECT_DOUBLE_EQ(h.core.settings().get_latitude(), 52.25);
+  EXPECT_DOUBLE_EQ(h.core.settings().get_longitude(), -0.75);
+  EXPECT_EQ(h.core.settings().get_zoom(), 11u);
+  EXPECT_EQ(targets.calls, (std::vector<std::string>{"window defloc"}));
+}
+
 }  // namespace

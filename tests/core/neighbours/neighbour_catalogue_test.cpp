@@ -346,6 +346,8 @@ const std::vector<Call>& calls() {
            "max_wp_number=60})",
            n.nav_config().mw_update(navconf())),
       CALL("NavConfig.setup(8)", n.nav_config().setup(8)),
+      CALL("NavConfig.show()", n.nav_config().show()),
+      CALL("NavConfig.hide()", n.nav_config().hide()),
       // SticksStickWindow, SwitchDialog, DirtyDialog, LayMan, AudioPlayer, VideoPlayer
       CALL("SticksStickWindow.set_rc_style(true)", n.sticks_stick_window().set_rc_style(true)),
       CALL("SticksStickWindow.update(1500, 1400, 1600, 1000)",

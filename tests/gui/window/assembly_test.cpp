@@ -32,6 +32,7 @@
 #include "main_loop.hpp"
 #include "private_bus.hpp"
 #include "replay_standins.hpp"
+#include "settings_dialogs_support.hpp"
 #include "sim_fc.hpp"
 #include "test_support.hpp"
 #include "tile_server.hpp"
@@ -231,17 +232,7 @@ TEST_F(Window, TheDeviceComboMirrorsTheChooser) {
   EXPECT_EQ(chooser.text(), "udp://127.0.0.1:14550");
 }
 
-// Presses the pointer's first button on the middle of a widget, as a user clicks it.
-void click(Gtk::Widget& w) {
-  int x = 0, y = 0;
-  w.get_window()->get_origin(x, y);
-  const auto a = w.get_allocation();
-  GdkDisplay* display = w.get_display()->gobj();
-  xpointer::move_to(display, x + a.get_x() + a.get_width() / 2, y + a.get_y() + a.get_height() / 2);
-  testsupport::drain();
-  xpointer::button(display, 1, true);
-  xpointer::button(display, 1, false);
-}
+using dialogs_test::click;
 
 template <typename W>
 W* find_widget(Gtk::Widget& w, const std::function<bool(W&)>& pick) {

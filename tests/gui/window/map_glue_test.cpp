@@ -75,7 +75,14 @@ TEST_F(MapGlue, TheMapKeysZoomMoveCopyAndMeasure) {
   EXPECT_GT(map.get_centre().lat, c.lat);
 
   // Ctrl+L copies the point under the pointer as numbers, Ctrl+Shift+L as the settings show
-  // positions.
+  // positions. The window may still be taking its final size: a point under the pointer is
+  // compared once the map's view has the size of its widget.
+  ASSERT_TRUE(pump_until([&] {
+    float w = 0, h = 0;
+    clutter_actor_get_size(CLUTTER_ACTOR(map.view()), &w, &h);
+    return static_cast<int>(w) == map.widget().get_allocated_width() &&
+           static_cast<int>(h) == map.widget().get_allocated_height();
+  }));
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text("-");
   ASSERT_TRUE(keys.chord({GDK_KEY_Control_L}, GDK_KEY_l));
   const auto p = under_pointer();

@@ -61,10 +61,12 @@ bool has_pid(Display* x, Window w, long pid) {
   return match;
 }
 
-// The first mapped window below `w` that belongs to the process.
+// The first mapped window below `w` that belongs to the process and that a window manager
+// would manage: override-redirect windows (a splash, pop-up menus) never get its requests.
 Window find(Display* x, Window w, long pid) {
   XWindowAttributes attrs{};
-  if (has_pid(x, w, pid) && XGetWindowAttributes(x, w, &attrs) && attrs.map_state == IsViewable)
+  if (has_pid(x, w, pid) && XGetWindowAttributes(x, w, &attrs) && attrs.map_state == IsViewable &&
+      !attrs.override_redirect)
     return w;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;

@@ -180,6 +180,8 @@ class RecordingNavConfig : public NavConfig, protected Recorder {
   void fw_update(const MSP_FW_CONFIG& fw) override { rec("fw_update", fw); }
   void mw_update(const MSP_NAV_CONFIG& nc) override { rec("mw_update", nc); }
   void setup(uint32_t navcaps) override { rec("setup", navcaps); }
+  void show() override { rec("show"); }
+  void hide() override { rec("hide"); }
 };
 
 class RecordingSticksStickWindow : public SticksStickWindow, protected Recorder {

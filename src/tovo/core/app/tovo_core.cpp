@@ -108,6 +108,14 @@ void TovoCore::set_dev_manager(std::shared_ptr<DevManager> manager) {
   device_chooser_.build(dev_manager_->get_serial_devices(), dev_manager_->get_bt_serial_devices());
 }
 
+void TovoCore::rebuild_devices() {
+  if (dev_manager_)
+    device_chooser_.build(dev_manager_->get_serial_devices(),
+                          dev_manager_->get_bt_serial_devices());
+  else
+    device_chooser_.build({}, {});
+}
+
 void TovoCore::set_power_state(PowerState* power) {
   power_alert_.disconnect();
   if (!power) return;

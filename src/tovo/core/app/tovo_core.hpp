@@ -146,6 +146,8 @@ class TovoCore : public TovoHost {
   // The devices found go to the device chooser, which is built from them now. The manager
   // must outlive the core or be replaced by null first.
   void set_dev_manager(std::shared_ptr<DevManager> manager);
+  // Builds the device choice again: the devices found and the user's device names.
+  void rebuild_devices();
   // The host power monitor's alert goes to the link manager's notice.
   void set_power_state(PowerState* power);
   // The replay actions' sensitivity.

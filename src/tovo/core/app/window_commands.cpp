@@ -82,11 +82,16 @@ void WindowCommands::activate(std::string_view a) {
     s.set_longitude(centre.lon);
     s.set_zoom(static_cast<unsigned>(n.map_view().get_zoom()));
     s.save_settings();
-    targets_.later("set-position dialog: reload places");
+    // The position dialog's "Default" entry is the new default.
+    targets_.window_action(a);
   } else if (a == "radar-view") {
     n.radar_view().show_or_hide();
   } else if (is(a, {"about", "manual", "keys", "audio", "locicon", "kml-load", "kml-remove",
                     "vstream"})) {
+    targets_.window_action(a);
+  } else if (a == "navconfig") {
+    n.nav_config().show();
+  } else if (is(a, {"prefs", "centre-on"})) {
     targets_.window_action(a);
   } else if (is(a, {"map-source", "seed-map", "safe-homes"})) {
     // The map's dialogs.

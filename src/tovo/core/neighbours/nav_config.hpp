@@ -26,6 +26,9 @@ class NavConfig {
   virtual void mw_update(const MSP_NAV_CONFIG& nc) = 0;
   // The TOVONAVCAPS bits NAVCONFIG (MultiWii), INAV_MR or INAV_FW of the controller.
   virtual void setup(uint32_t navcaps) = 0;
+  // The bound window (the "navconfig" action); nothing before the first setup.
+  virtual void show() = 0;
+  virtual void hide() = 0;
 };
 
 class NullNavConfig : public NavConfig {
@@ -34,4 +37,6 @@ class NullNavConfig : public NavConfig {
   void fw_update(const MSP_FW_CONFIG&) override {}
   void mw_update(const MSP_NAV_CONFIG&) override {}
   void setup(uint32_t) override {}
+  void show() override {}
+  void hide() override {}
 };

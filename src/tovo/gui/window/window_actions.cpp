@@ -232,7 +232,9 @@ void WindowActions::audio_test() {
 }
 
 void WindowActions::window_action(std::string_view a) {
-  if (a == "about") {
+  if (auto it = dialog_actions_.find(a); it != dialog_actions_.end()) {
+    if (it->second) it->second();
+  } else if (a == "about") {
     if (auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1")) about->show();
   } else if (a == "kml-load") {
     if (parts_.kml) parts_.kml->load_dialog();

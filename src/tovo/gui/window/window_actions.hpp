@@ -14,6 +14,8 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,11 @@ class WindowActions : public WindowTargets {
   };
   void set_map_parts(const MapParts& parts) { parts_ = parts; }
   void set_map_dialogs(MapDialogs* dialogs) { map_dialogs_ = dialogs; }
+  // What a window action does in a dialog the assembly holds ("prefs", "centre-on", and
+  // the position dialog's reload after "defloc").
+  void set_dialog_action(std::string action, std::function<void()> run) {
+    dialog_actions_[std::move(action)] = std::move(run);
+  }
 
   WindowCommands& commands() { return commands_; }
   gui::MissionFileChooser& file_chooser() { return chooser_; }
@@ -94,6 +101,7 @@ class WindowActions : public WindowTargets {
   int width_ = -1, height_ = -1;
   MapDialogs* map_dialogs_ = nullptr;
   std::vector<std::string> later_;
+  std::map<std::string, std::function<void()>, std::less<>> dialog_actions_;
   std::vector<sigc::connection> handlers_;
   sigc::connection audio_off_, resize_off_, flight_check_;
 };

@@ -24,6 +24,7 @@
 #include "gui/mission_editor/list_box.hpp"
 #include "gui/widgets/mono_font.hpp"
 #include "gui/window/device_combo.hpp"
+#include "gui/window/dialog_parts.hpp"
 #include "gui/window/map_dialogs.hpp"
 #include "gui/window/window_actions.hpp"
 #include "gui/window/window_dock.hpp"
@@ -348,8 +349,8 @@ void WindowAssembly::menus_header_bar_and_quit() {
 
 void WindowAssembly::make_dialogs() {
   map_source_dialog_ = window_parts::map_source_dialog(builder_, *window_);
-  set_pos_dialog_ = window_parts::set_pos_dialog(builder_, *window_);
-  nav_config_ = window_parts::nav_config(builder_, *window_);
+  set_pos_dialog_ = window_parts::set_pos_dialog(builder_, *window_, *core_);
+  nav_config_ = window_parts::nav_config(builder_, *window_, *core_);
 }
 
 void WindowAssembly::make_replay_dialogs() {
@@ -389,8 +390,23 @@ void WindowAssembly::make_safe_homes_and_places() {
 void WindowAssembly::window_actions() {
   actions_ = std::make_unique<WindowActions>(*core_, *window_, builder_, options_);
   actions_->make_actions();
+  connect_dialog_actions();
   log_chooser_ = std::make_unique<gui::LogFileChooser>(window_.get());
   core_->replays().set_log_chooser(log_chooser_.get());
+}
+
+// Looked up when the action runs: the preferences are made later, with the map sources
+// they list.
+void WindowAssembly::connect_dialog_actions() {
+  actions_->set_dialog_action("prefs", [this] {
+    if (prefs_dialog_) prefs_dialog_->run();
+  });
+  actions_->set_dialog_action("centre-on", [this] {
+    if (set_pos_dialog_) set_pos_dialog_->run();
+  });
+  actions_->set_dialog_action("defloc", [this] {
+    if (set_pos_dialog_) dialog_parts::reload_places(*set_pos_dialog_);
+  });
 }
 
 void WindowAssembly::load_style_sheet() {
@@ -428,6 +444,7 @@ void WindowAssembly::make_panels() {
 
 void WindowAssembly::make_map_layers() {
   place_editor_ = window_parts::place_editor(*window_, *core_, *map_.part);
+  dialog_parts::connect_places(*set_pos_dialog_, *place_editor_);
 }
 
 void WindowAssembly::audio_status() {
@@ -437,8 +454,9 @@ void WindowAssembly::audio_status() {
 }
 
 void WindowAssembly::choose_map_source() {
-  prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_);
+  // The preferences list the sources the combo registers.
   fill_map_source_combo();
+  prefs_dialog_ = window_parts::prefs_dialog(builder_, *window_, *core_);
   measure_layer_ = window_parts::measure_layer(*window_, *map_.part);
 }
 
@@ -659,7 +677,9 @@ void WindowAssembly::size_window() {
 
 void WindowAssembly::show_main_window() {
   TovoLog::message("Show main window\n");
-  splash_->set_text("Preparing main window");
+  // The link and the tick run by now: replies handled here would meet the core before the
+  // window's parts are handed to it.
+  splash_->set_text_later("Preparing main window");
   const bool auto_wp_edit = core_->settings().get_auto_wp_edit();
   core_->state().setup.auto_wp_edit = auto_wp_edit;
   window_->show_all();

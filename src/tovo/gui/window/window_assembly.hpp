@@ -100,6 +100,7 @@ class WindowAssembly {
   void make_map_embed_and_gps_status();
   void make_safe_homes_and_places();
   void window_actions();
+  void connect_dialog_actions();
   void load_style_sheet();
   void make_panels();
   void make_map_layers();
@@ -183,8 +184,9 @@ class WindowAssembly {
 
   // Made by window_parts.
   std::unique_ptr<window_parts::Splash> splash_;
-  std::unique_ptr<window_parts::Part> map_seeder_, map_source_dialog_, set_pos_dialog_,
-      prefs_dialog_, place_editor_, video_monitor_;
+  std::unique_ptr<window_parts::Part> map_seeder_, map_source_dialog_, place_editor_,
+      video_monitor_;
+  std::unique_ptr<window_parts::Dialog> set_pos_dialog_, prefs_dialog_;
   std::unique_ptr<window_parts::Measuring> measure_layer_;
   std::unique_ptr<KmlDialogs> kml_dialogs_;
   LabelFlash valid_flash_;

@@ -8,13 +8,19 @@
 #include "core/startup/window_setup.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/kml_dialogs.hpp"
+#include "gui/dialogs/nav_config_windows.hpp"
 #include "gui/dialogs/otx_dialog.hpp"
+#include "gui/dialogs/prefs_dialog.hpp"
+#include "gui/dialogs/set_pos_dialog.hpp"
+#include "gui/dialogs/switch_dialog.hpp"
+#include "gui/dialogs/tovo_splash.hpp"
 #include "gui/map/fake_home.hpp"
 #include "gui/map/gcs_icon.hpp"
 #include "gui/map/measure_layer.hpp"
 #include "gui/map/radar_view.hpp"
 #include "gui/map/tovo_markers.hpp"
 #include "gui/mission_editor/list_box.hpp"
+#include "gui/window/dialog_parts.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +40,6 @@
 #include "gui/panels/sticks_window.hpp"
 #include "gui/panels/vario_box_panel.hpp"
 #include "gui/window/placeholders/part_placeholder.hpp"
-#include "gui/window/placeholders/splash_placeholder.hpp"
 
 namespace window_parts {
 
@@ -55,7 +60,7 @@ Shown<Interface, Widget> shown_placeholder() {
 
 }  // namespace
 
-std::unique_ptr<Splash> splash() { return std::make_unique<SplashPlaceholder>(); }
+std::unique_ptr<Splash> splash() { return std::make_unique<dialog_parts::SplashWindow>(); }
 
 std::unique_ptr<Part> map_seeder(const Builder& builder, Gtk::Window& window) {
   return std::make_unique<gui::MapSeeder>(builder, window);
@@ -65,21 +70,26 @@ std::unique_ptr<Part> map_source_dialog(const Builder& builder, Gtk::Window& win
   return std::make_unique<gui::MapSourceDialog>(builder, window);
 }
 
-std::unique_ptr<Part> set_pos_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+std::unique_ptr<Dialog> set_pos_dialog(const Builder& builder, Gtk::Window& window,
+                                       TovoCore& core) {
+  return std::make_unique<dialog_parts::SetPos>(builder, window, core);
+}
 
-std::unique_ptr<NavConfig> nav_config(const Builder&, Gtk::Window&) {
-  return placeholder<NullNavConfig>();
+std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window, TovoCore& core) {
+  return dialog_parts::nav_config(builder, window, core);
 }
 
 std::unique_ptr<GPSStatus> gps_status(const Builder& builder, Gtk::Window& window) {
   return std::make_unique<GPSStatusDialog>(builder, window);
 }
 
-std::unique_ptr<SwitchDialog> switch_dialog(const Builder&, Gtk::Window&) {
-  return placeholder<NullSwitchDialog>();
+std::unique_ptr<SwitchDialog> switch_dialog(const Builder& builder, Gtk::Window& window) {
+  return std::make_unique<gui::SwitchDialog>(builder, window);
 }
 
-std::unique_ptr<Part> prefs_dialog(const Builder&, Gtk::Window&) { return placeholder<Part>(); }
+std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core) {
+  return std::make_unique<dialog_parts::Prefs>(builder, window, core);
+}
 
 Shown<ArtWin> art_win(bool invert_roll) {
   const int size = tovo_conf ? tovo_conf->get_ahsize() : 32;

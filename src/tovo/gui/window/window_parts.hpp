@@ -45,7 +45,16 @@ class Part {
 class Splash : public Part {
  public:
   virtual void show() = 0;
+  // Shows the text at once, handling every pending event to draw it.
   virtual void set_text(std::string_view text) = 0;
+  // Shows the text when the main loop next runs, handling nothing now.
+  virtual void set_text_later(std::string_view text) = 0;
+};
+
+// A dialog that a window action shows.
+class Dialog : public Part {
+ public:
+  virtual void run() = 0;
 };
 
 // A neighbour with the widget that shows it.
@@ -63,11 +72,15 @@ using FlightSource = std::function<FlightData()>;
 std::unique_ptr<Splash> splash();
 std::unique_ptr<Part> map_seeder(const Builder& builder, Gtk::Window& window);
 std::unique_ptr<Part> map_source_dialog(const Builder& builder, Gtk::Window& window);
-std::unique_ptr<Part> set_pos_dialog(const Builder& builder, Gtk::Window& window);
-std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window);
+// Its answers move the core's map view.
+std::unique_ptr<Dialog> set_pos_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core);
+// Apply sends the edited record through the core; a refusal is a notice of the window.
+std::unique_ptr<NavConfig> nav_config(const Builder& builder, Gtk::Window& window, TovoCore& core);
 std::unique_ptr<GPSStatus> gps_status(const Builder& builder, Gtk::Window& window);
 std::unique_ptr<SwitchDialog> switch_dialog(const Builder& builder, Gtk::Window& window);
-std::unique_ptr<Part> prefs_dialog(const Builder& builder, Gtk::Window& window);
+// Shows the core's settings; OK writes them and rebuilds the device choice. The map combo
+// lists the map sources registered with the map library.
+std::unique_ptr<Dialog> prefs_dialog(const Builder& builder, Gtk::Window& window, TovoCore& core);
 Shown<ArtWin> art_win(bool invert_roll);
 std::unique_ptr<OdoView> odo_view(const Builder& builder, Gtk::Window& window,
                                   unsigned stats_timeout);
