@@ -392,6 +392,11 @@ TEST(UiObjects, TheStartLeavesOutOnlyTheDeferredObjects) {
   }
   EXPECT_TRUE(ui_objects::ensure(builder, "tovo.ui", {"otx_dialog"}));
   EXPECT_TRUE(builder->get_object("otx_filechooser"));
+  // The shortcuts file's only object is left out, its file still read; added when asked.
+  EXPECT_FALSE(builder->get_object("scwindow"));
+  EXPECT_FALSE(builder->get_object("shortcuts"));
+  EXPECT_TRUE(ui_objects::ensure(builder, "tovosc.ui", {"scwindow"}));
+  EXPECT_TRUE(builder->get_object("shortcuts"));
 
   testsupport::TempDir dir;
   const std::string nameless = dir.file("nameless.ui");
@@ -405,6 +410,17 @@ TEST(UiObjects, TheStartLeavesOutOnlyTheDeferredObjects) {
   EXPECT_EQ(whole->get_objects().size(), 2u);
   EXPECT_TRUE(ui_objects::top_level_ids("<interface><object").empty());
   EXPECT_THROW(ui_objects::add_all_but(whole, dir.file("missing.ui"), {"a"}), Glib::Error);
+
+  // Every object left out: nothing is made (the builder would take an empty list of names
+  // as the whole file), and a file that does not parse is still refused.
+  const std::string one = dir.file("one.ui");
+  testsupport::write_file(one, "<interface><object class=\"GtkLabel\" id=\"x\"/></interface>");
+  auto none = Gtk::Builder::create();
+  ui_objects::add_all_but(none, one, {"x"});
+  EXPECT_TRUE(none->get_objects().empty());
+  const std::string broken = dir.file("broken.ui");
+  testsupport::write_file(broken, "<interface><object class=\"GtkLabel\" id=\"x\"></interfac>");
+  EXPECT_THROW(ui_objects::add_all_but(none, broken, {"x"}), Glib::Error);
 }
 
 // The replay choosers' dialogs, with their file-chooser buttons, are not made with the

@@ -178,17 +178,21 @@ TEST_F(MapGlue, TheVideoSourceDialogOpens) {
   EXPECT_TRUE(assembly->video_windows().players().empty());
 }
 
+// Both are made as they first open, so the window is looked up after the first activation.
 TEST_F(MapGlue, AboutAndShortcutsOpenAgainAfterClosing) {
   for (const char* name : {"about", "keys"}) {
-    auto* w = widget<Gtk::Window>(std::string(name) == "about" ? "aboutdialog1" : "scwindow");
-    ASSERT_TRUE(w) << name;
+    const char* id = std::string(name) == "about" ? "aboutdialog1" : "scwindow";
+    EXPECT_FALSE(widget<Gtk::Window>(id)) << name << " made before it was opened";
+    Gtk::Window* w = nullptr;
     for (int round = 0; round < 2; ++round) {
       action(name)->activate();
+      if (!w) w = widget<Gtk::Window>(id);
+      ASSERT_TRUE(w) << name;
       ASSERT_TRUE(pump_until([&] { return w->get_visible(); })) << name << round;
       // What a window manager's close button asks.
       w->close();
       ASSERT_TRUE(pump_until([&] { return !w->get_visible(); })) << name << round;
-      EXPECT_EQ(widget<Gtk::Window>(std::string(name) == "about" ? "aboutdialog1" : "scwindow"), w);
+      EXPECT_EQ(widget<Gtk::Window>(id), w);
     }
   }
 }

@@ -37,6 +37,13 @@ void on_end(GMarkupParseContext*, const char*, gpointer data, GError**) {
 
 }  // namespace
 
+const std::vector<const char*>& deferred(std::string_view name) {
+  static const std::vector<const char*> none;
+  if (name == "tovo.ui") return kDeferred;
+  if (name == "tovosc.ui") return kDeferredShortcuts;
+  return none;
+}
+
 std::vector<std::string> top_level_ids(const std::string& text) {
   GMarkupParser parser{on_start, on_end, nullptr, nullptr, nullptr};
   Scan scan;
@@ -71,6 +78,9 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
     builder->add_from_file(path);
     return;
   }
+  // The builder takes an empty list of names as the whole file; here the scan has read
+  // it well formed, and nothing is wanted.
+  if (wanted.empty()) return;
   builder->add_from_file(path, wanted);
 }
 

@@ -4,27 +4,36 @@
 //
 // The replay choosers hold the file-chooser buttons of the window's definition; each costs
 // the builder tens of milliseconds (and memory) for a dialog most sessions never open, so
-// the window's start leaves them out and the chooser adds them as it first opens.
+// the window's start leaves them out and the chooser adds them as it first opens. The
+// about dialog and the shortcuts window are made the same way, by their actions.
 #pragma once
 
 #include <gtkmm.h>
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui_objects {
 
 // The top-level objects of "tovo.ui" made only when first used: each replay chooser's
-// dialog with the list its view shows.
-inline const std::vector<const char*> kDeferred = {"bb_dialog", "bb_liststore", "otx_dialog"};
+// dialog with the list its view shows, and the about dialog.
+inline const std::vector<const char*> kDeferred = {"bb_dialog", "bb_liststore", "otx_dialog",
+                                                   "aboutdialog1"};
+// The same for "tovosc.ui": the shortcuts window, its only object.
+inline const std::vector<const char*> kDeferredShortcuts = {"scwindow"};
+
+// The objects of the UI file `name` the window's start leaves out.
+const std::vector<const char*>& deferred(std::string_view name);
 
 // The ids of the top-level objects of the definition in `text`; empty when it does not
 // parse or an object at the top has no id (it could not be named to the builder).
 std::vector<std::string> top_level_ids(const std::string& text);
 
-// Adds every top-level object of the file at `path` but those `left_out` names. A file
-// that cannot be read or parsed throws the builder's own error, as `add_from_file` does.
+// Adds every top-level object of the file at `path` but those `left_out` names (none, but
+// the file still read and checked, when all are left out). A file that cannot be read or
+// parsed throws the builder's own error, as `add_from_file` does.
 void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& path,
                  const std::vector<const char*>& left_out);
 

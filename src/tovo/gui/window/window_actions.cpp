@@ -39,21 +39,21 @@ WindowActions::WindowActions(TovoCore& core, Gtk::ApplicationWindow& window,
   handlers_.push_back(core_.mission_set().signal_save_as().connect(
       [this](MissionSet::SaveDone done) { chooser_.save(std::move(done)); }));
   core_.neighbours().set_dirty_dialog(&dirty_);
-  keep_on_close();
 }
 
-void WindowActions::keep_on_close() {
-  auto hide_on_delete = [this](Gtk::Window* w) {
-    if (!w) return;
-    handlers_.push_back(w->signal_delete_event().connect(
-        [w](GdkEventAny*) {
-          w->hide();
-          return true;
-        },
-        false));
-  };
-  hide_on_delete(take<Gtk::AboutDialog>(builder_, "aboutdialog1"));
-  hide_on_delete(take<Gtk::ShortcutsWindow>(builder_, "scwindow"));
+Gtk::Window* WindowActions::made_window(std::string_view action) {
+  if (auto it = made_.find(action); it != made_.end()) return it->second;
+  auto maker = makers_.find(action);
+  Gtk::Window* w = maker != makers_.end() && maker->second ? maker->second() : nullptr;
+  if (!w) return nullptr;
+  handlers_.push_back(w->signal_delete_event().connect(
+      [w](GdkEventAny*) {
+        w->hide();
+        return true;
+      },
+      false));
+  made_.emplace(std::string(action), w);
+  return w;
 }
 
 WindowActions::~WindowActions() {
@@ -235,7 +235,7 @@ void WindowActions::window_action(std::string_view a) {
   if (auto it = dialog_actions_.find(a); it != dialog_actions_.end()) {
     if (it->second) it->second();
   } else if (a == "about") {
-    if (auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1")) about->show();
+    if (auto* about = made_window(a)) about->show();
   } else if (a == "kml-load") {
     if (parts_.kml) parts_.kml->load_dialog();
   } else if (a == "kml-remove") {
@@ -246,7 +246,7 @@ void WindowActions::window_action(std::string_view a) {
     // The browser's failure to start is the desktop's to report.
     gtk_show_uri_on_window(nullptr, TOVO_MANUAL_URL, GDK_CURRENT_TIME, nullptr);
   } else if (a == "keys") {
-    if (auto* sc = take<Gtk::ShortcutsWindow>(builder_, "scwindow")) sc->show_all();
+    if (auto* sc = made_window(a)) sc->show_all();
   } else if (a == "audio") {
     audio_test();
   } else if (a == "terminal") {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app/window_commands.hpp"
@@ -63,6 +64,12 @@ class WindowActions : public WindowTargets {
   void set_dialog_action(std::string action, std::function<void()> run) {
     dialog_actions_[std::move(action)] = std::move(run);
   }
+  // What makes the window of the action "about" or "keys" as it is first opened (null when
+  // it cannot be made; then asked again next time).
+  using WindowMaker = std::function<Gtk::Window*()>;
+  void set_window_maker(const std::string& action, WindowMaker make) {
+    makers_[action] = std::move(make);
+  }
 
   WindowCommands& commands() { return commands_; }
   gui::MissionFileChooser& file_chooser() { return chooser_; }
@@ -83,8 +90,9 @@ class WindowActions : public WindowTargets {
   void toggle_full_screen();
   void on_window_state(GdkEventWindowState* event);
   void on_configure(GdkEventConfigure* event, Gtk::Paned& paned);
-  // The about dialog and the shortcuts window are hidden when closed, to be shown again.
-  void keep_on_close();
+  // The about dialog or the shortcuts window, made at the first call; hidden when closed,
+  // to be shown again.
+  Gtk::Window* made_window(std::string_view action);
   // The map keys: zoom, recentring, copying the position, measuring.
   void map_key(Accel accel);
 
@@ -102,6 +110,8 @@ class WindowActions : public WindowTargets {
   MapDialogs* map_dialogs_ = nullptr;
   std::vector<std::string> later_;
   std::map<std::string, std::function<void()>, std::less<>> dialog_actions_;
+  std::map<std::string, WindowMaker, std::less<>> makers_;
+  std::map<std::string, Gtk::Window*, std::less<>> made_;
   std::vector<sigc::connection> handlers_;
   sigc::connection audio_off_, resize_off_, flight_check_;
 };

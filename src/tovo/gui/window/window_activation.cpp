@@ -18,11 +18,8 @@ Glib::RefPtr<Gtk::Builder> load_ui_files() {
       return {};
     }
     try {
-      // The window's definition without the objects made when first used.
-      if (std::string_view(name) == "tovo.ui")
-        ui_objects::add_all_but(builder, *path, ui_objects::kDeferred);
-      else
-        builder->add_from_file(*path);
+      // Each file without the objects made when first used.
+      ui_objects::add_all_but(builder, *path, ui_objects::deferred(name));
     } catch (const Glib::Error& e) {
       TovoLog::message_and_stderr("Builder: %s\n", e.what().c_str());
       return {};

@@ -13,7 +13,7 @@
 namespace window_activation {
 
 // The builder with the three UI files, found by the configuration lookup, less the objects
-// of `ui_objects::kDeferred` (their users add them as they first open). Null when one
+// `ui_objects::deferred` names (their users add them as they first open). Null when one
 // is missing ("No UI definition file") or cannot be loaded ("Builder: <error>"); that line
 // goes to the log and to standard error.
 Glib::RefPtr<Gtk::Builder> load_ui_files();

@@ -23,6 +23,7 @@
 #include "gui/map/safe_home_dialog.hpp"
 #include "gui/mission_editor/list_box.hpp"
 #include "gui/widgets/mono_font.hpp"
+#include "gui/widgets/ui_objects.hpp"
 #include "gui/window/device_combo.hpp"
 #include "gui/window/dialog_parts.hpp"
 #include "gui/window/map_dialogs.hpp"
@@ -344,7 +345,6 @@ void WindowAssembly::menus_header_bar_and_quit() {
     }));
   }
   map_seeder_ = window_parts::map_seeder(builder_, *window_);
-  shortcuts_ = window_menus::shortcuts_window(*window_, builder_);
 }
 
 void WindowAssembly::make_dialogs() {
@@ -391,6 +391,11 @@ void WindowAssembly::window_actions() {
   actions_ = std::make_unique<WindowActions>(*core_, *window_, builder_, options_);
   actions_->make_actions();
   connect_dialog_actions();
+  // The shortcuts window is made as "keys" first opens it.
+  actions_->set_window_maker("keys", [this]() -> Gtk::Window* {
+    if (!ui_objects::ensure(builder_, "tovosc.ui", {"scwindow"})) return nullptr;
+    return window_menus::shortcuts_window(*window_, builder_);
+  });
   log_chooser_ = std::make_unique<gui::LogFileChooser>(window_.get());
   core_->replays().set_log_chooser(log_chooser_.get());
 }
@@ -555,13 +560,18 @@ void WindowAssembly::take_status_widgets() {
   switch_dialog_ = window_parts::switch_dialog(builder_, *window_);
 }
 
+// Made as "about" first opens it.
 void WindowAssembly::about_dialog() {
-  about_ = take<Gtk::AboutDialog>(builder_, "aboutdialog1");
-  if (!about_) return;
-  about_->set_transient_for(*window_);
-  about_->set_version(std::string(buildinfo::get_build()) + "\n" + buildinfo::get_id() + "\non " +
-                      display_.name + "\n");
-  about_->signal_response().connect([this](int) { about_->hide(); });
+  actions_->set_window_maker("about", [this]() -> Gtk::Window* {
+    if (!ui_objects::ensure(builder_, "tovo.ui", {"aboutdialog1"})) return nullptr;
+    auto* about = take<Gtk::AboutDialog>(builder_, "aboutdialog1");
+    if (!about) return nullptr;
+    about->set_transient_for(*window_);
+    about->set_version(std::string(buildinfo::get_build()) + "\n" + buildinfo::get_id() + "\non " +
+                       display_.name + "\n");
+    about->signal_response().connect([about](int) { about->hide(); });
+    return about;
+  });
 }
 
 // The main link is the core's; the MQTT client and the forwarder come with a connection.
@@ -742,10 +752,12 @@ void WindowAssembly::mag_sanity() {
 
 void WindowAssembly::power_and_notifications() {
   power_ = std::make_unique<PowerState>(kDesktopBusTimeoutMs);
-  if (power_->init()) {
+  // Answered from the main loop; the monitor is this object's, so it never answers later.
+  power_->init([this](bool ok) {
+    if (!ok) return;
     TovoLog::message("%s\n", power_->show_status().c_str());
     core_->set_power_state(power_.get());
-  }
+  });
   if (core_->settings().get_manage_power()) {
     TovoLog::message("tovo will manage power and screen saver / idle\n");
     core_->notify();

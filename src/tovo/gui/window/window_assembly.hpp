@@ -167,8 +167,6 @@ class WindowAssembly {
   Gtk::MenuButton* fsmenu_button_ = nullptr;
   Gtk::Button* arm_warn_ = nullptr;
   Gtk::ToggleButton* wp_edit_button_ = nullptr;
-  Gtk::ShortcutsWindow* shortcuts_ = nullptr;
-  Gtk::AboutDialog* about_ = nullptr;
   Gtk::Box dock_box_{Gtk::ORIENTATION_HORIZONTAL, 2};
   Gtk::ScrolledWindow list_scroller_;
   // The rows of the map-source combo: identifier and the name shown.
