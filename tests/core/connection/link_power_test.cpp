@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/desktop/power_state.hpp"
@@ -25,7 +26,10 @@ TEST(LinkPower, HostPowerAlertBecomesANotice) {
   auto h = std::make_unique<CoreHarness>(CoreHarness::closed());
   {
     PowerState power;
-    ASSERT_TRUE(power.init());
+    std::optional<bool> started;
+    power.init([&](bool ok) { started = ok; });
+    ASSERT_TRUE(h->run_until([&] { return started.has_value(); }));
+    ASSERT_EQ(started, true);
     h->core.set_power_state(&power);
 
     GVariantBuilder b;

@@ -2,6 +2,7 @@
 // The host power monitor against python3-dbusmock's UPower on a private system bus:
 // status text, alerts while discharging at each warning level, silence while charging
 // or for unrelated changes, and hosts without UPower, with a silent one, or without a bus.
+// The start is asked without waiting: each test runs the main loop until it answers.
 #include "core/desktop/power_state.hpp"
 
 #include "log_tail.hpp"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,16 @@ constexpr const char* kDisplayDevice = "/org/freedesktop/UPower/devices/DisplayD
 // The "UPower: " lines of the program log.
 std::vector<std::string> upower_log_lines() {
   return testsupport::LogTail::whole().lines_with("UPower: ");
+}
+
+// init()'s answer, after running the main loop until it comes (nullopt: none in time).
+// The caller never waits on the bus itself: when init() returns, nothing is answered yet
+// unless it could be told at once.
+std::optional<bool> start(PowerState& power, int ms = 10000) {
+  std::optional<bool> result;
+  power.init([&](bool ok) { result = ok; });
+  if (!pump_until([&] { return result.has_value(); }, ms)) return std::nullopt;
+  return result;
 }
 
 struct Reading {
@@ -78,7 +90,7 @@ class PowerStateTest : public ::testing::Test {
 
   void start_monitor() {
     power = std::make_unique<PowerState>();
-    ASSERT_TRUE(power->init());
+    ASSERT_EQ(start(*power), true);
     power->signal_host_power_alert().connect([this](std::string t) { alerts.push_back(t); });
   }
 
@@ -208,23 +220,53 @@ TEST_F(PowerStateTest, UPowerThatRestartsIsFollowed) {
 TEST_F(PowerStateTest, NoUPowerLogsOnceAndNeverAlerts) {
   const size_t before = upower_log_lines().size();
   PowerState power_state;
-  EXPECT_FALSE(power_state.init());
+  EXPECT_EQ(start(power_state), false);
   EXPECT_EQ(upower_log_lines().size(), before + 1);
   // Reads give zeros rather than waiting for a service that is not there.
   EXPECT_EQ(power_state.show_status(), "Host power: 0%, state: Unknown (0), warn: None (0)");
 
   // A later try finds a UPower that came meanwhile.
   start_upower();
-  EXPECT_TRUE(power_state.init());
+  EXPECT_EQ(start(power_state), true);
   EXPECT_EQ(power_state.show_status(), "Host power: 0%, state: Unknown (0), warn: None (1)");
+  // Known now: answered at once.
+  bool again = false;
+  power_state.init([&](bool ok) { again = ok; });
+  EXPECT_TRUE(again);
 }
 
 TEST_F(PowerStateTest, SilentUPowerIsBoundedByTheTimeOut) {
   auto silent = testsupport::start_silent_owner(*bus, PowerState::kBusName);
   const size_t before = upower_log_lines().size();
   PowerState power_state(300);
-  EXPECT_FALSE(power_state.init());
+  // The caller is not held: the answer comes later, from the main loop, bounded by the
+  // time-out; a second caller meanwhile gets the same answer and no second question.
+  bool asked = false, first = true, second = true;
+  power_state.init([&](bool ok) {
+    asked = true;
+    first = ok;
+  });
+  power_state.init([&](bool ok) { second = ok; });
+  EXPECT_FALSE(asked);
+  ASSERT_TRUE(pump_until([&] { return asked; }, 10000));
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
   EXPECT_EQ(upower_log_lines().size(), before + 1);
+}
+
+// A monitor let go while its question is still out is never answered nor reached.
+TEST_F(PowerStateTest, AMonitorGoneBeforeTheAnswerIsNotCalled) {
+  auto silent = testsupport::start_silent_owner(*bus, PowerState::kBusName);
+  bool called = false;
+  {
+    PowerState power_state(200);
+    power_state.init([&](bool) { called = true; });
+  }
+  bool later = false;
+  PowerState other(200);
+  other.init([&](bool) { later = true; });
+  ASSERT_TRUE(pump_until([&] { return later; }, 10000));
+  EXPECT_FALSE(called);
 }
 
 TEST(PowerStateNoBus, InitFailsWithALogLine) {
@@ -232,7 +274,7 @@ TEST(PowerStateNoBus, InitFailsWithALogLine) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.file("no_bus_here")).c_str(), 1);
   const size_t before = upower_log_lines().size();
   PowerState power_state;
-  EXPECT_FALSE(power_state.init());
+  EXPECT_EQ(start(power_state), false);
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
   EXPECT_EQ(upower_log_lines().size(), before + 1);
 }

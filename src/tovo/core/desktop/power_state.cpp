@@ -37,65 +37,96 @@ bool is_alert_level(uint32_t level) {
 PowerState::PowerState(int timeout_ms) : timeout_ms_(timeout_ms) {}
 
 PowerState::~PowerState() {
+  if (cancellable_) g_cancellable_cancel(cancellable_.get());
   if (signal_handler_) g_signal_handler_disconnect(properties_.get(), signal_handler_);
   properties_.reset();
   device_.reset();
   if (connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
 }
 
-bool PowerState::init() {
-  if (device_) return true;
+void PowerState::init(Done done) {
+  if (device_) {
+    if (done) done(true);
+    return;
+  }
+  if (done) waiting_.push_back(std::move(done));
+  if (cancellable_) return;  // already asking
   // A retry after a failed start begins on a fresh connection.
   if (connection_) g_dbus_connection_close(connection_.get(), nullptr, nullptr, nullptr);
   std::string error;
+  // Opening the connection is local (a socket and its handshake with the bus daemon);
+  // what may wait on UPower itself is asked without waiting below.
   connection_ = bus_connection::open(G_BUS_TYPE_SYSTEM, &error);
   if (!connection_) {
     log_error(error.c_str());
-    return false;
+    finish(false);
+    return;
   }
-  gobj::Error err;
+  cancellable_.reset(g_cancellable_new());
   // Only the display device's path is asked of the manager object: none of its
   // properties or signals are needed.
-  gobj::Ref<GDBusProxy> base{
-      g_dbus_proxy_new_sync(connection_.get(),
-                            static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
-                                                         G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS),
-                            nullptr, kBusName, kObjectPath, kInterface, nullptr, err.out())};
-  if (!base) {
-    log_error(err);
-    return false;
-  }
-  Variant reply{g_dbus_proxy_call_sync(base.get(), "GetDisplayDevice", nullptr,
-                                       G_DBUS_CALL_FLAGS_NONE, timeout_ms_, nullptr, err.out())};
+  g_dbus_connection_call(connection_.get(), kBusName, kObjectPath, kInterface, "GetDisplayDevice",
+                         nullptr, G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, timeout_ms_,
+                         cancellable_.get(), &PowerState::on_display_device, this);
+}
+
+void PowerState::on_display_device(GObject* source, GAsyncResult* result, gpointer self) {
+  gobj::Error err;
+  Variant reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, err.out())};
+  // Cancelled: this object is gone.
+  if (err.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* ps = static_cast<PowerState*>(self);
   if (!reply) {
     log_error(err);
-    return false;
-  }
-  if (!g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(o)"))) {
-    log_error("GetDisplayDevice gave no object path");
-    return false;
+    ps->finish(false);
+    return;
   }
   const gchar* path = nullptr;
   g_variant_get(reply.get(), "(&o)", &path);
+  g_dbus_proxy_new(ps->connection_.get(), G_DBUS_PROXY_FLAGS_NONE, nullptr, kBusName, path,
+                   kDeviceInterface, ps->cancellable_.get(), &PowerState::on_device, self);
+}
 
-  device_.reset(g_dbus_proxy_new_sync(connection_.get(), G_DBUS_PROXY_FLAGS_NONE, nullptr, kBusName,
-                                      path, kDeviceInterface, nullptr, err.out()));
-  if (!device_) {
+void PowerState::on_device(GObject*, GAsyncResult* result, gpointer self) {
+  gobj::Error err;
+  gobj::Ref<GDBusProxy> device{g_dbus_proxy_new_finish(result, err.out())};
+  if (err.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* ps = static_cast<PowerState*>(self);
+  if (!device) {
     log_error(err);
-    return false;
+    ps->finish(false);
+    return;
   }
-  g_dbus_proxy_set_default_timeout(device_.get(), timeout_ms_);
+  g_dbus_proxy_set_default_timeout(device.get(), ps->timeout_ms_);
+  const gchar* path = g_dbus_proxy_get_object_path(device.get());
+  g_dbus_proxy_new(ps->connection_.get(), G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr,
+                   kBusName, path, kProperties, ps->cancellable_.get(), &PowerState::on_properties,
+                   self);
+  ps->device_ = std::move(device);
+}
 
-  properties_.reset(g_dbus_proxy_new_sync(connection_.get(),
-                                          G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr,
-                                          kBusName, path, kProperties, nullptr, err.out()));
-  if (!properties_) {
+void PowerState::on_properties(GObject*, GAsyncResult* result, gpointer self) {
+  gobj::Error err;
+  gobj::Ref<GDBusProxy> properties{g_dbus_proxy_new_finish(result, err.out())};
+  if (err.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* ps = static_cast<PowerState*>(self);
+  if (!properties) {
     log_error(err);
-    return true;
+  } else {
+    ps->properties_ = std::move(properties);
+    ps->signal_handler_ = g_signal_connect(ps->properties_.get(), "g-signal",
+                                           G_CALLBACK(&PowerState::on_g_signal), self);
   }
-  signal_handler_ =
-      g_signal_connect(properties_.get(), "g-signal", G_CALLBACK(&PowerState::on_g_signal), this);
-  return true;
+  ps->finish(true);
+}
+
+void PowerState::finish(bool ok) {
+  cancellable_.reset();
+  // The device is only kept once the whole start has settled.
+  if (!ok) device_.reset();
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& done : waiting) done(ok);
 }
 
 GVariant* PowerState::read_property(const char* name, const GVariantType* type, GVariant* changed) {

@@ -5,15 +5,17 @@
 // display device (the combined battery of the host) and emits signal_host_power_alert()
 // with a short text each time that device changes while it is discharging at a low,
 // critical or action warning level. Every such change raises an alert of its own. The
-// calls to UPower are synchronous and bounded by the time-out given at construction.
-// Main loop only.
+// start asks UPower without waiting (the window does not wait for a slow service); the
+// calls are bounded by the time-out given at construction. Main loop only.
 #pragma once
 
 #include <gio/gio.h>
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/gobj.hpp"
 
@@ -32,10 +34,13 @@ class PowerState {
   PowerState& operator=(const PowerState&) = delete;
 
   // Connects to UPower on the system bus (DBUS_SYSTEM_BUS_ADDRESS when set) and finds its
-  // display device. False, with "UPower: <error>" in the program log, when there is no
-  // bus, no UPower or no display device. True once the device is known, even when its
-  // change signals cannot be followed (then no alert ever comes; that is logged too).
-  bool init();
+  // display device; `done` is called from the main loop when that is settled (never after
+  // this object is gone). False, with "UPower: <error>" in the program log, when there is
+  // no bus, no UPower or no display device. True once the device is known, even when its
+  // change signals cannot be followed (then no alert ever comes; that is logged too). A
+  // call while an earlier one is still asking is answered with that one's result.
+  using Done = std::function<void(bool)>;
+  void init(Done done);
 
   // "Host power: 87%, state: Discharging (2), warn: None (1)".
   std::string show_status();
@@ -67,6 +72,11 @@ class PowerState {
   void on_properties_changed(GVariant* params);
   static void on_g_signal(GDBusProxy*, const gchar* sender, const gchar* signal, GVariant* params,
                           gpointer self);
+  // The steps of init(), each a reply from the bus.
+  static void on_display_device(GObject* source, GAsyncResult* result, gpointer self);
+  static void on_device(GObject* source, GAsyncResult* result, gpointer self);
+  static void on_properties(GObject* source, GAsyncResult* result, gpointer self);
+  void finish(bool ok);
 
   int timeout_ms_ = kDefaultTimeoutMs;
   gobj::Ref<GDBusConnection> connection_;
@@ -74,5 +84,8 @@ class PowerState {
   gobj::Ref<GDBusProxy> device_;
   gobj::Ref<GDBusProxy> properties_;
   gulong signal_handler_ = 0;
+  // Cancelled with this object, so no reply reaches it afterwards.
+  gobj::Ref<GCancellable> cancellable_;
+  std::vector<Done> waiting_;
   sigc::signal<void(std::string)> host_power_alert_;
 };
