@@ -27,22 +27,27 @@ VarioBoxPanel::VarioBoxPanel() {
 
 void VarioBoxPanel::load(unsigned font) {
   loaded_size_ = font;
-  const int px = static_cast<int>(4 * font);
+  for (auto& p : pixbufs_) p.reset();
+  stop_ = kFiles.size();
   for (size_t i = 0; i < kFiles.size(); ++i) {
-    std::string error;
-    if (!paths_[i]) {
-      error = std::string("cannot find ") + kFiles[i] + " in pixmaps";
-    } else {
-      try {
-        pixbufs_[i] = Gdk::Pixbuf::create_from_file(*paths_[i], px, px, true);
-        continue;
-      } catch (const Glib::Error& e) {
-        error = e.what();
-      }
-    }
-    std::fprintf(stderr, "loading pixmaps: %s\n", error.c_str());
+    if (paths_[i]) continue;
+    std::fprintf(stderr, "loading pixmaps: cannot find %s in pixmaps\n", kFiles[i]);
+    stop_ = i;
     return;
   }
+}
+
+Glib::RefPtr<Gdk::Pixbuf> VarioBoxPanel::arrow(int which) {
+  const auto i = static_cast<size_t>(which);
+  if (i >= stop_ || pixbufs_[i]) return i < stop_ ? pixbufs_[i] : Glib::RefPtr<Gdk::Pixbuf>{};
+  const int px = static_cast<int>(4 * loaded_size_);
+  try {
+    pixbufs_[i] = Gdk::Pixbuf::create_from_file(*paths_[i], px, px, true);
+  } catch (const Glib::Error& e) {
+    std::fprintf(stderr, "loading pixmaps: %s\n", e.what().c_str());
+    stop_ = i;
+  }
+  return pixbufs_[i];
 }
 
 void VarioBoxPanel::update(bool visible, int vario) {
@@ -52,8 +57,8 @@ void VarioBoxPanel::update(bool visible, int vario) {
   const int which = v.arrow == flight_markup::Arrow::up     ? 0
                     : v.arrow == flight_markup::Arrow::down ? 1
                                                             : 2;
-  if (pixbufs_[which]) {
-    image_.set(pixbufs_[which]);
+  if (auto pixbuf = arrow(which)) {
+    image_.set(pixbuf);
     shown_ = which;
   } else {
     image_.clear();
