@@ -15,6 +15,7 @@
 #include "gui/dialogs/set_pos_dialog.hpp"
 #include "gui/dialogs/switch_dialog.hpp"
 #include "gui/dialogs/tovo_splash.hpp"
+#include "gui/widgets/builder_widget.hpp"
 #include "main_loop.hpp"
 #include "settings_dialogs_support.hpp"
 
@@ -23,13 +24,6 @@ using testsupport::drain;
 using testsupport::pump_until;
 
 namespace {
-
-template <class W>
-W* widget(const Glib::RefPtr<Gtk::Builder>& b, const char* id) {
-  W* w = nullptr;
-  b->get_widget(id, w);
-  return w;
-}
 
 struct Nav {
   dialogs_test::Screen screen;
@@ -44,8 +38,8 @@ struct Nav {
     nav.signal_fw_config_event().connect([this](const auto& r) { fw.push_back(r); });
     nav.signal_mw_navconf_event().connect([this](const auto& r) { mw.push_back(r); });
   }
-  Gtk::Entry* entry(const char* id) { return widget<Gtk::Entry>(screen.builder, id); }
-  Gtk::Button* button(const char* id) { return widget<Gtk::Button>(screen.builder, id); }
+  Gtk::Entry* entry(const char* id) { return gui::get_widget<Gtk::Entry>(screen.builder, id); }
+  Gtk::Button* button(const char* id) { return gui::get_widget<Gtk::Button>(screen.builder, id); }
 };
 
 }  // namespace
@@ -54,7 +48,7 @@ TEST(NavConfigWindows, MultirotorWindowFillsAndApplyRefusesTooBigValues) {
   Nav t;
   t.nav.show();  // nothing bound yet: nothing to show
   t.nav.setup(24);
-  ASSERT_EQ(t.nav.window(), widget<Gtk::Window>(t.screen.builder, "inav_mr_conf"));
+  ASSERT_EQ(t.nav.window(), gui::get_widget<Gtk::Window>(t.screen.builder, "inav_mr_conf"));
   EXPECT_EQ(t.nav.window()->get_transient_for(), &t.screen.parent);
   MSP_NAV_POSHOLD p;
   p.user_control_mode = 1;
@@ -64,9 +58,10 @@ TEST(NavConfigWindows, MultirotorWindowFillsAndApplyRefusesTooBigValues) {
   t.nav.mr_update(p);
   t.nav.show();
   EXPECT_EQ(t.entry("inav_max_speed")->get_text(), "300");
-  EXPECT_EQ(
-      widget<Gtk::ComboBox>(t.screen.builder, "inav_mr_control_mode")->get_active_row_number(), 1);
-  EXPECT_FALSE(widget<Gtk::Switch>(t.screen.builder, "inav_mr_midthr_alt")->get_active());
+  EXPECT_EQ(gui::get_widget<Gtk::ComboBox>(t.screen.builder, "inav_mr_control_mode")
+                ->get_active_row_number(),
+            1);
+  EXPECT_FALSE(gui::get_widget<Gtk::Switch>(t.screen.builder, "inav_mr_midthr_alt")->get_active());
   dialogs_test::picture(*t.nav.window(), "nav-multirotor");
 
   t.entry("inav_max_speed")->set_text("450");
@@ -100,7 +95,7 @@ TEST(NavConfigWindows, NewCapabilitiesHideTheOldWindow) {
   ASSERT_TRUE(pump_until([&] { return mr->get_mapped(); }));
   t.nav.setup(16);
   EXPECT_FALSE(mr->get_visible());
-  ASSERT_EQ(t.nav.window(), widget<Gtk::Window>(t.screen.builder, "inav_fw_config"));
+  ASSERT_EQ(t.nav.window(), gui::get_widget<Gtk::Window>(t.screen.builder, "inav_fw_config"));
   t.nav.mr_update(MSP_NAV_POSHOLD{});  // another kind's reply fills nothing
   t.nav.fw_update(MSP_FW_CONFIG{1400, 1100, 1900, 35, 20, 15, 10, 75});
   t.nav.show();
@@ -117,7 +112,7 @@ TEST(NavConfigWindows, NewCapabilitiesHideTheOldWindow) {
 TEST(NavConfigWindows, MultiWiiInvertedBoxAndKeptFields) {
   Nav t;
   t.nav.setup(4);
-  ASSERT_EQ(t.nav.window(), widget<Gtk::Window>(t.screen.builder, "nc_window"));
+  ASSERT_EQ(t.nav.window(), gui::get_widget<Gtk::Window>(t.screen.builder, "nc_window"));
   MSP_NAV_CONFIG nc;
   nc.flags1 = 0x04;
   nc.crosstrack_gain = 25;
@@ -126,9 +121,9 @@ TEST(NavConfigWindows, MultiWiiInvertedBoxAndKeptFields) {
   nc.wp_radius = 200;
   t.nav.mw_update(nc);
   t.nav.show();
-  auto* inverted = widget<Gtk::CheckButton>(t.screen.builder, "nvcb1_03");
+  auto* inverted = gui::get_widget<Gtk::CheckButton>(t.screen.builder, "nvcb1_03");
   EXPECT_FALSE(inverted->get_active());
-  EXPECT_FALSE(widget<Gtk::CheckButton>(t.screen.builder, "nvcb1_01")->get_active());
+  EXPECT_FALSE(gui::get_widget<Gtk::CheckButton>(t.screen.builder, "nvcb1_01")->get_active());
   EXPECT_EQ(t.entry("crosstrack_gain")->get_text(), "0.25");
   EXPECT_EQ(t.entry("nav_bank_max")->get_text(), "30.00");
   dialogs_test::picture(*t.nav.window(), "nav-multiwii");

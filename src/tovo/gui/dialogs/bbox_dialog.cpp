@@ -7,20 +7,10 @@
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
 #include "core/replay/log_index.hpp"
+#include "gui/widgets/builder_widget.hpp"
 #include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
-
-namespace {
-
-template <class T>
-T* widget(const Glib::RefPtr<Gtk::Builder>& b, const char* id) {
-  T* w = nullptr;
-  b->get_widget(id, w);
-  return w;
-}
-
-}  // namespace
 
 BBoxDialog::BBoxDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent,
                        const std::string& decoder, const std::optional<std::string>& log_dir,
@@ -54,22 +44,22 @@ bool BBoxDialog::made() {
   if (dialog_) return true;
   if (!ui_objects::ensure(builder_, "tovo.ui", {"bb_dialog", "bb_liststore"})) return false;
   const auto& builder = builder_;
-  dialog_ = widget<Gtk::Dialog>(builder, "bb_dialog");
+  dialog_ = get_widget<Gtk::Dialog>(builder, "bb_dialog");
   if (!dialog_) return false;
-  cancel_ = widget<Gtk::Button>(builder, "bb_cancel");
-  ok_ = widget<Gtk::Button>(builder, "bb_ok");
-  items_ = widget<Gtk::Label>(builder, "bb_items");
-  treeview_ = widget<Gtk::TreeView>(builder, "bb_treeview");
+  cancel_ = get_widget<Gtk::Button>(builder, "bb_cancel");
+  ok_ = get_widget<Gtk::Button>(builder, "bb_ok");
+  items_ = get_widget<Gtk::Label>(builder, "bb_items");
+  treeview_ = get_widget<Gtk::TreeView>(builder, "bb_treeview");
   list_ = Glib::RefPtr<Gtk::ListStore>::cast_dynamic(builder->get_object("bb_liststore"));
-  chooser_ = widget<Gtk::FileChooserButton>(builder, "bb_filechooser");
-  video_ = widget<Gtk::FileChooserButton>(builder, "bb_video");
-  vehicle_ = widget<Gtk::ComboBoxText>(builder, "bb_comboboxtext");
-  cog_ = widget<Gtk::CheckButton>(builder, "bb_force_gps_cog");
-  alt_ = widget<Gtk::CheckButton>(builder, "bb_force_gps_alt");
-  tz_ = widget<Gtk::ComboBoxText>(builder, "bb_tz_combo");
-  vstart_ = widget<Gtk::CheckButton>(builder, "bb_vstart");
-  vmins_ = widget<Gtk::Entry>(builder, "bb_vmins");
-  vsecs_ = widget<Gtk::Entry>(builder, "bb_vsecs");
+  chooser_ = get_widget<Gtk::FileChooserButton>(builder, "bb_filechooser");
+  video_ = get_widget<Gtk::FileChooserButton>(builder, "bb_video");
+  vehicle_ = get_widget<Gtk::ComboBoxText>(builder, "bb_comboboxtext");
+  cog_ = get_widget<Gtk::CheckButton>(builder, "bb_force_gps_cog");
+  alt_ = get_widget<Gtk::CheckButton>(builder, "bb_force_gps_alt");
+  tz_ = get_widget<Gtk::ComboBoxText>(builder, "bb_tz_combo");
+  vstart_ = get_widget<Gtk::CheckButton>(builder, "bb_vstart");
+  vmins_ = get_widget<Gtk::Entry>(builder, "bb_vmins");
+  vsecs_ = get_widget<Gtk::Entry>(builder, "bb_vsecs");
 
   auto filter = [](const char* name, std::initializer_list<const char*> patterns) {
     auto f = Gtk::FileFilter::create();

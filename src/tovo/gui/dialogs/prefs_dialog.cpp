@@ -4,17 +4,11 @@
 #include <cstdio>
 
 #include "base/tovo_settings.hpp"
+#include "gui/widgets/builder_widget.hpp"
 
 namespace gui {
 
 namespace {
-
-template <class T>
-T* widget(const Glib::RefPtr<Gtk::Builder>& b, const char* id) {
-  T* w = nullptr;
-  b->get_widget(id, w);
-  return w;
-}
 
 // The radios in their groups' order, index within a group as the unit's number.
 constexpr const char* kRadioIds[] = {"uprefs-ddd",  "uprefs-dms",   "uprefs-metre",
@@ -27,23 +21,23 @@ constexpr int kGroupSize[] = {2, 3, 4};
 
 PrefsDialog::PrefsDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent)
     : builder_(builder) {
-  dialog_ = widget<Gtk::Dialog>(builder, "prefs-dialog");
+  dialog_ = get_widget<Gtk::Dialog>(builder, "prefs-dialog");
   for (int i = 0; i < 8; ++i)
     entries_[size_t(i)] =
-        widget<Gtk::Entry>(builder, ("prefentry" + std::to_string(i + 1)).c_str());
-  rth_ = widget<Gtk::Switch>(builder, "prefswitch10");
-  maps_ = widget<Gtk::ComboBoxText>(builder, "prefs_map_combo");
+        get_widget<Gtk::Entry>(builder, ("prefentry" + std::to_string(i + 1)).c_str());
+  rth_ = get_widget<Gtk::Switch>(builder, "prefswitch10");
+  maps_ = get_widget<Gtk::ComboBoxText>(builder, "prefs_map_combo");
   for (auto id : kRadioIds) {
-    auto* r = widget<Gtk::RadioButton>(builder, id);
+    auto* r = get_widget<Gtk::RadioButton>(builder, id);
     radios_.push_back(r);
     if (r) conns_.push_back(r->signal_toggled().connect([this, r] { on_toggled(r); }));
   }
   if (!dialog_) return;
   dialog_->set_default_size(640, 320);
   dialog_->set_transient_for(parent);
-  if (auto* general = widget<Gtk::Box>(builder, "gprefs"))
+  if (auto* general = get_widget<Gtk::Box>(builder, "gprefs"))
     notebook_.append_page(*general, "General");
-  if (auto* units = widget<Gtk::Box>(builder, "uprefs")) notebook_.append_page(*units, "Units");
+  if (auto* units = get_widget<Gtk::Box>(builder, "uprefs")) notebook_.append_page(*units, "Units");
   auto* content = dialog_->get_content_area();
   content->set_spacing(4);
   content->pack_start(notebook_, false, true, 0);

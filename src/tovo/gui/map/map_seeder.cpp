@@ -5,17 +5,7 @@
 
 #include "base/tovo_log.hpp"
 #include "core/http/seeder_zooms.hpp"
-
-namespace {
-
-template <typename W>
-W* widget(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
-  W* w = nullptr;
-  builder->get_widget(id, w);
-  return w;
-}
-
-}  // namespace
+#include "gui/widgets/builder_widget.hpp"
 
 namespace gui {
 
@@ -33,13 +23,13 @@ ChamplainMapSourceDesc* registered_source(const std::string& id) {
 }
 
 MapSeeder::MapSeeder(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
-    : dialog_(widget<Gtk::Dialog>(b, "seeder_dialog")),
-      minzoom_(widget<Gtk::SpinButton>(b, "tile_minzoom")),
-      maxzoom_(widget<Gtk::SpinButton>(b, "tile_maxzoom")),
-      age_(widget<Gtk::SpinButton>(b, "tile_age")),
-      stats_(widget<Gtk::Label>(b, "tile_stats")),
-      start_(widget<Gtk::Button>(b, "tile_start")),
-      stop_(widget<Gtk::Button>(b, "tile_stop")) {
+    : dialog_(get_widget<Gtk::Dialog>(b, "seeder_dialog")),
+      minzoom_(get_widget<Gtk::SpinButton>(b, "tile_minzoom")),
+      maxzoom_(get_widget<Gtk::SpinButton>(b, "tile_maxzoom")),
+      age_(get_widget<Gtk::SpinButton>(b, "tile_age")),
+      stats_(get_widget<Gtk::Label>(b, "tile_stats")),
+      start_(get_widget<Gtk::Button>(b, "tile_start")),
+      stop_(get_widget<Gtk::Button>(b, "tile_stop")) {
   dialog_->set_transient_for(parent);
   new_seeder();
   widgets_.push_back(minzoom_->signal_value_changed().connect([this] { zooms_changed(true); }));
@@ -137,12 +127,12 @@ void MapSeeder::run_seeder(const std::string& mapid, int zoom, const ChamplainBo
 }
 
 MapSourceDialog::MapSourceDialog(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
-    : dialog_(widget<Gtk::Dialog>(b, "map_source_dialog")),
-      name_(widget<Gtk::Label>(b, "map_name")),
-      id_(widget<Gtk::Label>(b, "map_id")),
-      minzoom_(widget<Gtk::Label>(b, "map_minzoom")),
-      maxzoom_(widget<Gtk::Label>(b, "map_maxzoom")),
-      uri_(widget<Gtk::Label>(b, "map_uri")) {
+    : dialog_(get_widget<Gtk::Dialog>(b, "map_source_dialog")),
+      name_(get_widget<Gtk::Label>(b, "map_name")),
+      id_(get_widget<Gtk::Label>(b, "map_id")),
+      minzoom_(get_widget<Gtk::Label>(b, "map_minzoom")),
+      maxzoom_(get_widget<Gtk::Label>(b, "map_maxzoom")),
+      uri_(get_widget<Gtk::Label>(b, "map_uri")) {
   dialog_->set_transient_for(parent);
   response_ = dialog_->signal_response().connect([this](int) { dialog_->hide(); });
 }

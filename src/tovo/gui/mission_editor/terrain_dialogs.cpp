@@ -7,17 +7,11 @@
 #include "base/text.hpp"
 #include "base/tovo_settings.hpp"
 #include "core/editor/terrain_run.hpp"
+#include "gui/widgets/builder_widget.hpp"
 
 namespace gui {
 
 namespace {
-
-template <typename W>
-W* get(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
-  W* w = nullptr;
-  builder->get_widget(id, w);
-  return w;
-}
 
 int leading_int(const Glib::ustring& t) {
   return text::leading_number<int>(text::strip(t.raw())).value_or(0);
@@ -33,17 +27,17 @@ std::string one_place(double v) {
 }  // namespace
 
 FakeHomeDialog::FakeHomeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : dialog_(get<Gtk::Window>(builder, "pe-dialog")),
-      home_(get<Gtk::Entry>(builder, "pe-home-text")),
-      clearance_(get<Gtk::Entry>(builder, "pe-clearance")),
-      rthalt_(get<Gtk::Entry>(builder, "pe-rthalt")),
-      climb_(get<Gtk::Entry>(builder, "pe-climb")),
-      dive_(get<Gtk::Entry>(builder, "pe-dive")),
-      replace_(get<Gtk::CheckButton>(builder, "pe-replace")),
-      land_(get<Gtk::CheckButton>(builder, "pe-land")),
-      altmode_(get<Gtk::ComboBoxText>(builder, "pe-altmode")),
-      close_(get<Gtk::Button>(builder, "pe-close")),
-      ok_(get<Gtk::Button>(builder, "pe-ok")) {
+    : dialog_(get_widget<Gtk::Window>(builder, "pe-dialog")),
+      home_(get_widget<Gtk::Entry>(builder, "pe-home-text")),
+      clearance_(get_widget<Gtk::Entry>(builder, "pe-clearance")),
+      rthalt_(get_widget<Gtk::Entry>(builder, "pe-rthalt")),
+      climb_(get_widget<Gtk::Entry>(builder, "pe-climb")),
+      dive_(get_widget<Gtk::Entry>(builder, "pe-dive")),
+      replace_(get_widget<Gtk::CheckButton>(builder, "pe-replace")),
+      land_(get_widget<Gtk::CheckButton>(builder, "pe-land")),
+      altmode_(get_widget<Gtk::ComboBoxText>(builder, "pe-altmode")),
+      close_(get_widget<Gtk::Button>(builder, "pe-close")),
+      ok_(get_widget<Gtk::Button>(builder, "pe-ok")) {
   if (!dialog_ || !home_ || !clearance_ || !rthalt_ || !climb_ || !dive_ || !replace_ || !land_ ||
       !altmode_ || !close_ || !ok_) {
     g_warning("the terrain dialog is incomplete in the UI definition");
@@ -150,17 +144,17 @@ void FakeHomeDialog::store_angles() {
 }
 
 AltModeDialog::AltModeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : dialog_(get<Gtk::Window>(builder, "cvtmode_dialog")),
-      amsl_(get<Gtk::RadioButton>(builder, "alt_mode_amsl")),
-      rel_(get<Gtk::RadioButton>(builder, "alt_mode_rel")),
-      ref_{get<Gtk::RadioButton>(builder, "ground_ref0"),
-           get<Gtk::RadioButton>(builder, "ground_ref1"),
-           get<Gtk::RadioButton>(builder, "ground_ref2")},
-      manual_(get<Gtk::Entry>(builder, "altmodemanual")),
-      location_(get<Gtk::Label>(builder, "altmode_location")),
-      mode_box_(get<Gtk::Box>(builder, "alt_cvt_amode_box")) {
-  auto* apply = get<Gtk::Button>(builder, "alt_mode_apply");
-  auto* cancel = get<Gtk::Button>(builder, "alt_mode_cancel");
+    : dialog_(get_widget<Gtk::Window>(builder, "cvtmode_dialog")),
+      amsl_(get_widget<Gtk::RadioButton>(builder, "alt_mode_amsl")),
+      rel_(get_widget<Gtk::RadioButton>(builder, "alt_mode_rel")),
+      ref_{get_widget<Gtk::RadioButton>(builder, "ground_ref0"),
+           get_widget<Gtk::RadioButton>(builder, "ground_ref1"),
+           get_widget<Gtk::RadioButton>(builder, "ground_ref2")},
+      manual_(get_widget<Gtk::Entry>(builder, "altmodemanual")),
+      location_(get_widget<Gtk::Label>(builder, "altmode_location")),
+      mode_box_(get_widget<Gtk::Box>(builder, "alt_cvt_amode_box")) {
+  auto* apply = get_widget<Gtk::Button>(builder, "alt_mode_apply");
+  auto* cancel = get_widget<Gtk::Button>(builder, "alt_mode_cancel");
   if (!parent) g_warning("w != NULL");
   if (!dialog_ || !amsl_ || !rel_ || !ref_[0] || !ref_[1] || !ref_[2] || !manual_ || !location_ ||
       !mode_box_ || !apply || !cancel) {

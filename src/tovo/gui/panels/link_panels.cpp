@@ -4,38 +4,28 @@
 #include "base/units.hpp"
 #include "core/panels/flight_font.hpp"
 #include "core/panels/link_panel_texts.hpp"
-
-namespace {
-
-template <typename W>
-W* widget(const Glib::RefPtr<Gtk::Builder>& builder, const char* id) {
-  W* w = nullptr;
-  builder->get_widget(id, w);
-  return w;
-}
-
-}  // namespace
+#include "gui/widgets/builder_widget.hpp"
 
 namespace gui {
 
 OdoView::OdoView(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent, unsigned autohide_s)
-    : dialog_(widget<Gtk::Dialog>(b, "odoview")),
-      time_(widget<Gtk::Label>(b, "odotime")),
-      speed_(widget<Gtk::Label>(b, "odospeed")),
-      speed_u_(widget<Gtk::Label>(b, "odospeed_u")),
-      spd_time_(widget<Gtk::Label>(b, "odo_spd_time")),
-      dist_(widget<Gtk::Label>(b, "ododist")),
-      dist_u_(widget<Gtk::Label>(b, "ododist_u")),
-      range_(widget<Gtk::Label>(b, "odorange")),
-      range_u_(widget<Gtk::Label>(b, "odorange_u")),
-      rng_time_(widget<Gtk::Label>(b, "odo_rng_time")),
-      alt_(widget<Gtk::Label>(b, "odoalt")),
-      alt_u_(widget<Gtk::Label>(b, "odoalt_u")),
-      alt_time_(widget<Gtk::Label>(b, "odo_alt_time")),
-      amps_(widget<Gtk::Label>(b, "odoamps")),
-      ca0_(widget<Gtk::Label>(b, "odo_ca0")),
-      ca2_(widget<Gtk::Label>(b, "odo_ca2")),
-      close_(widget<Gtk::Button>(b, "odoclose")),
+    : dialog_(get_widget<Gtk::Dialog>(b, "odoview")),
+      time_(get_widget<Gtk::Label>(b, "odotime")),
+      speed_(get_widget<Gtk::Label>(b, "odospeed")),
+      speed_u_(get_widget<Gtk::Label>(b, "odospeed_u")),
+      spd_time_(get_widget<Gtk::Label>(b, "odo_spd_time")),
+      dist_(get_widget<Gtk::Label>(b, "ododist")),
+      dist_u_(get_widget<Gtk::Label>(b, "ododist_u")),
+      range_(get_widget<Gtk::Label>(b, "odorange")),
+      range_u_(get_widget<Gtk::Label>(b, "odorange_u")),
+      rng_time_(get_widget<Gtk::Label>(b, "odo_rng_time")),
+      alt_(get_widget<Gtk::Label>(b, "odoalt")),
+      alt_u_(get_widget<Gtk::Label>(b, "odoalt_u")),
+      alt_time_(get_widget<Gtk::Label>(b, "odo_alt_time")),
+      amps_(get_widget<Gtk::Label>(b, "odoamps")),
+      ca0_(get_widget<Gtk::Label>(b, "odo_ca0")),
+      ca2_(get_widget<Gtk::Label>(b, "odo_ca2")),
+      close_(get_widget<Gtk::Button>(b, "odoclose")),
       autohide_s_(autohide_s) {
   dialog_->set_transient_for(parent);
   delete_ = dialog_->signal_delete_event().connect([this](GdkEventAny*) {
@@ -95,19 +85,19 @@ void OdoView::dismiss() {
 }
 
 RadioStatus::RadioStatus(const Glib::RefPtr<Gtk::Builder>& b)
-    : radio_view_(widget<Gtk::Grid>(b, "grid4a")),
-      signal_view_(widget<Gtk::Grid>(b, "grid4b")),
-      rxerr_(widget<Gtk::Label>(b, "rxerrlab")),
-      fixerr_(widget<Gtk::Label>(b, "fixerrlab")),
-      locrssi_(widget<Gtk::Label>(b, "locrssilab")),
-      remrssi_(widget<Gtk::Label>(b, "remrssilab")),
-      txbuf_(widget<Gtk::Label>(b, "txbuflab")),
-      noise_(widget<Gtk::Label>(b, "noiselab")),
-      remnoise_(widget<Gtk::Label>(b, "remnoiselab")),
-      bar_(widget<Gtk::LevelBar>(b, "rssi_bar")),
-      pct_(widget<Gtk::Label>(b, "rssi_pct")),
-      val_(widget<Gtk::Label>(b, "rssi_val")),
-      title_(widget<Gtk::Label>(b, "rssi_title")) {
+    : radio_view_(get_widget<Gtk::Grid>(b, "grid4a")),
+      signal_view_(get_widget<Gtk::Grid>(b, "grid4b")),
+      rxerr_(get_widget<Gtk::Label>(b, "rxerrlab")),
+      fixerr_(get_widget<Gtk::Label>(b, "fixerrlab")),
+      locrssi_(get_widget<Gtk::Label>(b, "locrssilab")),
+      remrssi_(get_widget<Gtk::Label>(b, "remrssilab")),
+      txbuf_(get_widget<Gtk::Label>(b, "txbuflab")),
+      noise_(get_widget<Gtk::Label>(b, "noiselab")),
+      remnoise_(get_widget<Gtk::Label>(b, "remnoiselab")),
+      bar_(get_widget<Gtk::LevelBar>(b, "rssi_bar")),
+      pct_(get_widget<Gtk::Label>(b, "rssi_pct")),
+      val_(get_widget<Gtk::Label>(b, "rssi_val")),
+      title_(get_widget<Gtk::Label>(b, "rssi_title")) {
   bar_->set_value(0);
   show_view(signal_view_);
   box_.show();
@@ -163,10 +153,10 @@ void RadioStatus::annul() {
 }
 
 TelemetryStats::TelemetryStats(const Glib::RefPtr<Gtk::Builder>& b)
-    : grid_(widget<Gtk::Grid>(b, "ss_grid")) {
+    : grid_(get_widget<Gtk::Grid>(b, "ss_grid")) {
   const char* ids[] = {"ss-elapsed", "ss-rxbytes", "ss-txbytes", "ss-rxrate",
                        "ss-txrate",  "ss-timeout", "ss-cycle",   "ss-msgs"};
-  for (int i = 0; i < 8; ++i) labels_[i] = widget<Gtk::Label>(b, ids[i]);
+  for (int i = 0; i < 8; ++i) labels_[i] = get_widget<Gtk::Label>(b, ids[i]);
 }
 
 void TelemetryStats::update(const TelemStats& stats, bool visible) {
