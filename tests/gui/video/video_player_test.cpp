@@ -92,11 +92,12 @@ TEST_F(Video, ForcedOrAnotherSchemePlaysAtOnce) {
 
   auto other = GstVideoPlayer::create();
   ASSERT_TRUE(other);
+  // As a user's player, its window is on screen: the video sink draws into it.
+  other->window().show();
   const int fd = open(clip().c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   other->add_stream("fd://" + std::to_string(fd), false);
-  // A second pipeline prerolls while the first plays: on a loaded machine that is slow.
-  EXPECT_TRUE(pump_until([&] { return other->playing(); }, 30000));
+  EXPECT_TRUE(pump_until([&] { return other->playing(); }));
   other.reset();
   close(fd);
 }
