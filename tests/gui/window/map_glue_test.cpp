@@ -75,23 +75,27 @@ TEST_F(MapGlue, TheMapKeysZoomMoveCopyAndMeasure) {
   EXPECT_GT(map.get_centre().lat, c.lat);
 
   // Ctrl+L copies the point under the pointer as numbers, Ctrl+Shift+L as the settings show
-  // positions. The window may still be taking its final size: a point under the pointer is
-  // compared once the map's view has the size of its widget.
-  ASSERT_TRUE(pump_until([&] {
-    float w = 0, h = 0;
-    clutter_actor_get_size(CLUTTER_ACTOR(map.view()), &w, &h);
-    return static_cast<int>(w) == map.widget().get_allocated_width() &&
-           static_cast<int>(h) == map.widget().get_allocated_height();
-  }));
-  Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text("-");
-  ASSERT_TRUE(keys.chord({GDK_KEY_Control_L}, GDK_KEY_l));
-  const auto p = under_pointer();
-  const std::string plain = clipboard_after("-");
+  // positions. The window may still be settling its size while a key goes, which moves the
+  // map under the still pointer: a copy counts when the point under the pointer was the same
+  // before the key and once the clipboard changed.
+  auto copy = [&](std::initializer_list<guint> mods, std::string& text, geo::Position& at) {
+    for (int tries = 0; tries < 5; ++tries) {
+      Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text("-");
+      const auto before = under_pointer();
+      ASSERT_TRUE(keys.chord(mods, GDK_KEY_l));
+      text = clipboard_after("-");
+      at = under_pointer();
+      if (before.lat == at.lat && before.lon == at.lon) return;
+    }
+    ADD_FAILURE() << "the map kept moving under the pointer";
+  };
+  std::string plain, formatted;
+  geo::Position p{}, q{};
+  copy({GDK_KEY_Control_L}, plain, p);
   EXPECT_EQ(plain, MapControls::location_text(p.lat, p.lon, false, false));
-  ASSERT_TRUE(keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L}, GDK_KEY_l));
-  const std::string formatted = clipboard_after(plain);
+  copy({GDK_KEY_Control_L, GDK_KEY_Shift_L}, formatted, q);
   EXPECT_EQ(formatted,
-            MapControls::location_text(p.lat, p.lon, true, assembly->core().settings().get_dms()));
+            MapControls::location_text(q.lat, q.lon, true, assembly->core().settings().get_dms()));
 
   // Ctrl+D starts a measurement at the pointer; its clicks then add no waypoint.
   ASSERT_TRUE(assembly->measure_layer());
