@@ -179,6 +179,18 @@ TEST_F(Commands, KeysOnTheCore) {
     EXPECT_NE(std::find(targets.calls.begin(), targets.calls.end(), k), targets.calls.end()) << k;
 }
 
+// Ctrl+Shift+H and Ctrl+X are the editor's: the mission home and the preview flight toggle
+// there, and nothing of theirs reaches the window.
+TEST_F(Commands, TheMissionHomeAndPreviewKeysToggleInTheEditor) {
+  h.calls().clear();
+  EXPECT_TRUE(commands.key(Accel::FAKE_HOME));
+  EXPECT_TRUE(commands.key(Accel::MISSION_PREVIEW));
+  EXPECT_TRUE(commands.key(Accel::MISSION_PREVIEW));
+  EXPECT_EQ(h.calls().count("ListBox.toggle_fake_home()"), 1u) << h.calls().text();
+  EXPECT_EQ(h.calls().count("ListBox.toggle_mission_preview_state()"), 2u);
+  EXPECT_TRUE(targets.calls.empty());
+}
+
 TEST_F(Commands, ActionsReachTheirTargets) {
   commands.activate("gps-status");
   commands.activate("mission-list");

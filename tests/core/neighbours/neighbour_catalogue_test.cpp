@@ -188,6 +188,9 @@ const std::vector<Call>& calls() {
       CALL("ListBox.to_mission()", (void)n.list_box().to_mission()),
       CALL("ListBox.set_mission_speed(7.5)", n.list_box().set_mission_speed(7.5)),
       CALL("ListBox.get_have_rth()", (void)n.list_box().get_have_rth()),
+      CALL("ListBox.toggle_fake_home()", n.list_box().toggle_fake_home()),
+      CALL("ListBox.update_fby_wp(51.5, -0.1)", n.list_box().update_fby_wp(51.5, -0.1)),
+      CALL("ListBox.toggle_mission_preview_state()", n.list_box().toggle_mission_preview_state()),
       // FakeHome
       CALL("FakeHome.get_has_loc()", (void)n.fake_home().get_has_loc()),
       CALL("FakeHome.get_xlat()", (void)n.fake_home().get_xlat()),
@@ -196,6 +199,7 @@ const std::vector<Call>& calls() {
       CALL("FakeHome.set_usedby(3)", n.fake_home().set_usedby(3)),
       CALL("FakeHome.set_fake_home(51.5, -0.1)", n.fake_home().set_fake_home(51.5, -0.1)),
       CALL("FakeHome.show_fake_home(true)", n.fake_home().show_fake_home(true)),
+      CALL("FakeHome.is_visible()", (void)n.fake_home().is_visible()),
       // MDialog, MissionPix
       CALL("MDialog.run([{points=2} {points=0}], Remove Segments from Mission)",
            n.mdialog().run({two_point_mission(), Mission()}, "Remove Segments from Mission",

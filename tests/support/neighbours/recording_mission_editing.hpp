@@ -51,6 +51,9 @@ class RecordingListBox : public ListBox, protected Recorder {
     rec("get_have_rth");
     return have_rth;
   }
+  void toggle_fake_home() override { rec("toggle_fake_home"); }
+  void update_fby_wp(double lat, double lon) override { rec("update_fby_wp", lat, lon); }
+  void toggle_mission_preview_state() override { rec("toggle_mission_preview_state"); }
 };
 
 class RecordingFakeHome : public FakeHome, protected Recorder {
@@ -88,7 +91,16 @@ class RecordingFakeHome : public FakeHome, protected Recorder {
     xlat = lat;
     xlon = lon;
   }
-  void show_fake_home(bool show) override { rec("show_fake_home", show); }
+  bool visible = false;  // also what show_fake_home wrote
+
+  void show_fake_home(bool show) override {
+    rec("show_fake_home", show);
+    visible = show;
+  }
+  bool is_visible() const override {
+    rec("is_visible");
+    return visible;
+  }
 };
 
 class RecordingMDialog : public MDialog, protected Recorder {

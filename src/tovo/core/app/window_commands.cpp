@@ -134,6 +134,8 @@ bool WindowCommands::key(Accel accel) {
       break;
     }
     case Accel::CLEAR_MISSION: core_.mission_set().clear_mission_and_list(); break;
+    case Accel::FAKE_HOME: n.list_box().toggle_fake_home(); break;
+    case Accel::MISSION_PREVIEW: n.list_box().toggle_mission_preview_state(); break;
     case Accel::CANCEL_TRANSFER: core_.mission_transfer().cancel_only(); break;
     case Accel::HOME_VIEW:
       n.map_view().centre_on(core_.settings().get_latitude(), core_.settings().get_longitude());

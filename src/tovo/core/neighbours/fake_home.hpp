@@ -48,6 +48,8 @@ class FakeHome {
   // Places the marker (it then has a location) and shows or hides it.
   virtual void set_fake_home(double lat, double lon) = 0;
   virtual void show_fake_home(bool show) = 0;
+  // The marker is on the map.
+  virtual bool is_visible() const = 0;
 };
 
 class NullFakeHome : public FakeHome {
@@ -59,4 +61,5 @@ class NullFakeHome : public FakeHome {
   void set_usedby(uint32_t) override {}
   void set_fake_home(double, double) override {}
   void show_fake_home(bool) override {}
+  bool is_visible() const override { return false; }
 };

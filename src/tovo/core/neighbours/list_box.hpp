@@ -43,7 +43,8 @@ class ListBox {
   virtual void quit() = 0;
   // Marks the point with that number as the current one; other numbers change nothing.
   virtual void raise_wp(int number) = 0;
-  // Hides the mission home marker and forgets its position.
+  // Hides the mission home marker unless another user still needs it; a hidden marker
+  // forgets its position.
   virtual void reset_fake_home() = 0;
   // Moves the mission home marker.
   virtual void set_fake_home_pos(double lat, double lon) = 0;
@@ -59,6 +60,14 @@ class ListBox {
   virtual void set_mission_speed(double speed) = 0;
   // The edited mission ends in RTH.
   virtual bool get_have_rth() const = 0;
+  // Hides the mission home when it is shown (unless another user needs it), else shows it as
+  // set_fake_home(0, 0) does.
+  virtual void toggle_fake_home() = 0;
+  // Moves the fly-by-home points (and their markers) to the mission home's new position.
+  virtual void update_fby_wp(double lat, double lon) = 0;
+  // Starts the mission preview flight, or stops the one under way; nothing while the
+  // mission has fewer than two points.
+  virtual void toggle_mission_preview_state() = 0;
 };
 
 class NullListBox : public ListBox {
@@ -78,4 +87,7 @@ class NullListBox : public ListBox {
   Mission to_mission() const override { return Mission(); }
   void set_mission_speed(double) override {}
   bool get_have_rth() const override { return false; }
+  void toggle_fake_home() override {}
+  void update_fby_wp(double, double) override {}
+  void toggle_mission_preview_state() override {}
 };

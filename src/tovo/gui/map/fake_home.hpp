@@ -29,7 +29,7 @@ class FakeHome : public ::FakeHome {
   void set_fake_home(double lat, double lon) override;
   void show_fake_home(bool show) override;
 
-  bool is_visible() const { return state_.visible(); }
+  bool is_visible() const override { return state_.visible(); }
   void reset_fake_home() { state_.reset(); }
   ChamplainLabel* marker() const { return homep_; }
   // The hover label, while the pointer is over the marker.

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "base/tovo_log.hpp"
 #include "core/editor/ev_cache.hpp"
 #include "core/editor/mission_stats.hpp"
+#include "gui/map/fake_home.hpp"
 #include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/editor_tools.hpp"
 #include "gui/widgets/tovo_dock_helper.hpp"
 
 namespace gui {
@@ -17,20 +20,6 @@ namespace {
 using C = ListBoxWY_Columns;
 
 constexpr uint32_t kMissionUser = static_cast<uint32_t>(FakeHomeUSERS::Mission);
-
-// Context-menu items whose work belongs to parts still to come: they stay insensitive.
-constexpr const char* kLaterItems[] = {
-    "Set altitudes (Selection)",
-    "Set zero value altitudes (Selection)",
-    "Set leg speeds (Selection)",
-    "Set zero leg speeds (Selection)",
-    "Add shape",
-    "Delta Location Update (Selection)",
-    "Convert Altitudes (selection, inet)",
-    "Update LAND offset (selected, inet)",
-    "Terrain Analysis",
-    "Replicate Waypoints",
-};
 
 }  // namespace
 
@@ -56,7 +45,11 @@ ListBox::ListBox(TovoCore& core)
       marker_menu_, marker_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
       false);
   add_item(
-      marker_menu_, marker_items_, "Terrain Analysis", [] {}, false);
+      marker_menu_, marker_items_, "Terrain Analysis",
+      [this] {
+        if (tools_) tools_->terrain_mission();
+      },
+      false);
   marker_menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   add_item(marker_menu_, marker_items_, "Mission Editor", [this] { toggle_editor_state(); });
   add_item(marker_menu_, marker_items_, "Clear Mission", [this] { clear_mission(); });
@@ -357,6 +350,7 @@ void ListBox::calc_mission(double extra) {
   if (mission_label_) mission_label_->set_text(text);
   previewable_ = rs.size() >= 2;
   update_preview_items();
+  update_tool_items(rs.size());
 }
 
 void ListBox::update_preview_items() {
@@ -431,7 +425,12 @@ void ListBox::unset_fake_home() {
   if (home.get_usedby() == 0) home.show_fake_home(false);
 }
 
-void ListBox::reset_fake_home() { core_.neighbours().fake_home().show_fake_home(false); }
+void ListBox::reset_fake_home() {
+  unset_fake_home();
+  // A hidden marker forgets where it was, so the next showing starts from the view.
+  if (auto* marker = dynamic_cast<FakeHome*>(&core_.neighbours().fake_home()))
+    marker->reset_fake_home();
+}
 
 // ---- deletion and type changes ----
 
@@ -575,22 +574,33 @@ void ListBox::create_view() {
   add_item(tote_menu_, tote_items_, "Move Down", [this] { show_item("Down"); });
   add_item(tote_menu_, tote_items_, "Delete (Selection)", [this] { menu_delete(); });
   add_item(tote_menu_, tote_items_, "Insert", [this] { menu_insert(); });
-  for (const char* later :
-       {"Set altitudes (Selection)", "Set zero value altitudes (Selection)",
-        "Set leg speeds (Selection)", "Set zero leg speeds (Selection)", "Add shape",
-        "Delta Location Update (Selection)", "Convert Altitudes (selection, inet)",
-        "Update LAND offset (selected, inet)"})
+  // The tools' items: each does nothing while the window has no tools for the list.
+  using Tool = std::function<void(EditorTools&)>;
+  auto tool = [this](const char* label, Tool f) {
     add_item(
-        tote_menu_, tote_items_, later, [] {}, false);
+        tote_menu_, tote_items_, label,
+        [this, f] {
+          if (tools_) f(*tools_);
+        },
+        false);
+  };
+  tool("Set altitudes (Selection)", [](EditorTools& t) { t.set_alts(true); });
+  tool("Set zero value altitudes (Selection)", [](EditorTools& t) { t.set_alts(false); });
+  tool("Set leg speeds (Selection)", [](EditorTools& t) { t.set_speeds(true); });
+  tool("Set zero leg speeds (Selection)", [](EditorTools& t) { t.set_speeds(false); });
+  tool("Add shape", [](EditorTools& t) { t.add_shapes(); });
+  tool("Delta Location Update (Selection)", [](EditorTools& t) { t.do_deltas(); });
+  tool("Convert Altitudes (selection, inet)", [](EditorTools& t) { t.cvt_alt_mode(); });
+  tool("Update LAND offset (selected, inet)", [](EditorTools& t) { t.land_set_mode(); });
   add_item(tote_menu_, tote_items_, "Clear Mission", [this] { clear_mission(); });
   add_item(tote_menu_, tote_items_, "Clear Mission Home", [this] {
     auto& home = core_.neighbours().fake_home();
     home.set_usedby(home.get_usedby() & ~kMissionUser);
     unset_fake_home();
+    EvCache::set_elev(EvCache::HOME, EvCache::UNAVAILABLE);
   });
-  for (const char* later : {"Terrain Analysis", "Replicate Waypoints"})
-    add_item(
-        tote_menu_, tote_items_, later, [] {}, false);
+  tool("Terrain Analysis", [](EditorTools& t) { t.terrain_mission(); });
+  tool("Replicate Waypoints", [](EditorTools& t) { t.replicate_mission(); });
   add_item(
       tote_menu_, tote_items_, "Preview Mission", [this] { toggle_mission_preview_state(); },
       false);
@@ -648,7 +658,16 @@ void ListBox::show_tote_popup(GdkEventButton* e) {
   tote_item("Insert")->set_sensitive(true);
   tote_item("Clear Mission")->set_sensitive(s.clear_mission);
   tote_item("Clear Mission Home")->set_sensitive(s.clear_home);
-  for (const char* later : kLaterItems) tote_item(later)->set_sensitive(false);
+  // The tools' items; "Terrain Analysis" and "Replicate Waypoints" follow the statistics.
+  const bool t = tools_ != nullptr;
+  for (const char* label : {"Set altitudes (Selection)", "Set zero value altitudes (Selection)"})
+    tote_item(label)->set_sensitive(t && s.alts);
+  for (const char* label : {"Set leg speeds (Selection)", "Set zero leg speeds (Selection)"})
+    tote_item(label)->set_sensitive(t && s.speeds);
+  tote_item("Add shape")->set_sensitive(t && s.add_shape);
+  tote_item("Delta Location Update (Selection)")->set_sensitive(t && s.delta);
+  tote_item("Convert Altitudes (selection, inet)")->set_sensitive(t && s.convert_alts);
+  tote_item("Update LAND offset (selected, inet)")->set_sensitive(t && s.land_offset);
   tote_menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(e));
 }
 

@@ -11,8 +11,9 @@
 // rows are found by it, never by reading IDX back.
 //
 // The map markers (gui::TOVOMarkers) are connected once they exist (connect_markers); until
-// then the rows change without markers. Menu items whose work belongs to the terrain,
-// bulk-edit and edit-dialog parts stay insensitive until those parts come.
+// then the rows change without markers. The menu items of the bulk commands, the altitude
+// modes and the terrain analysis open the window's EditorTools (set_tools); they stay
+// insensitive without them.
 // Main loop only.
 #pragma once
 
@@ -36,6 +37,7 @@ class TovoDockHelper;
 
 namespace gui {
 
+class EditorTools;
 class TOVOMarkers;
 
 class ListBox : public ::ListBox {
@@ -90,6 +92,8 @@ class ListBox : public ::ListBox {
   void unset_fake_home() override;
   Mission to_mission() const override;
   void set_mission_speed(double speed) override { mission_speed_ = speed; }
+  void toggle_fake_home() override;
+  void update_fby_wp(double lat, double lon) override;
 
   // ---- the store ----
   const Columns& columns() const { return cols_; }
@@ -100,6 +104,12 @@ class ListBox : public ::ListBox {
   // The iterator of the row at an index (invalid beyond the end).
   Gtk::TreeIter iter_at(size_t index) const;
   size_t index_of(const Gtk::TreeIter& iter) const;
+  // Writes back the rows that differ from the store's (same count; no renumbering).
+  void write_rows(const std::vector<WpRow>& rows);
+  // Rebuilds the store from rows, through a mission, as every renumbering does.
+  void apply_rows(const std::vector<WpRow>& rows);
+  // The selected rows' indices, in order.
+  std::vector<size_t> selected_indices() const;
   void set_lastid(int lastid);
   bool get_have_rth() const override { return have_rth_; }
   void set_have_rth(bool have);
@@ -125,7 +135,7 @@ class ListBox : public ::ListBox {
   void iter_from_ei(int id);
   WPPopEdit* edit_dialog() const { return edit_ ? edit_->dialog.get() : nullptr; }
   // "Preview Mission": flies the preview craft, or stops the flight under way.
-  void toggle_mission_preview_state();
+  void toggle_mission_preview_state() override;
   PreviewFlight& preview() { return preview_; }
   // The previewer of the last statistics run (null before the first with two points).
   std::shared_ptr<MissionPreviewer> previewer() const { return previewer_; }
@@ -168,6 +178,10 @@ class ListBox : public ::ListBox {
   // The mission-list dock item and the mission-statistics label, from the window.
   void set_dock_helper(TovoDockHelper* helper) { dock_ = helper; }
   void set_mission_label(Gtk::Label* label) { mission_label_ = label; }
+  // The dialogs of the bulk commands, the altitude modes and the terrain analysis (null
+  // when they go).
+  void set_tools(EditorTools* tools);
+  EditorTools* tools() const { return tools_; }
 
   Gtk::Menu& tote_menu() { return tote_menu_; }
   Gtk::Menu& marker_menu() { return marker_menu_; }
@@ -179,8 +193,6 @@ class ListBox : public ::ListBox {
  private:
   void write_row(const Gtk::TreeIter& it, const WpRow& row);
   void append_row(const WpRow& row);
-  // Rebuilds the store from rows, through a mission, as every renumbering does.
-  void apply_rows(const std::vector<WpRow>& rows);
   Mission mission_of(const std::vector<WpRow>& rows) const;
   void purge();
   void schedule_renumber();
@@ -188,7 +200,9 @@ class ListBox : public ::ListBox {
   // The dry run over rs: leg texts into the store, the last id, the editor's previewer.
   mission_stats::DryRun run_statistics(const std::vector<WpRow>& rs, double extra);
   void on_wp_moved(int number, double lat, double lon, bool final);
-  std::vector<size_t> selected_indices() const;
+  // The menu items that open the tools, and their sensitivity from the statistics.
+  void add_tool_items();
+  void update_tool_items(size_t rows);
   // The saved link state of an edit: taken when editing starts, given back when it ends,
   // unless the link was lost or opened meanwhile (a new link keeps its own state).
   void save_serstate();
@@ -212,6 +226,7 @@ class ListBox : public ::ListBox {
   std::map<std::string, Gtk::MenuItem*> marker_items_;
   Gtk::MenuItem* marker_title_ = nullptr;
   TOVOMarkers* markers_ = nullptr;
+  EditorTools* tools_ = nullptr;
   sigc::connection wp_moved_;
   TovoDockHelper* dock_ = nullptr;
   Gtk::Label* mission_label_ = nullptr;

@@ -69,6 +69,7 @@ WindowAssembly::~WindowAssembly() {
   for (auto& c : handlers_) c.disconnect();
   if (core_) core_->replays().set_log_chooser(nullptr);
   if (main_view_) main_view_->set_dock(nullptr);
+  if (auto* lb = dynamic_cast<gui::ListBox*>(list_box_.part.get())) lb->set_dock_helper(nullptr);
   dock_.reset();
   if (actions_) actions_->set_map_dialogs(nullptr);
   map_dialogs_.reset();
@@ -123,6 +124,7 @@ bool WindowAssembly::build() {
   make_mission_list();
   make_gps_panel_and_paned();
   make_markers();
+  make_editor_tools();
   take_status_widgets();
   about_dialog();
   make_links();
@@ -540,6 +542,15 @@ void WindowAssembly::make_markers() {
   fake_home_ = window_parts::fake_home(*map_.part);
 }
 
+// The list's menu reaches its dialogs and the terrain analysis; a saved mission gets its
+// snapshot from the window's map; "mman" asks in the window.
+void WindowAssembly::make_editor_tools() {
+  editor_tools_ = window_parts::editor_tools(*core_, *list_box_.part, *fake_home_, *map_.part,
+                                             builder_, *window_);
+  mission_pix_ = window_parts::mission_pix(*map_.part, *markers_);
+  mdialog_ = window_parts::mdialog(*window_);
+}
+
 void WindowAssembly::take_status_widgets() {
   auto& s = core_->settings();
   auto& setup = core_->state().setup;
@@ -725,6 +736,14 @@ void WindowAssembly::make_dock() {
   dock_->build(contents, *lay_man_, *main_view_, *window_);
   main_view_->set_dock(dock_.get());
   actions_->set_dock(dock_.get());
+  // F3 in the floating mission list pops its menu; hiding the list clears its selection;
+  // "Mission Editor" of the marker menu moves it in and out of its window.
+  if (auto* lb = dynamic_cast<gui::ListBox*>(list_box_.part.get())) {
+    lb->set_dock_helper(dock_->helper());
+    handlers_.push_back(
+        dock_->signal_tote_menu_key().connect([lb] { lb->show_tote_popup(nullptr); }));
+    handlers_.push_back(dock_->signal_tote_hidden().connect([lb] { lb->unset_selection(); }));
+  }
   if (flight_box_.part) flight_box_.part->update(true);
   core_->mavlink_messages().read_rc_settings();
 }
@@ -812,4 +831,6 @@ void WindowAssembly::hand_over(bool give) {
   n.set_sticks_stick_window(pick(sticks_));
   n.set_audio_player(give ? &audio_player_ : nullptr);
   n.set_lay_man(pick(lay_man_));
+  n.set_mission_pix(pick(mission_pix_));
+  n.set_mdialog(pick(mdialog_));
 }

@@ -110,6 +110,7 @@ class WindowAssembly {
   void make_mission_list();
   void make_gps_panel_and_paned();
   void make_markers();
+  void make_editor_tools();
   void take_status_widgets();
   void about_dialog();
   void make_links();
@@ -219,6 +220,10 @@ class WindowAssembly {
   std::unique_ptr<WindowActions> actions_;
   std::unique_ptr<WindowDock> dock_;
   std::unique_ptr<LogFileChooser> log_chooser_;
+  // After the list, the mission home and the markers they use.
+  std::unique_ptr<window_parts::Part> editor_tools_;
+  std::unique_ptr<MissionPix> mission_pix_;
+  std::unique_ptr<MDialog> mdialog_;
   // Before the map and the dialogs it reaches go.
   std::unique_ptr<MapDialogs> map_dialogs_;
 };

@@ -19,7 +19,10 @@
 #include "gui/map/measure_layer.hpp"
 #include "gui/map/radar_view.hpp"
 #include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/editor_tools.hpp"
 #include "gui/mission_editor/list_box.hpp"
+#include "gui/mission_editor/mdialog.hpp"
+#include "gui/mission_editor/mission_pix.hpp"
 #include "gui/window/dialog_parts.hpp"
 
 #include <cstdio>
@@ -299,6 +302,39 @@ Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder) {
   p->set_mission_label(dynamic_cast<Gtk::Label*>(builder->get_object("missionlab").get()));
   Gtk::Widget* w = &p->view();
   return {std::move(p), w};
+}
+
+namespace {
+struct Tools : Part {
+  gui::ListBox& list;
+  gui::EditorTools tools;
+  Tools(TovoCore& core, gui::ListBox& l, gui::FakeHome& home, MapEmbed& map, const Builder& builder,
+        Gtk::Window& window)
+      : list(l), tools(core, l, home, map.view(), builder, &window) {
+    list.set_tools(&tools);
+  }
+  ~Tools() override { list.set_tools(nullptr); }
+};
+}  // namespace
+
+std::unique_ptr<Part> editor_tools(TovoCore& core, ListBox& list, FakeHome& home, MapView& view,
+                                   const Builder& builder, Gtk::Window& window) {
+  auto* editor = dynamic_cast<gui::ListBox*>(&list);
+  auto* marker = dynamic_cast<gui::FakeHome*>(&home);
+  auto* embed = dynamic_cast<MapEmbed*>(&view);
+  if (!editor || !marker || !embed) return placeholder<Part>();
+  return std::make_unique<Tools>(core, *editor, *marker, *embed, builder, window);
+}
+
+std::unique_ptr<MissionPix> mission_pix(MapView& view, TOVOMarkers& markers) {
+  auto* embed = dynamic_cast<MapEmbed*>(&view);
+  auto* m = dynamic_cast<gui::TOVOMarkers*>(&markers);
+  if (!embed || !m) return placeholder<NullMissionPix>();
+  return std::make_unique<gui::MissionPix>(embed->embed(), *m);
+}
+
+std::unique_ptr<MDialog> mdialog(Gtk::Window& window) {
+  return std::make_unique<gui::MDialog>(window);
 }
 
 }  // namespace window_parts

@@ -166,5 +166,14 @@ std::unique_ptr<Part> video_monitor(VideoDevices& devices);
 // ---- Mission editing ----
 // The mission list and its view; its statistics go to the builder's "missionlab".
 Shown<ListBox, Gtk::Widget> list_box(TovoCore& core, const Builder& builder);
+// The list's bulk dialogs, altitude-mode dialog and terrain analysis, for the list made by
+// list_box() and the mission home made by fake_home(); the list opens them while they live.
+std::unique_ptr<Part> editor_tools(TovoCore& core, ListBox& list, FakeHome& home, MapView& view,
+                                   const Builder& builder, Gtk::Window& window);
+// The snapshot kept beside a saved mission file, taken on the window's map with the list's
+// markers.
+std::unique_ptr<MissionPix> mission_pix(MapView& view, TOVOMarkers& markers);
+// The question which missions of the set to remove.
+std::unique_ptr<MDialog> mdialog(Gtk::Window& window);
 
 }  // namespace window_parts
