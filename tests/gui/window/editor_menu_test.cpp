@@ -367,6 +367,31 @@ TEST_F(EditorMenu, ConvertAndLandOffsetAskTheElevationService) {
   g_unsetenv("TOVO_MAPS_REST_URL");
 }
 
+// With the elevation tool and gnuplot found, both "Terrain Analysis" items are sensitive;
+// the context menu's opens the parameters dialog with the mission home shown for it, and
+// closing the dialog hides the home again.
+TEST_F(EditorMenu, TerrainAnalysisOpensItsDialogFromTheMenu) {
+  auto& core = assembly->core();
+  constexpr uint32_t kTerrain = static_cast<uint32_t>(FakeHomeUSERS::Terrain);
+  core.set_x_plot_elevations_rb(true);
+  lb->calc_mission();
+  EXPECT_TRUE(lb->tote_item("Terrain Analysis")->get_sensitive());
+  choose("Terrain Analysis");
+  auto& dialog = widget<Gtk::Window>("pe-dialog");
+  ASSERT_TRUE(pump_until([&] { return dialog.get_mapped(); }));
+  EXPECT_TRUE(home->is_visible());
+  EXPECT_EQ(home->get_usedby() & kTerrain, kTerrain);
+  EXPECT_FALSE(widget<Gtk::Entry>("pe-home-text").get_text().empty());
+  click(widget<Gtk::Button>("pe-close"));
+  ASSERT_TRUE(pump_until([&] { return !dialog.get_visible(); }));
+  EXPECT_FALSE(home->is_visible());
+  EXPECT_EQ(home->get_usedby() & kTerrain, 0u);
+  // Fewer than two points: insensitive again.
+  lb->clear_mission();
+  EXPECT_FALSE(lb->tote_item("Terrain Analysis")->get_sensitive());
+  EXPECT_FALSE(lb->tote_item("Replicate Waypoints")->get_sensitive());
+}
+
 // Ctrl+Shift+H shows and hides the mission home; Ctrl+X starts the preview flight and stops
 // it. Dragging the home moves the fly-by-home point and its marker with it.
 TEST_F(EditorMenu, KeysToggleTheHomeAndThePreviewAndFlyByHomeFollows) {

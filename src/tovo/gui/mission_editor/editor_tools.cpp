@@ -66,8 +66,8 @@ EditorTools::EditorTools(TovoCore& core, ListBox& list, FakeHome& home, Champlai
         if (auto rows = bulk_edits::replicate(list_.rows(), start, end, count))
           list_.apply_rows(*rows);
       }));
-  conns_.push_back(alt_mode_.signal_complete().connect(
-      [this](ListBoxALTMODES mode, int reference, int value) {
+  conns_.push_back(
+      alt_mode_.signal_complete().connect([this](ListBoxALTMODES mode, int reference, int value) {
         bing_complete(mode, reference, value);
       }));
   // Fly-by-home points follow the mission home while it is dragged (the dialogs' position
@@ -104,8 +104,8 @@ void EditorTools::land_set_mode() { open_alt_mode(true); }
 
 void EditorTools::terrain_mission() {
   const auto rows = list_.rows();
-  const bool has_land = std::any_of(rows.begin(), rows.end(),
-                                    [](const WpRow& r) { return r.is(MSPAction::LAND); });
+  const bool has_land =
+      std::any_of(rows.begin(), rows.end(), [](const WpRow& r) { return r.is(MSPAction::LAND); });
   terrain_.terrain_mission(has_land);
 }
 
