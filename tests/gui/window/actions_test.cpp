@@ -79,6 +79,8 @@ struct HeldList : NullListBox {
   void clear_mission() override { held = Mission(); }
   void import_mission(const Mission& m, bool) override { held = m; }
   Mission to_mission() const override { return held; }
+  int home_toggles = 0;
+  void toggle_fake_home() override { ++home_toggles; }
 };
 
 struct Actions : Window {
@@ -263,12 +265,9 @@ TEST_F(Actions, AcceleratorsAsKeys) {
   const bool centre = st.window.pos_is_centre;
   ASSERT_TRUE(keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L}, GDK_KEY_question));
   ASSERT_TRUE(pump_until([&] { return st.window.pos_is_centre != centre; }));
-  // A target still to come is reached and says so.
+  // The mission home's key reaches the mission list.
   ASSERT_TRUE(keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L}, GDK_KEY_h));
-  ASSERT_TRUE(pump_until([&] {
-    const auto& l = actions().later_calls();
-    return std::find(l.begin(), l.end(), "<Control><Shift>h") != l.end();
-  }));
+  ASSERT_TRUE(pump_until([&] { return list.home_toggles == 1; }));
 
   // Without a replay the space bar types into the focused entry.
   Gtk::ComboBoxText* chooser = nullptr;
