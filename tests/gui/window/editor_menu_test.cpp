@@ -77,13 +77,24 @@ struct EditorMenu : Window {
     testsupport::drain();
   }
 
-  // The middle of a row's ID cell, on the screen.
+  // The middle of a row's ID cell, on the screen; the row is scrolled into view first.
   std::pair<int, int> row_point(int row) {
-    Gdk::Rectangle r;
-    lb->view().get_cell_area(Gtk::TreePath(std::to_string(row)), *lb->view_column(0), r);
-    int ox = 0, oy = 0;
-    lb->view().get_bin_window()->get_origin(ox, oy);
-    return {ox + r.get_x() + r.get_width() / 2, oy + r.get_y() + r.get_height() / 2};
+    Gtk::TreeView& v = lb->view();
+    const Gtk::TreePath path(std::to_string(row));
+    v.scroll_to_cell(path, *lb->view_column(0));
+    int wx = 0, wy = 0;
+    pump_until([&] {
+      Gdk::Rectangle r;
+      v.get_cell_area(path, *lb->view_column(0), r);
+      v.convert_bin_window_to_widget_coords(r.get_x() + r.get_width() / 2,
+                                            r.get_y() + r.get_height() / 2, wx, wy);
+      return r.get_height() > 0 && wy > 0 && wy < v.get_allocated_height();
+    });
+    int tx = 0, ty = 0, ox = 0, oy = 0;
+    Gtk::Widget* top = v.get_toplevel();
+    v.translate_coordinates(*top, wx, wy, tx, ty);
+    top->get_window()->get_origin(ox, oy);
+    return {ox + tx, oy + ty};
   }
 
   // Clicks the rows' ID cells, the later ones with Control held.
