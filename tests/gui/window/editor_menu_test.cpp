@@ -77,24 +77,35 @@ struct EditorMenu : Window {
     testsupport::drain();
   }
 
-  // The middle of a row's ID cell, on the screen; the row is scrolled into view first.
+  // The middle of a row's ID cell, on the screen. The row is scrolled wholly into view (not
+  // half under the column titles) and the point is taken once it stays put: the window still
+  // grows while the dock's panels settle their fonts, which moves the list.
   std::pair<int, int> row_point(int row) {
     Gtk::TreeView& v = lb->view();
     const Gtk::TreePath path(std::to_string(row));
     v.scroll_to_cell(path, *lb->view_column(0));
-    int wx = 0, wy = 0;
+    std::pair<int, int> at{-1, -1}, was{-2, -2};
     pump_until([&] {
-      Gdk::Rectangle r;
+      Gdk::Rectangle r, shown;
       v.get_cell_area(path, *lb->view_column(0), r);
+      v.get_visible_rect(shown);
+      int top = 0, wx = 0, wy = 0;
+      v.convert_bin_window_to_tree_coords(0, r.get_y(), wx, top);
       v.convert_bin_window_to_widget_coords(r.get_x() + r.get_width() / 2,
                                             r.get_y() + r.get_height() / 2, wx, wy);
-      return r.get_height() > 0 && wy > 0 && wy < v.get_allocated_height();
+      int tx = 0, ty = 0, ox = 0, oy = 0;
+      Gtk::Widget* toplevel = v.get_toplevel();
+      v.translate_coordinates(*toplevel, wx, wy, tx, ty);
+      toplevel->get_window()->get_origin(ox, oy);
+      was = at;
+      at = {ox + tx, oy + ty};
+      const bool whole = r.get_height() > 0 && top >= shown.get_y() &&
+                         top + r.get_height() <= shown.get_y() + shown.get_height();
+      if (!whole) v.scroll_to_cell(path, *lb->view_column(0));
+      testsupport::pump_for(20);
+      return whole && at == was;
     });
-    int tx = 0, ty = 0, ox = 0, oy = 0;
-    Gtk::Widget* top = v.get_toplevel();
-    v.translate_coordinates(*top, wx, wy, tx, ty);
-    top->get_window()->get_origin(ox, oy);
-    return {ox + tx, oy + ty};
+    return at;
   }
 
   // Clicks the rows' ID cells, the later ones with Control held.
