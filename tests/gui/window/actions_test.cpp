@@ -163,15 +163,7 @@ TEST_F(Actions, MadeInOrderWithTheirStartStates) {
 
 // A start with neither a saved layout nor a usable shipped one.
 struct FirstStart : Actions {
-  std::string shipped = Glib::build_filename(Glib::get_user_data_dir(), "tovo", "default.layout");
-  void more_settings(Gio::Settings&) override {
-    g_mkdir_with_parents(Glib::path_get_dirname(shipped).c_str(), 0700);
-    testsupport::write_file(shipped, "<dock-layout/>");
-  }
-  void TearDown() override {
-    g_remove(shipped.c_str());
-    Actions::TearDown();
-  }
+  window_test::NoShippedLayout first_start;
 };
 
 TEST_F(Actions, TheShippedArrangementOpensEveryPanelAndTheLayoutActionsAsk) {

@@ -42,7 +42,10 @@ constexpr const char* kMission =
     "lon=\"-1.529\" alt=\"40\" flag=\"72\"/><missionitem no=\"5\" action=\"WAYPOINT\" "
     "lat=\"50.914\" lon=\"-1.53\" alt=\"30\"/></mission>";
 
+// The list has the dock to itself, as at the first start: with every panel open it gets two
+// rows, and the window outgrows the screen while the panels size their fonts.
 struct EditorMenu : Window {
+  window_test::NoShippedLayout only_the_list;
   gui::ListBox* lb = nullptr;
   gui::FakeHome* home = nullptr;
   GdkDisplay* display = nullptr;
@@ -78,8 +81,8 @@ struct EditorMenu : Window {
   }
 
   // The middle of a row's ID cell, on the screen. The row is scrolled wholly into view (not
-  // half under the column titles) and the point is taken once it stays put: the window still
-  // grows while the dock's panels settle their fonts, which moves the list.
+  // half under the column titles) and the point is taken once it stays put: the list may still
+  // move while the window settles.
   std::pair<int, int> row_point(int row) {
     Gtk::TreeView& v = lb->view();
     const Gtk::TreePath path(std::to_string(row));

@@ -60,6 +60,19 @@ inline void write_map_sources() {
 )");
 }
 
+// The first start's arrangement, where only the mission list opens: a shipped layout the
+// dock cannot use stands in the user's data folder for as long as this lives.
+struct NoShippedLayout {
+  std::string shipped = Glib::build_filename(Glib::get_user_data_dir(), "tovo", "default.layout");
+  NoShippedLayout() {
+    g_mkdir_with_parents(Glib::path_get_dirname(shipped).c_str(), 0700);
+    testsupport::write_file(shipped, "<dock-layout/>");
+  }
+  ~NoShippedLayout() { g_remove(shipped.c_str()); }
+  NoShippedLayout(const NoShippedLayout&) = delete;
+  NoShippedLayout& operator=(const NoShippedLayout&) = delete;
+};
+
 // Keys typed into the main window: without a window manager they go where the pointer is.
 struct Keys {
   GdkDisplay* display;
