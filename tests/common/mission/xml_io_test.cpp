@@ -363,7 +363,9 @@ TEST_F(XmlIO, VendorFileWithApproachesHasExactlyItsMissions) {
       const auto ways = (*read)[m].ways();
       ASSERT_EQ(ways.size(), set[m].size()) << m;
       EXPECT_EQ((*read)[m].npoints, set[m].size());
-      if (m == 0) EXPECT_EQ((*read)[m].version, "7.1.0");
+      if (m == 0) {
+        EXPECT_EQ((*read)[m].version, "7.1.0");
+      }
       for (size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE("mission " + std::to_string(m) + " point " + std::to_string(i));
         const Want& w = set[m][i];

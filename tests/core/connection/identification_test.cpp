@@ -385,15 +385,6 @@ TEST(Identification, RefusedOrCutRepliesStillEndInPolling) {
   }
 }
 
-// The last entry of the neighbour log that begins with `prefix`.
-std::string last_of(const NeighbourLog& log, std::string_view prefix) {
-  std::string out;
-  for (const auto& e : log.entries()) {
-    if (e.starts_with(prefix)) out = e;
-  }
-  return out;
-}
-
 // The navigation-configuration window's apply of each firmware family: the record goes to
 // the controller, is kept there, comes back and reaches the window and the editor.
 TEST(Identification, NavConfigApplyWritesTheRecordAndReadsItBack) {
@@ -495,7 +486,9 @@ TEST(Identification, NavConfigApplyWritesTheRecordAndReadsItBack) {
     EXPECT_EQ(set->payload, f.want);
     EXPECT_EQ(f.stored(h.fc.state()), f.want);
     EXPECT_EQ(h.fc.state().eeprom_writes, 1);
-    if (f.speed) EXPECT_TRUE(h.calls().contains(f.speed)) << h.calls().text();
+    if (f.speed) {
+      EXPECT_TRUE(h.calls().contains(f.speed)) << h.calls().text();
+    }
     EXPECT_EQ(h.fc.overlapping_requests(), 0);
   }
 }

@@ -60,7 +60,9 @@ TEST(WPReplicator, CopiesTheRunAfterItselfAndRenumbers) {
     EXPECT_EQ(WPReplicator::replicate(m, c.start, c.end, c.count), c.ok)
         << c.n << " " << c.start << "-" << c.end << " x" << c.count;
     EXPECT_EQ(m.size(), c.size);
-    if (!c.want.empty()) EXPECT_EQ(originals(m), c.want);
+    if (!c.want.empty()) {
+      EXPECT_EQ(originals(m), c.want);
+    }
     EXPECT_TRUE(!c.ok || numbered_in_order(m));
   }
 }

@@ -6,6 +6,7 @@
 // STATUSTEXT, short frames, and the session-log records the real Logger writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -38,9 +39,6 @@ void frame(CoreHarness& h, C cmd, const Bytes& p) {
 
 Bytes s_frame(uint16_t mv, uint16_t mah, uint8_t flags, uint8_t rssi = 0) {
   return le::Writer().u16(mv).u16(mah).u8(rssi).u8(0).u8(flags).take();
-}
-uint8_t s_flags(bool armed, bool failsafe, uint8_t mode) {
-  return static_cast<uint8_t>((armed ? 1 : 0) | (failsafe ? 2 : 0) | (mode << 2));
 }
 Bytes g_frame(int32_t lat, int32_t lon, uint8_t speed, int32_t alt_cm, uint8_t sats_byte) {
   return le::Writer().i32(lat).i32(lon).u8(speed).i32(alt_cm).u8(sats_byte).take();
@@ -154,7 +152,9 @@ TEST(LtmCapacity, EstimatorTable) {
               std::string(k.name) == "drop" ? 1u : 0u);
     EXPECT_EQ(log.lines_with("curr error").size(), std::string(k.name) == "jump" ? 1u : 0u);
     for (const auto& s : k.steps) {
-      if (*s.log) EXPECT_EQ(log.lines_with(s.log).size(), 1u) << log.text();
+      if (*s.log) {
+        EXPECT_EQ(log.lines_with(s.log).size(), 1u) << log.text();
+      }
     }
   }
 }
@@ -429,8 +429,9 @@ TEST(MavStatusText, TrimmedCutAtZeroAndAtFiftyCharacters) {
     std::string text;
   };
   auto with = [](uint8_t sev, const std::string& t) {
-    Bytes b{sev};
-    b.insert(b.end(), t.begin(), t.end());
+    Bytes b(t.size() + 1);
+    b[0] = sev;
+    std::copy(t.begin(), t.end(), b.begin() + 1);
     return b;
   };
   const Case cases[] = {

@@ -133,6 +133,7 @@ TEST_F(PlaceEditTest, OkWritesTheNamedPlacesAndSaysSo) {
   chmod(std::filesystem::path(Places::file_path()).parent_path().c_str(), 0700);
   EXPECT_EQ(places.points().size(), 1u);
   EXPECT_EQ(changed, 2);
-  if (geteuid() != 0)
+  if (geteuid() != 0) {
     EXPECT_NE(log.text().find("Places not saved"), std::string::npos) << log.text();
+  }
 }

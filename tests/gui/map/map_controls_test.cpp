@@ -113,7 +113,9 @@ struct Controls : ::testing::Test {
     testsupport::drain();
     const int p = presses, r = releases;
     xpointer::button(d, 1, true);
-    if (on_map) ASSERT_TRUE(pump_until([&] { return presses > p; }));
+    if (on_map) {
+      ASSERT_TRUE(pump_until([&] { return presses > p; }));
+    }
     testsupport::drain();
     for (int i = 1; i <= 10 && (dx || dy); ++i) {
       const int m = motions;
@@ -121,7 +123,9 @@ struct Controls : ::testing::Test {
       ASSERT_TRUE(pump_until([&] { return motions > m; })) << "motion " << i;
     }
     xpointer::button(d, 1, false);
-    if (on_map) ASSERT_TRUE(pump_until([&] { return releases > r; }));
+    if (on_map) {
+      ASSERT_TRUE(pump_until([&] { return releases > r; }));
+    }
     testsupport::drain();
   }
   static int presses, motions, releases;

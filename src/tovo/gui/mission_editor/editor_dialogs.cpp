@@ -95,16 +95,13 @@ DeltaDialog::DeltaDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window*
     : EditorDialog(builder, "delta-dialog", parent) {
   const char* entries[] = {"dlt_entry1", "dlt_entry2", "dlt_entry3"};
   const char* labels[] = {"dlt_label1", "dlt_label2", "dlt_label3"};
-  const char* texts[] = {"Latitude (Y) delta (%s)", "Longitude (X) delta (%s)",
-                         "Altitude (Z) delta (%s)"};
+  // "Latitude (Y) delta (%s)" and its siblings, with the distance unit.
+  const char* axes[] = {"Latitude (Y)", "Longitude (X)", "Altitude (Z)"};
   const std::string unit = units::distance_units();
   for (int i = 0; i < 3; ++i) {
     entries_[i] = get<Gtk::Entry>(builder, entries[i]);
-    if (auto* l = get<Gtk::Label>(builder, labels[i])) {
-      gchar* text = g_strdup_printf(texts[i], unit.c_str());
-      l->set_text(text);
-      g_free(text);
-    }
+    if (auto* l = get<Gtk::Label>(builder, labels[i]))
+      l->set_text(std::string(axes[i]) + " delta (" + unit + ")");
   }
 }
 
