@@ -56,6 +56,46 @@ TEST_F(CraftTest, TrailByPolicy) {
   }
 }
 
+// An empty trail line keeps its place among the map's layers but rests hidden, drawing
+// nothing; the first fix brings it back drawn, and parking empties it to rest again.
+TEST_F(CraftTest, AnEmptyTrailRestsAndIsDrawnAgainWhenFlown) {
+  champlain_view_center_on(view, 54.1205, -4.65);
+  gui::Craft c(view, CraftVehicles::QUADX, true, 3, 0);
+  ClutterActor* line = CLUTTER_ACTOR(c.trail_line());
+  EXPECT_TRUE(clutter_actor_get_parent(line));
+  EXPECT_FALSE(clutter_actor_is_visible(line));
+  // A point on the line between the first fixes (the dots are the last three) against one
+  // beside it: the line is drawn when they differ.
+  auto drawn = [&] {
+    testsupport::drain();
+    const float x = champlain_view_longitude_to_x(view, -4.65);
+    const float y = champlain_view_latitude_to_y(view, 54.12015);
+    guint32 px[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      int rx = 0, ry = 0;
+      view_on_screen(static_cast<int>(x) + i * 40, static_cast<int>(y), rx, ry);
+      GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rx, ry, 1, 1);
+      if (!pb) return false;
+      const guchar* p = gdk_pixbuf_get_pixels(pb);
+      px[i] = (p[0] << 16) | (p[1] << 8) | p[2];
+      g_object_unref(pb);
+    }
+    return px[0] != px[1];
+  };
+  fly(c, 10);
+  EXPECT_TRUE(clutter_actor_is_visible(line));
+  EXPECT_EQ(nodes(c.trail_line()), 10u);
+  ASSERT_TRUE(testsupport::pump_until(drawn));
+  c.park();
+  EXPECT_FALSE(clutter_actor_is_visible(line));
+  EXPECT_TRUE(clutter_actor_get_parent(line));
+  ASSERT_TRUE(testsupport::pump_until([&] { return !drawn(); }));
+  fly(c, 10);
+  ASSERT_TRUE(testsupport::pump_until(drawn));
+  c.park();
+  testsupport::drain();
+}
+
 TEST_F(CraftTest, WithoutATrailNothingIsDrawnButTheIcon) {
   gui::Craft c(view, CraftVehicles::AIRPLANE, false, 0, 0);
   fly(c, 5);

@@ -13,6 +13,9 @@
 
 #include <clutter-gtk/clutter-gtk.h>
 #include <gst/gst.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -254,6 +257,15 @@ void TOVO::parse_cli_options() {
 }
 
 int tovo_main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // The map's layers draw into pixel buffers the size of the map view, made again at every
+  // resize of the view (several while the window and its dock take their sizes). With the
+  // allocator's sliding threshold the freed buffers raise it, their successors come from the
+  // heap between smaller blocks and the freed space stays resident (about 20 MiB at start).
+  // A fixed threshold keeps buffers of a megabyte and more in mappings of their own, returned
+  // whole when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   TovoUtils::set_app_name("tovo");
   g_set_prgname(kAppId);
   exit_handler::install();

@@ -5,6 +5,7 @@
 
 #include "base/tovo_log.hpp"
 #include "gui/map/map_images.hpp"
+#include "gui/map/path_layers.hpp"
 
 namespace gui {
 
@@ -51,6 +52,7 @@ Craft::Craft(ChamplainView* view, CraftVehicles vehicle, bool trail, int stack, 
   home_layer_ = champlain_marker_layer_new();
   if (trail_) {
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(line_));
+    path_layers::hide(line_);
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(home_layer_));
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(dots_));
   } else {
@@ -132,7 +134,7 @@ void Craft::set_lat_lon(double lat, double lon, double heading) {
       champlain_marker_layer_remove_marker(dots_, oldest);
     }
     // The line keeps every kept position, also after its dot has gone.
-    champlain_path_layer_add_node(line_, CHAMPLAIN_LOCATION(dot));
+    path_layers::add_node(view_, line_, CHAMPLAIN_LOCATION(dot));
   }
   champlain_location_set_location(CHAMPLAIN_LOCATION(point_), lat, lon);
   champlain_location_set_location(CHAMPLAIN_LOCATION(icon_), lat, lon);
@@ -178,7 +180,7 @@ void Craft::init_trail() {
   if (!trail_) return;
   empty_layer(home_layer_);
   empty_layer(dots_);
-  champlain_path_layer_remove_all(line_);
+  path_layers::clear(line_);
   kept_dots_.clear();
   policy_.reset();
   specials_.forget();

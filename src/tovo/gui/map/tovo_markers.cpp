@@ -6,6 +6,7 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_settings.hpp"
 #include "core/editor/shape_dialog.hpp"
+#include "gui/map/path_layers.hpp"
 #include "gui/mission_editor/list_box.hpp"
 
 namespace gui {
@@ -203,6 +204,7 @@ TOVOMarkers::TOVOMarkers(ListBox* l, ChamplainView* view, const ClutterColor& ri
         static_cast<void*>(home_path_), static_cast<void*>(ipos_path_),
         static_cast<void*>(tmp_layer_), static_cast<void*>(markers_)})
     champlain_view_add_layer(view_, CHAMPLAIN_LAYER(layer));
+  for (auto* p : {path_, home_path_, ipos_path_}) path_layers::rest(p);
   traffic_markers_ = std::make_unique<TrafficMarkers>(
       view_, traffic_, tovo_conf ? tovo_conf->get_misciconsize() : 32);
   ring_ = CHAMPLAIN_POINT(champlain_point_new_full(80, &ring_colour));
@@ -254,7 +256,7 @@ TOVOLabel* TOVOMarkers::add_single_element(size_t row, bool no_path) {
   champlain_marker_set_draggable(cm, plan.draggable);
   champlain_marker_set_selectable(cm, TRUE);
   clutter_actor_set_reactive(CLUTTER_ACTOR(m), TRUE);
-  if (plan.on_path) champlain_path_layer_add_node(path_, CHAMPLAIN_LOCATION(m));
+  if (plan.on_path) path_layers::add_node(view_, path_, CHAMPLAIN_LOCATION(m));
 
   char tiptext[32];
   std::snprintf(tiptext, sizeof tiptext, "__WP%d__", plan.no);
@@ -280,9 +282,9 @@ TOVOLabel* TOVOMarkers::add_single_element(size_t row, bool no_path) {
 }
 
 void TOVOMarkers::remove_all() {
-  champlain_path_layer_remove_all(path_);
-  champlain_path_layer_remove_all(home_path_);
-  champlain_path_layer_remove_all(ipos_path_);
+  path_layers::remove_all(path_);
+  path_layers::remove_all(home_path_);
+  path_layers::remove_all(ipos_path_);
   negate_jpos();
   // A label redraws from an idle call after each change, and that call outlives a label
   // destroyed meanwhile: the removed markers are let go only after it has run.
@@ -301,14 +303,14 @@ void TOVOMarkers::remove_all() {
   forget(ipos_point_);
   forget(rth_point_);
   // The controller's home stays: an edit does not move it.
-  if (home_point_) champlain_path_layer_add_node(home_path_, CHAMPLAIN_LOCATION(home_point_));
+  if (home_point_) path_layers::add_node(view_, home_path_, CHAMPLAIN_LOCATION(home_point_));
 }
 
 void TOVOMarkers::place_rth_point(double lat, double lon) {
   if (!rth_point_) {
     rth_point_ = new_point();
     champlain_location_set_location(CHAMPLAIN_LOCATION(rth_point_), lat, lon);
-    champlain_path_layer_add_node(home_path_, CHAMPLAIN_LOCATION(rth_point_));
+    path_layers::add_node(view_, home_path_, CHAMPLAIN_LOCATION(rth_point_));
   } else {
     champlain_location_set_location(CHAMPLAIN_LOCATION(rth_point_), lat, lon);
   }
@@ -406,14 +408,14 @@ void TOVOMarkers::add_home_point(double lat, double lon) {
   } else {
     home_point_ = new_point();
     champlain_location_set_location(CHAMPLAIN_LOCATION(home_point_), lat, lon);
-    champlain_path_layer_add_node(home_path_, CHAMPLAIN_LOCATION(home_point_));
+    path_layers::add_node(view_, home_path_, CHAMPLAIN_LOCATION(home_point_));
   }
   calc_extra_distances();
 }
 
 void TOVOMarkers::negate_home() {
   if (!home_point_) return;
-  champlain_path_layer_remove_node(home_path_, CHAMPLAIN_LOCATION(home_point_));
+  path_layers::remove_node(home_path_, CHAMPLAIN_LOCATION(home_point_));
   forget(home_point_);
 }
 
@@ -426,18 +428,18 @@ void TOVOMarkers::update_ipos(double lat, double lon) {
     champlain_location_set_location(CHAMPLAIN_LOCATION(start),
                                     champlain_location_get_latitude(first),
                                     champlain_location_get_longitude(first));
-    champlain_path_layer_add_node(ipos_path_, CHAMPLAIN_LOCATION(start));
+    path_layers::add_node(view_, ipos_path_, CHAMPLAIN_LOCATION(start));
     g_object_unref(start);
     ipos_point_ = new_point();
     champlain_location_set_location(CHAMPLAIN_LOCATION(ipos_point_), lat, lon);
-    champlain_path_layer_add_node(ipos_path_, CHAMPLAIN_LOCATION(ipos_point_));
+    path_layers::add_node(view_, ipos_path_, CHAMPLAIN_LOCATION(ipos_point_));
   }
   g_list_free(nodes);
   calc_extra_distances();
 }
 
 void TOVOMarkers::negate_ipos() {
-  champlain_path_layer_remove_all(ipos_path_);
+  path_layers::remove_all(ipos_path_);
   forget(ipos_point_);
 }
 
@@ -493,6 +495,8 @@ double TOVOMarkers::calc_extra_distances() {
 }
 
 void TOVOMarkers::temp_mission_markers(const Mission& ms) {
+  // The picture that follows exports every layer, resting ones included.
+  for (auto* p : {path_, home_path_, ipos_path_}) path_layers::lend_view(view_, p);
   const int size = l_->misc_icon_size();
   for (const auto& p : marker_plan::temp_points(ms, l_->shown_mission_home())) {
     const ClutterColor c = cc(p.colour);
@@ -502,7 +506,11 @@ void TOVOMarkers::temp_mission_markers(const Mission& ms) {
   }
 }
 
-void TOVOMarkers::remove_tmp_mission() { champlain_marker_layer_remove_all(tmp_layer_); }
+void TOVOMarkers::remove_tmp_mission() {
+  champlain_marker_layer_remove_all(tmp_layer_);
+  for (auto* p : {path_, home_path_, ipos_path_})
+    if (!clutter_actor_is_visible(actor(p))) path_layers::rest(p);
+}
 
 std::vector<ClutterActor*> TOVOMarkers::stacking() const {
   std::vector<ClutterActor*> out;
