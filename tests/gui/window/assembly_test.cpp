@@ -11,10 +11,12 @@
 #include <cmath>
 
 #include "base/tovo_settings.hpp"
+#include "core/app/tovo_enums.hpp"
 #include "core/dbus/tovo_server.hpp"
 #include "core/dbus/tovo_server_owner.hpp"
 #include "core/vehicle/gps_info.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
+#include "gui/dialogs/nav_config_windows.hpp"
 #include "gui/map/tovo_markers.hpp"
 #include "gui/mission_editor/list_box.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
@@ -23,6 +25,7 @@
 #include "gui/panels/gps_status_dialog.hpp"
 #include "gui/panels/nav_status_panel.hpp"
 #include "gui/panels/vario_box_panel.hpp"
+#include "gui/widgets/builder_widget.hpp"
 #include "gui/widgets/ui_objects.hpp"
 #include "gui/window/window_activation.hpp"
 #include "gui/window/window_assembly.hpp"
@@ -421,6 +424,32 @@ TEST(UiObjects, TheStartLeavesOutOnlyTheDeferredObjects) {
   const std::string broken = dir.file("broken.ui");
   testsupport::write_file(broken, "<interface><object class=\"GtkLabel\" id=\"x\"></interfac>");
   EXPECT_THROW(ui_objects::add_all_but(none, broken, {"x"}), Glib::Error);
+}
+
+// The navigation windows are left out at start: a setup adds the window of the kind it
+// binds, once, and leaves the others out.
+TEST(UiObjects, ANavigationWindowIsAddedWhenItsKindIsBound) {
+  auto builder = window_activation::load_ui_files();
+  ASSERT_TRUE(builder);
+  Gtk::Window parent;
+  gui::NavConfigWindows nav{builder, parent, [](const std::string&) {}};
+  for (const char* id : {"inav_mr_conf", "inav_fw_config", "nc_window", "inav_fw_apply"})
+    EXPECT_FALSE(builder->get_object(id)) << id;
+  nav.setup(static_cast<uint32_t>(TOVONAVCAPS::INAV_FW));
+  ASSERT_TRUE(nav.window());
+  EXPECT_EQ(nav.window(), gui::get_widget<Gtk::Window>(builder, "inav_fw_config"));
+  EXPECT_EQ(nav.window()->get_transient_for(), &parent);
+  EXPECT_TRUE(builder->get_object("inav_fw_apply"));
+  EXPECT_FALSE(builder->get_object("inav_mr_conf"));
+  EXPECT_FALSE(builder->get_object("nc_window"));
+  // Another kind, then the first again: the first window is the one made before.
+  Gtk::Window* fixed_wing = nav.window();
+  nav.setup(static_cast<uint32_t>(TOVONAVCAPS::INAV_MR));
+  ASSERT_TRUE(nav.window());
+  EXPECT_EQ(nav.window(), gui::get_widget<Gtk::Window>(builder, "inav_mr_conf"));
+  nav.setup(static_cast<uint32_t>(TOVONAVCAPS::INAV_FW));
+  EXPECT_EQ(nav.window(), fixed_wing);
+  EXPECT_FALSE(builder->get_object("nc_window"));
 }
 
 // The replay choosers' dialogs, with their file-chooser buttons, are not made with the

@@ -126,9 +126,11 @@ struct MapWindow : Window {
 };
 
 TEST_F(MapWindow, TheSourceDialogShowsTheSourceOnTheMap) {
-  auto* dialog = widget<Gtk::Dialog>("map_source_dialog");
-  ASSERT_TRUE(dialog);
+  // Not made with the window: the first showing adds it.
+  EXPECT_FALSE(widget<Gtk::Dialog>("map_source_dialog"));
   ASSERT_TRUE(from_menu("_View", "Map Source"));
+  ASSERT_TRUE(pump_until([&] { return widget<Gtk::Dialog>("map_source_dialog") != nullptr; }));
+  auto* dialog = widget<Gtk::Dialog>("map_source_dialog");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   EXPECT_EQ(text("map_name"), "Loopback");
   EXPECT_EQ(text("map_id"), "loopback");
@@ -152,10 +154,9 @@ TEST_F(MapWindow, TheSourceDialogShowsTheSourceOnTheMap) {
 // The seeder starts from the zoom control and the area the map shows; its Start and Close
 // are clicked, and every tile it counts comes from the loopback server or the cache.
 TEST_F(MapWindow, TheSeederSeedsTheVisibleAreaFromTheZoomControl) {
-  auto* dialog = widget<Gtk::Dialog>("seeder_dialog");
-  auto* start = widget<Gtk::Button>("tile_start");
-  auto* stop = widget<Gtk::Button>("tile_stop");
-  ASSERT_TRUE(dialog && start && stop);
+  // Not made with the window: the first run adds the dialog and its adjustments.
+  EXPECT_FALSE(widget<Gtk::Dialog>("seeder_dialog"));
+  EXPECT_FALSE(builder->get_object("tile_age_adj"));
   auto* zoom = widget<Gtk::SpinButton>("spinbutton1");
   ASSERT_TRUE(zoom);
   zoom->set_value(14);
@@ -171,6 +172,11 @@ TEST_F(MapWindow, TheSeederSeedsTheVisibleAreaFromTheZoomControl) {
            b.bottom < c.lat && c.lat < b.top;
   }));
   ASSERT_TRUE(from_menu("_View", "Seed Map"));
+  ASSERT_TRUE(pump_until([&] { return widget<Gtk::Dialog>("seeder_dialog") != nullptr; }));
+  auto* dialog = widget<Gtk::Dialog>("seeder_dialog");
+  auto* start = widget<Gtk::Button>("tile_start");
+  auto* stop = widget<Gtk::Button>("tile_stop");
+  ASSERT_TRUE(dialog && start && stop);
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   EXPECT_FALSE(later("seed-map"));
   EXPECT_EQ(widget<Gtk::SpinButton>("tile_minzoom")->get_value_as_int(), 10);

@@ -94,22 +94,22 @@ TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
 }
 
 TEST_F(SettingsActions, NavconfigShowsTheWindowOfTheControllersKind) {
-  auto* mr = widget<Gtk::Window>("inav_mr_conf");
-  auto* fw = widget<Gtk::Window>("inav_fw_config");
-  ASSERT_TRUE(mr && fw);
   // The action is enabled once a controller said what it can do; before any kind is known
-  // there is nothing to show.
+  // there is nothing to show, and no navigation window is made.
   auto action =
       Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(assembly->window()->lookup_action("navconfig"));
   ASSERT_TRUE(action);
   action->set_enabled(true);
   activate("navconfig");
-  EXPECT_FALSE(mr->get_visible());
-  EXPECT_FALSE(fw->get_visible());
+  drain();
+  for (const char* id : {"inav_mr_conf", "inav_fw_config", "nc_window"})
+    EXPECT_FALSE(widget<Gtk::Window>(id)) << id;
   assembly->core().neighbours().nav_config().setup(static_cast<uint32_t>(TOVONAVCAPS::INAV_FW));
   activate("navconfig");
+  auto* fw = widget<Gtk::Window>("inav_fw_config");
+  ASSERT_TRUE(fw);
   ASSERT_TRUE(pump_until([&] { return fw->get_mapped(); }));
-  EXPECT_FALSE(mr->get_visible());
+  EXPECT_FALSE(widget<Gtk::Window>("inav_mr_conf"));
   assembly->core().neighbours().nav_config().hide();
   drain();
   EXPECT_FALSE(fw->get_visible());
@@ -125,14 +125,15 @@ TEST_F(SettingsActions, NavconfigOnTheSimulatedControllerShowsItsValues) {
   auto action =
       Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(assembly->window()->lookup_action("navconfig"));
   ASSERT_TRUE(action);
-  auto* mr = widget<Gtk::Window>("inav_mr_conf");
-  auto* hover = widget<Gtk::Entry>("inav_mr_hover_throttle");
-  ASSERT_TRUE(mr && hover);
   EXPECT_FALSE(action->get_enabled());
   core.device_chooser().prepend(fc.device());
   core.connect_serial();
   ASSERT_TRUE(pump_until([&] { return action->get_enabled(); }, 15000))
       << testsupport::LogTail::whole().text();
+  // The identification bound the multirotor window, made now.
+  auto* mr = widget<Gtk::Window>("inav_mr_conf");
+  auto* hover = widget<Gtk::Entry>("inav_mr_hover_throttle");
+  ASSERT_TRUE(mr && hover);
   ASSERT_TRUE(pump_until([&] { return !hover->get_text().empty(); }));
   activate("navconfig");
   ASSERT_TRUE(pump_until([&] { return mr->get_mapped(); }));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/dialogs/nav_config_windows.hpp"
 
+#include "gui/widgets/ui_objects.hpp"
+
 namespace gui {
 
 namespace nf = nav_config_form;
@@ -32,6 +34,9 @@ void NavConfigWindows::setup(uint32_t navcaps) {
 
 void NavConfigWindows::bind(nf::Kind kind) {
   const auto ids = nf::window_ids(kind);
+  // The window's start leaves the three windows out of the builder; the bound one is
+  // added now, once.
+  if (!ui_objects::ensure(builder_, "tovo.ui", {ids.window})) return;
   builder_->get_widget(ids.window, window_);
   if (!window_) return;
   kind_ = kind;

@@ -7,7 +7,9 @@
 // record and emits it, Close and the window's close request hide it. A value too big for
 // its field sends nothing: the refusal goes to `notice`. Setting up again with the same
 // capabilities only makes the window transient again; new ones hide the old window, which
-// stays intact in the builder for a later setup of its kind. Main loop only.
+// stays intact in the builder for a later setup of its kind. The window's start leaves the
+// three windows out of the builder; each is added when a setup first binds its kind. Main
+// loop only.
 #pragma once
 
 #include <gtkmm.h>

@@ -6,6 +6,7 @@
 #include "base/tovo_log.hpp"
 #include "core/http/seeder_zooms.hpp"
 #include "gui/widgets/builder_widget.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
@@ -23,15 +24,28 @@ ChamplainMapSourceDesc* registered_source(const std::string& id) {
 }
 
 MapSeeder::MapSeeder(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
-    : dialog_(get_widget<Gtk::Dialog>(b, "seeder_dialog")),
-      minzoom_(get_widget<Gtk::SpinButton>(b, "tile_minzoom")),
-      maxzoom_(get_widget<Gtk::SpinButton>(b, "tile_maxzoom")),
-      age_(get_widget<Gtk::SpinButton>(b, "tile_age")),
-      stats_(get_widget<Gtk::Label>(b, "tile_stats")),
-      start_(get_widget<Gtk::Button>(b, "tile_start")),
-      stop_(get_widget<Gtk::Button>(b, "tile_stop")) {
-  dialog_->set_transient_for(parent);
-  new_seeder();
+    : builder_(b), parent_(parent) {}
+
+bool MapSeeder::build() {
+  if (dialog_) return true;
+  // The window's start leaves the dialog and its adjustments out of the builder.
+  if (!ui_objects::ensure(
+          builder_, "tovo.ui",
+          {"seeder_dialog", "tile_minzoom_adj", "tile_maxzoom_adj", "tile_age_adj"}))
+    return false;
+  const auto& b = builder_;
+  dialog_ = get_widget<Gtk::Dialog>(b, "seeder_dialog");
+  minzoom_ = get_widget<Gtk::SpinButton>(b, "tile_minzoom");
+  maxzoom_ = get_widget<Gtk::SpinButton>(b, "tile_maxzoom");
+  age_ = get_widget<Gtk::SpinButton>(b, "tile_age");
+  stats_ = get_widget<Gtk::Label>(b, "tile_stats");
+  start_ = get_widget<Gtk::Button>(b, "tile_start");
+  stop_ = get_widget<Gtk::Button>(b, "tile_stop");
+  if (!dialog_ || !minzoom_ || !maxzoom_ || !age_ || !stats_ || !start_ || !stop_) {
+    dialog_ = nullptr;
+    return false;
+  }
+  dialog_->set_transient_for(parent_);
   widgets_.push_back(minzoom_->signal_value_changed().connect([this] { zooms_changed(true); }));
   widgets_.push_back(maxzoom_->signal_value_changed().connect([this] { zooms_changed(false); }));
   widgets_.push_back(start_->signal_clicked().connect([this] {
@@ -45,6 +59,7 @@ MapSeeder::MapSeeder(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
     reset();
     return true;
   }));
+  return true;
 }
 
 MapSeeder::~MapSeeder() {
@@ -63,7 +78,7 @@ void MapSeeder::new_seeder() {
 }
 
 void MapSeeder::reset() {
-  dialog_->hide();
+  if (dialog_) dialog_->hide();
   stats_conn_.disconnect();
   done_conn_.disconnect();
   label_idle_.disconnect();
@@ -103,6 +118,7 @@ void MapSeeder::zooms_changed(bool min_changed) {
 }
 
 void MapSeeder::run_seeder(const std::string& mapid, int zoom, const ChamplainBoundingBox& bbox) {
+  if (!build()) return;
   if (!ts_) new_seeder();
   ChamplainMapSourceDesc* desc = registered_source(mapid);
   const char* uri = desc ? champlain_map_source_desc_get_uri_format(desc) : nullptr;
@@ -127,20 +143,33 @@ void MapSeeder::run_seeder(const std::string& mapid, int zoom, const ChamplainBo
 }
 
 MapSourceDialog::MapSourceDialog(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent)
-    : dialog_(get_widget<Gtk::Dialog>(b, "map_source_dialog")),
-      name_(get_widget<Gtk::Label>(b, "map_name")),
-      id_(get_widget<Gtk::Label>(b, "map_id")),
-      minzoom_(get_widget<Gtk::Label>(b, "map_minzoom")),
-      maxzoom_(get_widget<Gtk::Label>(b, "map_maxzoom")),
-      uri_(get_widget<Gtk::Label>(b, "map_uri")) {
-  dialog_->set_transient_for(parent);
+    : builder_(b), parent_(parent) {}
+
+bool MapSourceDialog::build() {
+  if (dialog_) return true;
+  // Left out of the builder at the window's start, like the seeder's.
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"map_source_dialog"})) return false;
+  const auto& b = builder_;
+  dialog_ = get_widget<Gtk::Dialog>(b, "map_source_dialog");
+  name_ = get_widget<Gtk::Label>(b, "map_name");
+  id_ = get_widget<Gtk::Label>(b, "map_id");
+  minzoom_ = get_widget<Gtk::Label>(b, "map_minzoom");
+  maxzoom_ = get_widget<Gtk::Label>(b, "map_maxzoom");
+  uri_ = get_widget<Gtk::Label>(b, "map_uri");
+  if (!dialog_ || !name_ || !id_ || !minzoom_ || !maxzoom_ || !uri_) {
+    dialog_ = nullptr;
+    return false;
+  }
+  dialog_->set_transient_for(parent_);
   response_ = dialog_->signal_response().connect([this](int) { dialog_->hide(); });
+  return true;
 }
 
 MapSourceDialog::~MapSourceDialog() { response_.disconnect(); }
 
 void MapSourceDialog::show_source(const std::string& name, const std::string& id,
                                   const std::string& uri, unsigned minzoom, unsigned maxzoom) {
+  if (!build()) return;
   name_->set_text(name);
   id_->set_text(id);
   uri_->set_text(uri);

@@ -2,7 +2,9 @@
 // The tile seeder dialog ("seeder_dialog") and the map source dialog ("map_source_dialog"),
 // over widgets of the main window's UI file. The seeder pre-downloads the tiles of the
 // visible area for a range of zoom levels through a TileUtil and shows its counters; it
-// is made for each run and dropped when the dialog closes. Main loop only.
+// is made for each run and dropped when the dialog closes. Neither dialog is made with the
+// window: each is added to the builder and taken from it when first shown (none before,
+// so `dialog()` is null until then). Main loop only.
 #pragma once
 
 #include <champlain/champlain.h>
@@ -40,7 +42,12 @@ class MapSeeder : public window_parts::Part {
   void show_stats(const TileUtil::TileStats& s);
   void zooms_changed(bool min_changed);
   void new_seeder();
+  // Takes the dialog's widgets from the builder, adding them first; false, and nothing
+  // shown, when they cannot be had.
+  bool build();
 
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window& parent_;
   Gtk::Dialog* dialog_ = nullptr;
   Gtk::SpinButton *minzoom_ = nullptr, *maxzoom_ = nullptr, *age_ = nullptr;
   Gtk::Label* stats_ = nullptr;
@@ -65,6 +72,9 @@ class MapSourceDialog : public window_parts::Part {
   Gtk::Dialog* dialog() const { return dialog_; }
 
  private:
+  bool build();
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window& parent_;
   Gtk::Dialog* dialog_ = nullptr;
   Gtk::Label *name_ = nullptr, *id_ = nullptr, *minzoom_ = nullptr, *maxzoom_ = nullptr,
              *uri_ = nullptr;

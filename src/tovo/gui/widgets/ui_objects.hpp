@@ -5,7 +5,9 @@
 // The replay choosers hold the file-chooser buttons of the window's definition; each costs
 // the builder tens of milliseconds (and memory) for a dialog most sessions never open, so
 // the window's start leaves them out and the chooser adds them as it first opens. The
-// about dialog and the shortcuts window are made the same way, by their actions.
+// about dialog and the shortcuts window are made the same way, by their actions, the
+// navigation configuration windows when the controller's kind binds one, and the map's
+// seeder and source dialogs when first shown.
 #pragma once
 
 #include <gtkmm.h>
@@ -18,9 +20,13 @@
 namespace ui_objects {
 
 // The top-level objects of "tovo.ui" made only when first used: each replay chooser's
-// dialog with the list its view shows, and the about dialog.
-inline const std::vector<const char*> kDeferred = {"bb_dialog", "bb_liststore", "otx_dialog",
-                                                   "aboutdialog1"};
+// dialog with the list its view shows, the about dialog, the three navigation
+// configuration windows (one is bound once a controller has told its capabilities), the
+// tile seeder's dialog with its adjustments and the map source dialog.
+inline const std::vector<const char*> kDeferred = {
+    "bb_dialog",        "bb_liststore",     "otx_dialog",   "aboutdialog1",
+    "inav_mr_conf",     "inav_fw_config",   "nc_window",    "seeder_dialog",
+    "tile_minzoom_adj", "tile_maxzoom_adj", "tile_age_adj", "map_source_dialog"};
 // The same for "tovosc.ui": the shortcuts window, its only object.
 inline const std::vector<const char*> kDeferredShortcuts = {"scwindow"};
 
