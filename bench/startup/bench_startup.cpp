@@ -3,9 +3,10 @@
 // same way for both: each is started with a fresh configuration naming the same loopback
 // tile source and start position, on a session bus of the bench's own; the time to its
 // first drawn frame is from the fork to the first X damage report of a top-level window of
-// its process (by _NET_WM_PID) at least 200 x 200 in size, and its peak RSS is VmHWM one
-// second later, once the map has drawn its tiles. Ten runs each, alternating; the medians
-// and their ratio are printed.
+// its process (by _NET_WM_PID) at least 200 x 200 in size that a window manager would manage
+// (override-redirect windows, such as a splash screen or a pop-up, are not the program's
+// window and are left out), and its peak RSS is VmHWM one second later, once the map has
+// drawn its tiles. Ten runs each, alternating; the medians and their ratio are printed.
 // Usage: bench-startup [runs]   (under an X server: DISPLAY names it)
 #include <fcntl.h>
 #include <glib.h>
@@ -139,7 +140,8 @@ class Bench {
     while (XPending(x_)) {
       XEvent ev;
       XNextEvent(x_, &ev);
-      if (ev.type == CreateNotify && ev.xcreatewindow.parent == DefaultRootWindow(x_)) {
+      if (ev.type == CreateNotify && ev.xcreatewindow.parent == DefaultRootWindow(x_) &&
+          !ev.xcreatewindow.override_redirect) {
         damage_[ev.xcreatewindow.window] =
             XDamageCreate(x_, ev.xcreatewindow.window, XDamageReportNonEmpty);
       } else if (ev.type == DestroyNotify) {
