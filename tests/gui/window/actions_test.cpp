@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/app/window_tables.hpp"
 #include "core/panels/lay_reader.hpp"
@@ -232,15 +231,7 @@ TEST_F(FirstStart, LeavesOnlyTheMissionListOpen) {
   // A picture of the window as a first start leaves it, for a person to look at.
   gdl_dock_item_iconify_item(dock().item(1));
   testsupport::pump_for(300);
-  auto win = assembly->window()->get_window();
-  GdkPixbuf* pix =
-      gdk_pixbuf_get_from_window(win->gobj(), 0, 0, win->get_width(), win->get_height());
-  ASSERT_NE(pix, nullptr);
-  const std::string pictures = testsupport::build_path("tests/gui/window/pictures");
-  std::filesystem::create_directories(pictures);
-  EXPECT_TRUE(
-      gdk_pixbuf_save(pix, (pictures + "/first-start.png").c_str(), "png", nullptr, nullptr));
-  g_object_unref(pix);
+  EXPECT_TRUE(window_test::save_picture(*assembly->window(), "first-start.png"));
 }
 
 TEST_F(Actions, AcceleratorsAsKeys) {

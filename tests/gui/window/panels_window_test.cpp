@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include <filesystem>
 #include <map>
 
 #include "core/app/window_tables.hpp"
@@ -166,15 +165,7 @@ TEST_F(Panels, FollowPolledMsp) {
   });
   // A picture of the window with the panels open, for a person to look at.
   testsupport::pump_for(300);
-  auto win = assembly->window()->get_window();
-  GdkPixbuf* pix =
-      gdk_pixbuf_get_from_window(win->gobj(), 0, 0, win->get_width(), win->get_height());
-  ASSERT_NE(pix, nullptr);
-  const std::string pictures = testsupport::build_path("tests/gui/window/pictures");
-  std::filesystem::create_directories(pictures);
-  EXPECT_TRUE(
-      gdk_pixbuf_save(pix, (pictures + "/panels-msp.png").c_str(), "png", nullptr, nullptr));
-  g_object_unref(pix);
+  EXPECT_TRUE(window_test::save_picture(*assembly->window(), "panels-msp.png"));
 }
 
 TEST_F(StreamedPanels, FollowLtm) {
