@@ -102,6 +102,23 @@ TEST_F(Video, ForcedOrAnotherSchemePlaysAtOnce) {
   close(fd);
 }
 
+// The pipeline's elements report their own state changes on its bus; a decoder passing
+// through PAUSED while the pipeline plays does not make the player paused.
+TEST_F(Video, AnElementsOwnStateChangeLeavesThePlayerPlaying) {
+  player->add_stream(file_uri(clip()), true);
+  ASSERT_TRUE(pump_until([&] { return player->playing(); }));
+  GstElement* child = gst_element_factory_make("identity", nullptr);
+  ASSERT_TRUE(child);
+  GstBus* bus = gst_element_get_bus(player->element());
+  gst_bus_post(bus, gst_message_new_state_changed(GST_OBJECT(child), GST_STATE_READY,
+                                                  GST_STATE_PAUSED, GST_STATE_VOID_PENDING));
+  gst_object_unref(bus);
+  testsupport::pump_for(200);
+  EXPECT_TRUE(player->playing());
+  EXPECT_EQ(player->state(), GST_STATE_PLAYING);
+  gst_object_unref(child);
+}
+
 TEST_F(Video, AMissingFileClosesThePlayer) {
   const testsupport::LogTail log;
   player->add_stream(file_uri("/nonexistent/clip.ogg"), true);

@@ -130,6 +130,10 @@ gboolean GstVideoPlayer::on_bus(GstBus*, GstMessage* msg, gpointer data) {
       return G_SOURCE_REMOVE;
     }
     case GST_MESSAGE_STATE_CHANGED: {
+      // Every element of the pipeline reports its own changes on this bus, and the decoders
+      // it adds while prerolling pass through READY and PAUSED after the pipeline is
+      // playing: only the pipeline's own state is the player's.
+      if (GST_MESSAGE_SRC(msg) != GST_OBJECT(self->element_)) break;
       GstState old_state, new_state, pending;
       gst_message_parse_state_changed(msg, &old_state, &new_state, &pending);
       if (new_state == GST_STATE_PLAYING && !self->playing_) {

@@ -50,6 +50,8 @@ class GstVideoPlayer : public VideoPlayer, public sigc::trackable {
   bool has_seek_row() const { return scale_ != nullptr; }
   // The element's current state (VOID_PENDING once closed).
   GstState state() const;
+  // The playback element (null once closed), whose bus the player watches.
+  GstElement* element() const { return element_; }
 
   // "video-playing" (playing asked for), "video-closed".
   sigc::signal<void(bool)>& signal_video_playing() { return video_playing_; }
