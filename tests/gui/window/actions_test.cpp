@@ -16,6 +16,7 @@
 #include "gui/panels/lay_man.hpp"
 #include "gui/window/window_actions.hpp"
 #include "gui/window/window_dock.hpp"
+#include "map_screen.hpp"
 #include "mission/json_io.hpp"
 #include "mission/xml_io.hpp"
 #include "output_capture.hpp"
@@ -231,7 +232,8 @@ TEST_F(FirstStart, LeavesOnlyTheMissionListOpen) {
   // A picture of the window as a first start leaves it, for a person to look at.
   gdl_dock_item_iconify_item(dock().item(1));
   testsupport::pump_for(300);
-  EXPECT_TRUE(window_test::save_picture(*assembly->window(), "first-start.png"));
+  EXPECT_TRUE(mapscreen::save_review(assembly->window()->get_window()->gobj(), "first-start.png",
+                                     testsupport::build_path("tests/gui/window/pictures")));
 }
 
 TEST_F(Actions, AcceleratorsAsKeys) {

@@ -15,6 +15,7 @@
 #include "gui/window/window_dock.hpp"
 #include "log_capture.hpp"
 #include "log_tail.hpp"
+#include "map_screen.hpp"
 #include "sim_fc.hpp"
 #include "window_fixture.hpp"
 
@@ -165,7 +166,8 @@ TEST_F(Panels, FollowPolledMsp) {
   });
   // A picture of the window with the panels open, for a person to look at.
   testsupport::pump_for(300);
-  EXPECT_TRUE(window_test::save_picture(*assembly->window(), "panels-msp.png"));
+  EXPECT_TRUE(mapscreen::save_review(assembly->window()->get_window()->gobj(), "panels-msp.png",
+                                     testsupport::build_path("tests/gui/window/pictures")));
 }
 
 TEST_F(StreamedPanels, FollowLtm) {

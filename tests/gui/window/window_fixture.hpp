@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,21 +58,6 @@ inline void write_map_sources() {
    "min_zoom": 2, "max_zoom": 12, "tile_size": 256, "uri_format": ")" +
                                                           uri + R"("}]}
 )");
-}
-
-// Saves what the main window shows as <build>/tests/gui/window/pictures/<name>, for a
-// person to look at; false when it cannot.
-inline bool save_picture(Gtk::Window& window, const std::string& name) {
-  auto win = window.get_window();
-  if (!win) return false;
-  GdkPixbuf* pix =
-      gdk_pixbuf_get_from_window(win->gobj(), 0, 0, win->get_width(), win->get_height());
-  if (!pix) return false;
-  const std::string pictures = testsupport::build_path("tests/gui/window/pictures");
-  std::filesystem::create_directories(pictures);
-  const bool saved = gdk_pixbuf_save(pix, (pictures + "/" + name).c_str(), "png", nullptr, nullptr);
-  g_object_unref(pix);
-  return saved;
 }
 
 // The first start's arrangement, where only the mission list opens: a shipped layout the

@@ -87,12 +87,13 @@ bool click_widget(GdkDisplay* display, GtkWidget* w, unsigned button) {
   return true;
 }
 
-bool save_review(GdkWindow* gw, const std::string& name) {
+bool save_review(GdkWindow* gw, const std::string& name, const std::string& folder) {
+  if (!gw) return false;
   GdkPixbuf* pb =
       gdk_pixbuf_get_from_window(gw, 0, 0, gdk_window_get_width(gw), gdk_window_get_height(gw));
   if (!pb) return false;
   const char* build = getenv("TOVO_BUILD_DIR");
-  const std::string dir = std::string(build ? build : ".") + "/review";
+  const std::string dir = !folder.empty() ? folder : std::string(build ? build : ".") + "/review";
   std::filesystem::create_directories(dir);
   const bool ok = gdk_pixbuf_save(pb, (dir + "/" + name).c_str(), "png", nullptr, nullptr);
   g_object_unref(pb);

@@ -23,7 +23,8 @@ void click(GdkDisplay* display, int rx, int ry, unsigned button);
 bool drag(GdkDisplay* display, GtkWidget* embed, ClutterActor* marker, int dx, int dy);
 // A click on the middle of a mapped widget; false when it never shows.
 bool click_widget(GdkDisplay* display, GtkWidget* w, unsigned button = 1);
-// Saves what the window shows as <build>/review/<name>; false when it cannot.
-bool save_review(GdkWindow* w, const std::string& name);
+// Saves what the window shows as <folder>/<name>, by default <build>/review/<name>; false
+// when it cannot.
+bool save_review(GdkWindow* w, const std::string& name, const std::string& folder = "");
 
 }  // namespace mapscreen
