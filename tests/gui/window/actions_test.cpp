@@ -272,6 +272,7 @@ TEST_F(Actions, AcceleratorsAsKeys) {
   builder->get_widget("fsmenu_button", fs);
   ASSERT_TRUE(fs);
   EXPECT_FALSE(fs->get_visible());
+  EXPECT_FALSE(fs->get_menu_model());
   window_state(*assembly->window(), true);
   EXPECT_TRUE(st.setup.full_screen);
   EXPECT_TRUE(fs->get_visible());
@@ -279,6 +280,9 @@ TEST_F(Actions, AcceleratorsAsKeys) {
   EXPECT_FALSE(st.setup.full_screen);
   EXPECT_FALSE(fs->get_visible());
   EXPECT_FALSE(assembly->window()->get_show_menubar());
+  // The button got its menu, the menu bar's model, when it first appeared.
+  EXPECT_EQ(fs->get_menu_model(),
+            Glib::RefPtr<Gio::MenuModel>::cast_dynamic(builder->get_object("menubar")));
 }
 
 struct WithFsMenu : Actions {

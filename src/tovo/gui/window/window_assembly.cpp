@@ -706,9 +706,8 @@ void WindowAssembly::show_main_window() {
   window_->show_all();
   if (wp_edit_button_) wp_edit_button_->set_visible(!auto_wp_edit);
   if (arm_warn_) arm_warn_->hide();
-  if (!options_.full_screen) {
-    if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button")) fs->hide();
-  }
+  if (auto* fs = take<Gtk::MenuButton>(builder_, "fsmenu_button"))
+    fs->set_visible(options_.full_screen);
   make_dock();
   hand_over(true);
 }

@@ -44,7 +44,14 @@ void menu_bar_and_header_bar(Gtk::Application& app, Gtk::ApplicationWindow& wind
     // A menu, not a popover: chosen before the model is given, since a model given first
     // is built into a popover (tens of milliseconds) only to be rebuilt as a menu.
     fs->set_use_popover(false);
-    fs->set_menu_model(model);
+    // The button is only shown in full screen, and building the whole menu for it takes
+    // about as long as the menu bar itself: it gets its menu when it first appears. Showing
+    // the window leaves it out; the window shows it when it goes full screen.
+    fs->set_no_show_all(true);
+    fs->hide();
+    fs->signal_map().connect([fs, model] {
+      if (!fs->get_menu_model()) fs->set_menu_model(model);
+    });
   }
 }
 
