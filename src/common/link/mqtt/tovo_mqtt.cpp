@@ -2,7 +2,6 @@
 #include "link/mqtt/tovo_mqtt.hpp"
 
 #include <glib.h>
-#include <mosquitto.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -13,9 +12,13 @@
 #include "base/check.hpp"
 #include "base/text.hpp"
 #include "base/tovo_log.hpp"
+#include "link/mqtt/mosquitto_library.hpp"
 #include "link/transport/uri_parser.hpp"
 
 namespace {
+
+// The client library's functions; only called once setup() has loaded them.
+const mosquitto_library::Api& mq() { return *mosquitto_library::get(); }
 
 // No client key is ever used, so there is never a key password to give.
 int no_key_password(char*, int, int, void*) { return 0; }
@@ -110,10 +113,10 @@ bool TovoMQTT::pump_until(const std::atomic<bool>& done, std::string& why) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(HANDSHAKE_TIMEOUT_S);
   while (!done.load()) {
-    const int rc = mosquitto_loop(client_, 100, 1);
+    const int rc = mq().loop(client_, 100, 1);
     if (rc != MOSQ_ERR_SUCCESS) {
       if (done.load()) return true;
-      why = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mosquitto_strerror(rc);
+      why = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mq().strerror(rc);
       return false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -139,48 +142,49 @@ bool TovoMQTT::setup(const std::string& uri, std::string* error) {
   auto ep = endpoint(uri, &why);
   if (!ep) return fail(error, why, false);
 
-  mosquitto_lib_init();
+  // The library is loaded on the first connection; without it the attempt fails with the
+  // loader's reason like any other failure to connect.
+  if (!mosquitto_library::get(&why)) return fail(error, why, true);
+  mq().lib_init();
   library_ready_ = true;
-  client_ = mosquitto_new(nullptr, true, this);
+  client_ = mq().create(nullptr, true, this);
   if (!client_) return fail(error, "cannot create a client", true);
-  mosquitto_threaded_set(client_, true);
+  mq().threaded_set(client_, true);
 
   if (ep->user) {
-    const int rc = mosquitto_username_pw_set(client_, ep->user->c_str(),
-                                             ep->pass ? ep->pass->c_str() : nullptr);
-    if (rc != MOSQ_ERR_SUCCESS) return fail(error, mosquitto_strerror(rc), true);
+    const int rc =
+        mq().username_pw_set(client_, ep->user->c_str(), ep->pass ? ep->pass->c_str() : nullptr);
+    if (rc != MOSQ_ERR_SUCCESS) return fail(error, mq().strerror(rc), true);
   }
   if (ep->cafile) {
     const int rc =
-        mosquitto_tls_set(client_, ep->cafile->c_str(), nullptr, nullptr, nullptr, no_key_password);
+        mq().tls_set(client_, ep->cafile->c_str(), nullptr, nullptr, nullptr, no_key_password);
     if (rc != MOSQ_ERR_SUCCESS)
-      return fail(error, "cannot use the CA file " + *ep->cafile + ": " + mosquitto_strerror(rc),
-                  true);
+      return fail(error, "cannot use the CA file " + *ep->cafile + ": " + mq().strerror(rc), true);
   } else if (ep->tls) {
     // A TLS scheme without a CA file still gets TLS, checked against the system's CAs,
     // rather than a plain connection that would carry the password in the clear.
-    const int rc = mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-    if (rc != MOSQ_ERR_SUCCESS) return fail(error, mosquitto_strerror(rc), true);
+    const int rc = mq().int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    if (rc != MOSQ_ERR_SUCCESS) return fail(error, mq().strerror(rc), true);
   }
 
-  mosquitto_connect_callback_set(client_, &TovoMQTT::on_connect);
-  mosquitto_subscribe_callback_set(client_, &TovoMQTT::on_subscribe);
-  mosquitto_message_callback_set(client_, &TovoMQTT::on_message);
+  mq().connect_callback_set(client_, &TovoMQTT::on_connect);
+  mq().subscribe_callback_set(client_, &TovoMQTT::on_subscribe);
+  mq().message_callback_set(client_, &TovoMQTT::on_message);
 
-  int rc = mosquitto_connect(client_, ep->host.c_str(), ep->port, 60);
+  int rc = mq().connect(client_, ep->host.c_str(), ep->port, 60);
   if (rc != MOSQ_ERR_SUCCESS) {
-    const char* reason = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mosquitto_strerror(rc);
+    const char* reason = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mq().strerror(rc);
     return fail(error, reason, true);
   }
   // The login is only judged by the broker's answer; without waiting for it a refused
   // password would look like a working connection that never brings telemetry.
   if (!pump_until(connack_, why)) return fail(error, why, true);
-  if (connack_rc_ != 0) return fail(error, mosquitto_connack_string(connack_rc_), true);
+  if (connack_rc_ != 0) return fail(error, mq().connack_string(connack_rc_), true);
 
-  rc = mosquitto_subscribe(client_, &sub_mid_, ep->topic.c_str(), 0);
+  rc = mq().subscribe(client_, &sub_mid_, ep->topic.c_str(), 0);
   if (rc != MOSQ_ERR_SUCCESS)
-    return fail(error, "cannot subscribe to \"" + ep->topic + "\": " + mosquitto_strerror(rc),
-                false);
+    return fail(error, "cannot subscribe to \"" + ep->topic + "\": " + mq().strerror(rc), false);
   // The broker answers an unusable topic by refusing it or by dropping the connection.
   const bool answered = pump_until(suback_, why);
   if (!answered || sub_refused_)
@@ -206,16 +210,16 @@ bool TovoMQTT::mdisconnect() {
 // Stops the loop thread and frees the client and the library; safe to repeat.
 void TovoMQTT::teardown() {
   stopping_ = true;
-  if (client_) mosquitto_disconnect(client_);
+  if (client_) mq().disconnect(client_);
   if (thread_.joinable()) thread_.join();
   // What the ended session still has queued for the main loop is dropped.
   ++session_;
   if (client_) {
-    mosquitto_destroy(client_);
+    mq().destroy(client_);
     client_ = nullptr;
   }
   if (library_ready_) {
-    mosquitto_lib_cleanup();
+    mq().lib_cleanup();
     library_ready_ = false;
   }
 }
@@ -224,13 +228,13 @@ void TovoMQTT::run_loop() {
   pthread_setname_np(pthread_self(), "mqtt");
   int rc;
   do {
-    rc = mosquitto_loop(client_, -1, 1);
+    rc = mq().loop(client_, -1, 1);
   } while (rc == MOSQ_ERR_SUCCESS);
   if (stopping_) return;
   // Nothing reconnects; the user connects again. Until then the source must not pass
   // for active.
   active_ = false;
-  const char* reason = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mosquitto_strerror(rc);
+  const char* reason = rc == MOSQ_ERR_ERRNO ? g_strerror(errno) : mq().strerror(rc);
   TovoLog::message("MQTT %s: connection lost: %s\n", target_.c_str(), reason);
   auto* pending = new Pending;
   pending->kind = Pending::Kind::lost;

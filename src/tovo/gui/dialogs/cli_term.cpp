@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/dialogs/cli_term.hpp"
 
-#include <vte/vte.h>
-
 #include <algorithm>
+#include <string>
 
 #include "base/check.hpp"
+#include "gui/dialogs/vte_library.hpp"
 
 namespace {
 
@@ -26,7 +26,24 @@ GdkRGBA colour(const char* text) {
 
 }  // namespace
 
-CLITerm* CLITerm::create(Gtk::Window* parent) { return new CLITerm(parent); }
+CLITerm* CLITerm::create(Gtk::Window* parent) {
+  std::string why;
+  if (!vte_library::get(&why)) {
+    show_unavailable(parent, why);
+    return nullptr;
+  }
+  return new CLITerm(parent);
+}
+
+void CLITerm::show_unavailable(Gtk::Window* parent, const std::string& why) {
+  auto* notice = new Gtk::MessageDialog("The CLI terminal is not available", false,
+                                        Gtk::MESSAGE_ERROR, Gtk::BUTTONS_CLOSE);
+  if (parent) notice->set_transient_for(*parent);
+  notice->set_title("tovo CLI");
+  notice->set_secondary_text(why);
+  notice->signal_response().connect([notice](int) { delete notice; });
+  notice->show();
+}
 
 CLITerm::CLITerm(Gtk::Window* parent) {
   set_modal(true);
@@ -37,12 +54,15 @@ CLITerm::CLITerm(Gtk::Window* parent) {
   // Closing by the window manager, by Ctrl-C or by destroying the window all end in hide.
   hide_connection_ = signal_hide().connect(sigc::mem_fun(*this, &CLITerm::on_closed));
 
-  GtkWidget* widget = vte_terminal_new();
-  terminal_.reset(VTE_TERMINAL(g_object_ref_sink(widget)));
+  // create() made sure the library is there.
+  const auto& vte = *vte_library::get();
+  GtkWidget* widget = vte.terminal_new();
+  terminal_.reset(
+      G_TYPE_CHECK_INSTANCE_CAST(g_object_ref_sink(widget), vte.get_type(), VteTerminal));
   const GdkRGBA bg = colour("#002B36");
   const GdkRGBA fg = colour("#839496");
-  vte_terminal_set_color_background(terminal_.get(), &bg);
-  vte_terminal_set_color_foreground(terminal_.get(), &fg);
+  vte.set_color_background(terminal_.get(), &bg);
+  vte.set_color_foreground(terminal_.get(), &fg);
   commit_handler_ =
       g_signal_connect(widget, "commit", G_CALLBACK(&CLITerm::commit_trampoline), this);
   gtk_container_add(GTK_CONTAINER(gobj()), widget);
@@ -90,10 +110,10 @@ void CLITerm::on_commit(std::span<const uint8_t> text) {
 void CLITerm::on_cli_event(std::span<const uint8_t> buffer, unsigned count) {
   const std::size_t n = std::min<std::size_t>(count, buffer.size());
   const auto* bytes = reinterpret_cast<const char*>(buffer.data());
-  vte_terminal_feed(terminal_.get(), bytes, static_cast<gssize>(n));
+  const auto feed = vte_library::get()->feed;
+  feed(terminal_.get(), bytes, static_cast<gssize>(n));
   if (std::string_view(bytes, n).find(kRebooting) != std::string_view::npos)
-    vte_terminal_feed(terminal_.get(), kReentryNotice.data(),
-                      static_cast<gssize>(kReentryNotice.size()));
+    feed(terminal_.get(), kReentryNotice.data(), static_cast<gssize>(kReentryNotice.size()));
 }
 
 void CLITerm::on_closed() {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/gobj.hpp"
@@ -31,7 +32,9 @@ class CLITerm : public Gtk::Window {
   static constexpr std::string_view kReentryNotice =
       "\r\n\n\x1b[1mEither close this window or type # to re-enter the CLI\x1b[0m\r\n";
 
-  // A new window, modal and transient for `parent` when given; not yet shown.
+  // A new window, modal and transient for `parent` when given; not yet shown. When the
+  // terminal widget's library cannot be loaded, nullptr, and a message saying so and why
+  // is shown instead (transient for `parent`).
   static CLITerm* create(Gtk::Window* parent = nullptr);
 
   // Attaches `link` (once) and enters the controller's CLI.
@@ -47,6 +50,7 @@ class CLITerm : public Gtk::Window {
   ~CLITerm() override;
 
  private:
+  static void show_unavailable(Gtk::Window* parent, const std::string& why);
   static void commit_trampoline(VteTerminal* terminal, char* text, unsigned size, void* self);
   void on_commit(std::span<const uint8_t> text);
   void on_cli_event(std::span<const uint8_t> buffer, unsigned count);

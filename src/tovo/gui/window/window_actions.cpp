@@ -254,6 +254,10 @@ void WindowActions::window_action(std::string_view a) {
       term->configure_serial(core_.shared_link());
       term->signal_on_exit().connect([this] { core_.on_cli_exit(); });
       term->show_all();
+    } else {
+      // The link was already taken from the poller for the terminal: it is given back
+      // as after a terminal session, by connecting again.
+      core_.on_cli_exit();
     }
   } else if (!map_dialogs_ || !map_dialogs_->activate(a)) {
     later(a);
