@@ -55,6 +55,17 @@ int main(int argc, char** argv) {
     window->set_title("bare map");
     window->add(*Glib::wrap(embed));
     app->add_window(*window);
+    // The bench's X server has no window manager, which alone would honour the maximise:
+    // the window is given the monitor's work area itself, the size it would be maximised to,
+    // rather than its content's least size (the map's 200 x 200).
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) {
+      GdkRectangle area;
+      gdk_monitor_get_workarea(monitor, &area);
+      window->set_default_size(area.width, area.height);
+    }
     window->maximize();
     window->show_all();
   });
