@@ -102,8 +102,6 @@ TEST_F(EditorDialogs, ReplicateAnswersItsThreeNumbersAnEmptyCountIsZero) {
 
 TEST_F(EditorDialogs, ShiftAnswersOncePerOkAndLabelsItsUnit) {
   gui::DeltaDialog delta(builder, &parent);
-  EXPECT_EQ(widget<Gtk::Label>("dlt_label1").get_text(), "Latitude (Y) delta (m)");
-  EXPECT_EQ(widget<Gtk::Label>("dlt_label3").get_text(), "Altitude (Z) delta (m)");
   int answers = 0;
   double lat = 0, lon = 0;
   int alt = 0;
@@ -115,6 +113,9 @@ TEST_F(EditorDialogs, ShiftAnswersOncePerOkAndLabelsItsUnit) {
   });
   for (int round = 1; round <= 2; ++round) {
     delta.get_deltas();
+    // Labelled when first opened.
+    EXPECT_EQ(widget<Gtk::Label>("dlt_label1").get_text(), "Latitude (Y) delta (m)");
+    EXPECT_EQ(widget<Gtk::Label>("dlt_label3").get_text(), "Altitude (Z) delta (m)");
     type_into(*delta.dialog(), widget<Gtk::Entry>("dlt_entry1"), "100");
     type_into(*delta.dialog(), widget<Gtk::Entry>("dlt_entry3"), "10.6");
     click(ok(*delta.dialog()));
@@ -279,9 +280,13 @@ TEST_F(TerrainDialogs, AnglesSignsOkTwiceAndAFrameCloseStoresNothing) {
   tovo_conf->set_maxclimb(-10);
   tovo_conf->set_maxdive(5);
   gui::FakeHomeDialog d(builder, &parent);
-  // Shown normalised.
+  // Stored normalised at once; the dialog is made as its first use fills it.
   EXPECT_EQ(tovo_conf->get_maxclimb(), 10);
   EXPECT_EQ(tovo_conf->get_maxdive(), -5);
+  EXPECT_FALSE(d.window());
+  d.set_rthalt(0);
+  ASSERT_TRUE(d.window());
+  EXPECT_EQ(widget<Gtk::Entry>("pe-climb").get_text(), "10.0");
   EXPECT_FALSE(widget<Gtk::Button>("pe-ok").get_sensitive());
   EXPECT_FALSE(widget<Gtk::Entry>("pe-climb").get_sensitive());
   EXPECT_FALSE(widget<Gtk::CheckButton>("pe-land").get_sensitive());

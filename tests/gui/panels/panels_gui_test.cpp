@@ -166,10 +166,10 @@ TEST_F(Panels, GpsReadout) {
 TEST_F(Panels, GpsStatisticsDialogClosesButStays) {
   show();
   GPSStatusDialog stats(builder, window);
-  ASSERT_NE(stats.dialog(), nullptr);
-  EXPECT_EQ(stats.dialog()->get_transient_for(), &window);
   EXPECT_FALSE(stats.get_visible());
   stats.show();
+  ASSERT_NE(stats.dialog(), nullptr);
+  EXPECT_EQ(stats.dialog()->get_transient_for(), &window);
   stats.update({200, 1, 2, 300, 120, 150, 205});
   ASSERT_TRUE(testsupport::pump_until([&] { return stats.dialog()->get_mapped(); }));
   Gtk::Label* rate = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/tovo_settings.hpp"
 #include "core/app/tovo_enums.hpp"
@@ -17,12 +18,16 @@
 #include "core/vehicle/gps_info.hpp"
 #include "gui/dialogs/bbox_dialog.hpp"
 #include "gui/dialogs/nav_config_windows.hpp"
+#include "gui/dialogs/switch_dialog.hpp"
 #include "gui/map/tovo_markers.hpp"
+#include "gui/mission_editor/editor_dialogs.hpp"
 #include "gui/mission_editor/list_box.hpp"
+#include "gui/mission_editor/terrain_dialogs.hpp"
 #include "gui/panels/dirn_box_panel.hpp"
 #include "gui/panels/flight_box_panel.hpp"
 #include "gui/panels/gps_info_panel.hpp"
 #include "gui/panels/gps_status_dialog.hpp"
+#include "gui/panels/link_panels.hpp"
 #include "gui/panels/nav_status_panel.hpp"
 #include "gui/panels/vario_box_panel.hpp"
 #include "gui/widgets/builder_widget.hpp"
@@ -181,11 +186,19 @@ TEST_F(Window, BuiltWithTheRealPanels) {
   auto* stats = dynamic_cast<GPSStatusDialog*>(&n.gps_status());
   ASSERT_TRUE(stats);
   GPSInfo::set_hdop(-1.0);
+  // Made when first shown; statistics that came before are shown in it.
+  EXPECT_FALSE(stats->dialog());
+  EXPECT_FALSE(builder->get_object("gps_stats_dialog"));
+  n.gps_status().update({200, 1, 2, 300, 120, 150, 205});
+  EXPECT_FALSE(n.gps_status().get_visible());
+  n.gps_status().show();
+  ASSERT_TRUE(stats->dialog());
   EXPECT_EQ(stats->dialog(), object<Gtk::Dialog>(builder, "gps_stats_dialog"));
   EXPECT_EQ(stats->dialog()->get_transient_for(), assembly->window());
-  n.gps_status().update({200, 1, 2, 300, 120, 150, 205});
   EXPECT_EQ(object<Gtk::Label>(builder, "gps_stats_last_dt")->get_text(), "5.0Hz");
-  EXPECT_FALSE(n.gps_status().get_visible());
+  n.gps_status().dismiss();
+  n.gps_status().update({100, 1, 2, 300, 120, 150, 205});
+  EXPECT_EQ(object<Gtk::Label>(builder, "gps_stats_last_dt")->get_text(), "10.0Hz");
 }
 
 // Finds the widget of the window whose label reads `text`.
@@ -376,6 +389,65 @@ TEST_F(ReplayWindow, TheBlackboxChooserCentresTheMapFindsTheZoneAndTakesAVideo) 
   dialog->signal_videofile().emit("");
   EXPECT_EQ(&core.neighbours().video_player(), before);
   dialog->dialog()->response(Gtk::RESPONSE_CANCEL);
+}
+
+// The editor's dialogs, the switch warning and the flight summary are left out at the start
+// and made when first opened, once: opening again shows the same dialog. A position given
+// to the terrain dialog before it was made is shown in it.
+TEST(UiObjects, TheRarelyUsedDialogsAreMadeWhenFirstOpened) {
+  auto builder = window_activation::load_ui_files();
+  ASSERT_TRUE(builder);
+  Gtk::Window parent;
+  gui::SpeedDialog speed(builder, &parent);
+  gui::AltDialog alt(builder, &parent);
+  gui::WPRepDialog rep(builder, &parent);
+  gui::DeltaDialog delta(builder, &parent);
+  gui::ShapeDialog shape(builder, &parent);
+  gui::FakeHomeDialog terrain(builder, &parent);
+  gui::AltModeDialog alt_mode(builder, &parent);
+  gui::SwitchDialog switches(builder, parent);
+  gui::OdoView odo(builder, parent, 0);
+  struct Case {
+    const char* id;
+    std::function<void()> open;
+    std::function<Gtk::Window*()> made;
+  };
+  const Case cases[] = {
+      {"speeddialog", [&] { speed.get_speed(true); }, [&] { return speed.dialog(); }},
+      {"altdialog", [&] { alt.get_alt(false); }, [&] { return alt.dialog(); }},
+      {"wprep-dialog", [&] { rep.get_rep(1, 2, 0); }, [&] { return rep.dialog(); }},
+      {"delta-dialog", [&] { delta.get_deltas(); }, [&] { return delta.dialog(); }},
+      {"shape-dialog", [&] { shape.get_points(50.9, -1.5); }, [&] { return shape.dialog(); }},
+      {"pe-dialog", [&] { terrain.unhide(); }, [&] { return terrain.window(); }},
+      {"cvtmode_dialog", [&] { alt_mode.edit_alt_modes(0, "50.1 -1.2"); },
+       [&] { return alt_mode.window(); }},
+      {"switch-dialogue", [&] { switches.runner(); }, [&] { return switches.dialog(); }},
+      {"odoview", [&] { odo.display(Odostats{}, false); }, [&] { return odo.dialog(); }},
+  };
+  // The mission home dragged before the terrain dialog exists.
+  terrain.set_pos("50.1 -1.2");
+  alt_mode.set_location("50.1 -1.2");
+  EXPECT_FALSE(builder->get_object("shp_adj1"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_FALSE(builder->get_object(c.id));
+    EXPECT_FALSE(c.made());
+    c.open();
+    Gtk::Window* first = c.made();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, object<Gtk::Window>(builder, c.id));
+    EXPECT_EQ(first->get_transient_for(), &parent);
+    EXPECT_TRUE(first->get_visible());
+    first->hide();
+    c.open();
+    EXPECT_EQ(c.made(), first);
+    EXPECT_TRUE(first->get_visible());
+    first->hide();
+  }
+  EXPECT_TRUE(builder->get_object("shp_adj1"));
+  EXPECT_EQ(object<Gtk::Entry>(builder, "pe-home-text")->get_text(), "50.1 -1.2");
+  EXPECT_TRUE(object<Gtk::Button>(builder, "pe-ok")->get_sensitive());
+  EXPECT_EQ(terrain.get_pos(), "50.1 -1.2");
 }
 
 // The start loads every object of the window's definition but the deferred ones; a

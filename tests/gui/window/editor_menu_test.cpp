@@ -192,6 +192,10 @@ struct EditorMenu : Window {
 // The altitude, speed and shift items act on the picked rows only, as their dialogs say.
 TEST_F(EditorMenu, BulkItemsChangeThePickedRows) {
   auto& tools = *lb->tools();
+  // The window's start leaves the editor's dialogs out; each item makes its own.
+  for (const char* id : {"altdialog", "speeddialog", "delta-dialog", "shape-dialog", "shp_adj1",
+                         "wprep-dialog", "cvtmode_dialog", "pe-dialog"})
+    EXPECT_FALSE(builder->get_object(id)) << id;
   // Nothing picked: only "Insert" and the whole-mission items.
   lb->unset_selection();
   pop_menu();
@@ -350,8 +354,11 @@ TEST_F(EditorMenu, ConvertAndLandOffsetAskTheElevationService) {
     return r.get_height() > 0;
   }));
   auto& tools = *lb->tools();
-  auto& dialog = *tools.alt_mode().window();
+  // Made when the menu first opens it.
+  EXPECT_FALSE(tools.alt_mode().window());
   auto apply_from_home = [&] {
+    ASSERT_TRUE(tools.alt_mode().window());
+    auto& dialog = *tools.alt_mode().window();
     ASSERT_TRUE(pump_until([&] { return dialog.get_mapped(); }));
     click(widget<Gtk::RadioButton>("ground_ref1"));
     ASSERT_TRUE(pump_until([&] { return widget<Gtk::RadioButton>("ground_ref1").get_active(); }));

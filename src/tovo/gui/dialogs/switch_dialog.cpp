@@ -3,16 +3,24 @@
 
 #include <cstdlib>
 
+#include "gui/widgets/ui_objects.hpp"
+
 namespace gui {
 
-SwitchDialog::SwitchDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent) {
-  builder->get_widget("switch-dialogue", dialog_);
-  if (!dialog_) return;
-  dialog_->set_transient_for(parent);
+SwitchDialog::SwitchDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent)
+    : builder_(builder), parent_(parent) {}
+
+bool SwitchDialog::build() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"switch-dialogue"})) return false;
+  builder_->get_widget("switch-dialogue", dialog_);
+  if (!dialog_) return false;
+  dialog_->set_transient_for(parent_);
   response_ = dialog_->signal_response().connect([this](int id) {
     dialog_->hide();
     if (id == kQuit) std::exit(kQuitStatus);
   });
+  return true;
 }
 
 SwitchDialog::~SwitchDialog() {
@@ -21,7 +29,7 @@ SwitchDialog::~SwitchDialog() {
 }
 
 void SwitchDialog::runner() {
-  if (dialog_) dialog_->show_all();
+  if (build()) dialog_->show_all();
 }
 
 }  // namespace gui

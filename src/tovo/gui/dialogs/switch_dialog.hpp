@@ -2,7 +2,8 @@
 // gui::SwitchDialog: the core's SwitchDialog on the builder's "switch-dialogue", the
 // warning that the aircraft's switches are not in a safe state.
 //
-// Every answer hides it; "Quit" (1002) ends the program with status 255 through exit(), so
+// Made when first shown (the window's start leaves it out of the builder). Every answer
+// hides it; "Quit" (1002) ends the program with status 255 through exit(), so
 // the exit handlers still run (the session log is closed, the tile proxies are stopped).
 // Main loop only.
 #pragma once
@@ -22,9 +23,14 @@ class SwitchDialog : public ::SwitchDialog {
   ~SwitchDialog() override;
 
   void runner() override;
+  // Null until first shown.
   Gtk::Dialog* dialog() const { return dialog_; }
 
  private:
+  bool build();
+
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window& parent_;
   Gtk::Dialog* dialog_ = nullptr;
   sigc::connection response_;
 };

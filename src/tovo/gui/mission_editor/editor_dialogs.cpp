@@ -8,6 +8,7 @@
 
 #include "base/input_parser.hpp"
 #include "base/units.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace {
 
@@ -20,14 +21,21 @@ unsigned leading_uint(const Glib::ustring& text) {
 
 namespace gui {
 
-EditorDialog::EditorDialog(const Glib::RefPtr<Gtk::Builder>& builder, const char* id,
+EditorDialog::EditorDialog(const Glib::RefPtr<Gtk::Builder>& builder, std::vector<const char*> ids,
                            Gtk::Window* parent)
-    : dialog_(get<Gtk::Dialog>(builder, id)) {
-  if (!dialog_) {
-    g_warning("no dialog \"%s\" in the UI definition", id);
-    return;
+    : builder_(builder), ids_(std::move(ids)), parent_(parent) {}
+
+bool EditorDialog::build() {
+  if (dialog_) return true;
+  // The window's start leaves the dialog out of the builder; it is added now, once.
+  if (!ui_objects::ensure(builder_, "tovo.ui", ids_)) return false;
+  auto* dialog = get<Gtk::Dialog>(builder_, ids_.front());
+  if (!dialog || !bind(builder_)) {
+    g_warning("the dialog \"%s\" is incomplete in the UI definition", ids_.front());
+    return false;
   }
-  if (parent) dialog_->set_transient_for(*parent);
+  dialog_ = dialog;
+  if (parent_) dialog_->set_transient_for(*parent_);
   // Connected once here, so an answer emits once however often the dialog was shown.
   response_ = dialog_->signal_response().connect([this](int id) {
     dialog_->hide();
@@ -37,6 +45,7 @@ EditorDialog::EditorDialog(const Glib::RefPtr<Gtk::Builder>& builder, const char
     dialog_->hide();
     return true;
   });
+  return true;
 }
 
 EditorDialog::~EditorDialog() {
@@ -45,12 +54,16 @@ EditorDialog::~EditorDialog() {
 }
 
 void EditorDialog::present() {
-  if (dialog_) dialog_->present();
+  if (build()) dialog_->present();
 }
 
 SpeedDialog::SpeedDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : EditorDialog(builder, "speeddialog", parent),
-      entry_(get<Gtk::Entry>(builder, "defspeedset")) {}
+    : EditorDialog(builder, {"speeddialog"}, parent) {}
+
+bool SpeedDialog::bind(const Glib::RefPtr<Gtk::Builder>& builder) {
+  entry_ = get<Gtk::Entry>(builder, "defspeedset");
+  return entry_ != nullptr;
+}
 
 void SpeedDialog::get_speed(bool flag) {
   flag_ = flag;
@@ -62,7 +75,12 @@ void SpeedDialog::answer() {
 }
 
 AltDialog::AltDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : EditorDialog(builder, "altdialog", parent), entry_(get<Gtk::Entry>(builder, "defaltset")) {}
+    : EditorDialog(builder, {"altdialog"}, parent) {}
+
+bool AltDialog::bind(const Glib::RefPtr<Gtk::Builder>& builder) {
+  entry_ = get<Gtk::Entry>(builder, "defaltset");
+  return entry_ != nullptr;
+}
 
 void AltDialog::get_alt(bool flag) {
   flag_ = flag;
@@ -74,12 +92,17 @@ void AltDialog::answer() {
 }
 
 WPRepDialog::WPRepDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : EditorDialog(builder, "wprep-dialog", parent),
-      start_(get<Gtk::Entry>(builder, "rep_start")),
-      end_(get<Gtk::Entry>(builder, "rep_end")),
-      count_(get<Gtk::Entry>(builder, "rep_num")) {}
+    : EditorDialog(builder, {"wprep-dialog"}, parent) {}
+
+bool WPRepDialog::bind(const Glib::RefPtr<Gtk::Builder>& builder) {
+  start_ = get<Gtk::Entry>(builder, "rep_start");
+  end_ = get<Gtk::Entry>(builder, "rep_end");
+  count_ = get<Gtk::Entry>(builder, "rep_num");
+  return start_ && end_ && count_;
+}
 
 void WPRepDialog::get_rep(unsigned start, unsigned end, unsigned count) {
+  if (!build()) return;
   start_->set_text(std::to_string(start));
   end_->set_text(std::to_string(end));
   count_->set_text(std::to_string(count));
@@ -92,7 +115,9 @@ void WPRepDialog::answer() {
 }
 
 DeltaDialog::DeltaDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : EditorDialog(builder, "delta-dialog", parent) {
+    : EditorDialog(builder, {"delta-dialog"}, parent) {}
+
+bool DeltaDialog::bind(const Glib::RefPtr<Gtk::Builder>& builder) {
   const char* entries[] = {"dlt_entry1", "dlt_entry2", "dlt_entry3"};
   const char* labels[] = {"dlt_label1", "dlt_label2", "dlt_label3"};
   // "Latitude (Y) delta (%s)" and its siblings, with the distance unit.
@@ -103,6 +128,7 @@ DeltaDialog::DeltaDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window*
     if (auto* l = get<Gtk::Label>(builder, labels[i]))
       l->set_text(std::string(axes[i]) + " delta (" + unit + ")");
   }
+  return entries_[0] && entries_[1] && entries_[2];
 }
 
 void DeltaDialog::get_deltas() { present(); }
@@ -114,12 +140,16 @@ void DeltaDialog::answer() {
 }
 
 ShapeDialog::ShapeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : EditorDialog(builder, "shape-dialog", parent),
-      points_(get<Gtk::SpinButton>(builder, "shp_spinbutton1")),
-      radius_(get<Gtk::SpinButton>(builder, "shp_spinbutton2")),
-      start_(get<Gtk::SpinButton>(builder, "shp_spinbutton3")),
-      direction_(get<Gtk::ComboBoxText>(builder, "shp-combo")) {
+    : EditorDialog(builder, {"shape-dialog", "shp_adj1", "shp_adj2", "shp_adj3"}, parent) {}
+
+bool ShapeDialog::bind(const Glib::RefPtr<Gtk::Builder>& builder) {
+  points_ = get<Gtk::SpinButton>(builder, "shp_spinbutton1");
+  radius_ = get<Gtk::SpinButton>(builder, "shp_spinbutton2");
+  start_ = get<Gtk::SpinButton>(builder, "shp_spinbutton3");
+  direction_ = get<Gtk::ComboBoxText>(builder, "shp-combo");
+  if (!points_ || !radius_ || !start_ || !direction_) return false;
   radius_->set_value(0);
+  return true;
 }
 
 void ShapeDialog::get_points(double lat, double lon) {

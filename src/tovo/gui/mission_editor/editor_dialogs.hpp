@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mission editor's small dialogs for its bulk commands: a speed, an altitude, a run of
 // points to replicate, a shift of the selection and a shape around a point. Each is taken
-// from the main window's UI file once, shown again for every use and only hidden; OK
+// from the main window's UI file when first opened (the window's start leaves them out),
+// shown again for every use and only hidden; OK
 // (response 1001) hands the answer back as one signal emission, any response hides it.
 // None changes the mission itself. Main loop only.
 #pragma once
@@ -15,20 +16,28 @@
 namespace gui {
 
 // The dialog of a builder id with its answer: transient for the window, hidden on any
-// response and when closed from its frame (which does not destroy it).
+// response and when closed from its frame (which does not destroy it). `ids` are the
+// dialog's top-level objects, the dialog first; they are added to the builder when the
+// dialog is first opened.
 class EditorDialog {
  public:
-  EditorDialog(const Glib::RefPtr<Gtk::Builder>& builder, const char* id, Gtk::Window* parent);
+  EditorDialog(const Glib::RefPtr<Gtk::Builder>& builder, std::vector<const char*> ids,
+               Gtk::Window* parent);
   virtual ~EditorDialog();
   EditorDialog(const EditorDialog&) = delete;
   EditorDialog& operator=(const EditorDialog&) = delete;
 
   static constexpr int OK = 1001;
 
+  // Null until the dialog is first opened.
   Gtk::Dialog* dialog() const { return dialog_; }
 
  protected:
+  // Makes the dialog and its fields once; false (logged) when the definition lacks them.
+  bool build();
   void present();
+  // Takes the fields from the builder once the dialog is there; false when one is missing.
+  virtual bool bind(const Glib::RefPtr<Gtk::Builder>& builder) = 0;
   // Reads the fields and emits; called for OK only.
   virtual void answer() = 0;
 
@@ -40,6 +49,9 @@ class EditorDialog {
   }
 
  private:
+  Glib::RefPtr<Gtk::Builder> builder_;
+  std::vector<const char*> ids_;
+  Gtk::Window* parent_ = nullptr;
   Gtk::Dialog* dialog_ = nullptr;
   sigc::connection response_, delete_;
 };
@@ -53,6 +65,7 @@ class SpeedDialog : public EditorDialog {
   sigc::signal<void(double, bool)>& signal_get_value() { return get_value_; }
 
  private:
+  bool bind(const Glib::RefPtr<Gtk::Builder>& builder) override;
   void answer() override;
   Gtk::Entry* entry_ = nullptr;
   bool flag_ = false;
@@ -67,6 +80,7 @@ class AltDialog : public EditorDialog {
   sigc::signal<void(double, bool)>& signal_get_value() { return get_value_; }
 
  private:
+  bool bind(const Glib::RefPtr<Gtk::Builder>& builder) override;
   void answer() override;
   Gtk::Entry* entry_ = nullptr;
   bool flag_ = false;
@@ -82,6 +96,7 @@ class WPRepDialog : public EditorDialog {
   sigc::signal<void(unsigned, unsigned, unsigned)>& signal_get_values() { return get_values_; }
 
  private:
+  bool bind(const Glib::RefPtr<Gtk::Builder>& builder) override;
   void answer() override;
   Gtk::Entry* start_ = nullptr;
   Gtk::Entry* end_ = nullptr;
@@ -97,6 +112,7 @@ class DeltaDialog : public EditorDialog {
   sigc::signal<void(double, double, int)>& signal_get_values() { return get_values_; }
 
  private:
+  bool bind(const Glib::RefPtr<Gtk::Builder>& builder) override;
   void answer() override;
   Gtk::Entry* entries_[3] = {};
   sigc::signal<void(double, double, int)> get_values_;
@@ -114,6 +130,7 @@ class ShapeDialog : public EditorDialog {
   }
 
  private:
+  bool bind(const Glib::RefPtr<Gtk::Builder>& builder) override;
   void answer() override;
   Gtk::SpinButton* points_ = nullptr;
   Gtk::SpinButton* radius_ = nullptr;

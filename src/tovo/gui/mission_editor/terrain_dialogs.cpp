@@ -8,6 +8,7 @@
 #include "base/tovo_settings.hpp"
 #include "core/editor/terrain_run.hpp"
 #include "gui/widgets/builder_widget.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
@@ -27,24 +28,36 @@ std::string one_place(double v) {
 }  // namespace
 
 FakeHomeDialog::FakeHomeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : dialog_(get_widget<Gtk::Window>(builder, "pe-dialog")),
-      home_(get_widget<Gtk::Entry>(builder, "pe-home-text")),
-      clearance_(get_widget<Gtk::Entry>(builder, "pe-clearance")),
-      rthalt_(get_widget<Gtk::Entry>(builder, "pe-rthalt")),
-      climb_(get_widget<Gtk::Entry>(builder, "pe-climb")),
-      dive_(get_widget<Gtk::Entry>(builder, "pe-dive")),
-      replace_(get_widget<Gtk::CheckButton>(builder, "pe-replace")),
-      land_(get_widget<Gtk::CheckButton>(builder, "pe-land")),
-      altmode_(get_widget<Gtk::ComboBoxText>(builder, "pe-altmode")),
-      close_(get_widget<Gtk::Button>(builder, "pe-close")),
-      ok_(get_widget<Gtk::Button>(builder, "pe-ok")) {
+    : builder_(builder), parent_(parent) {
+  // The stored angles are normalised at once, whether or not the dialog is ever opened.
+  if (!tovo_conf) return;
+  tovo_conf->set_maxclimb(terrain::climb_angle(tovo_conf->get_maxclimb()));
+  tovo_conf->set_maxdive(terrain::dive_angle(tovo_conf->get_maxdive()));
+}
+
+bool FakeHomeDialog::build() {
+  if (dialog_) return true;
+  // The window's start leaves the dialog out of the builder; it is added now, once.
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"pe-dialog"})) return false;
+  const auto& b = builder_;
+  dialog_ = get_widget<Gtk::Window>(b, "pe-dialog");
+  home_ = get_widget<Gtk::Entry>(b, "pe-home-text");
+  clearance_ = get_widget<Gtk::Entry>(b, "pe-clearance");
+  rthalt_ = get_widget<Gtk::Entry>(b, "pe-rthalt");
+  climb_ = get_widget<Gtk::Entry>(b, "pe-climb");
+  dive_ = get_widget<Gtk::Entry>(b, "pe-dive");
+  replace_ = get_widget<Gtk::CheckButton>(b, "pe-replace");
+  land_ = get_widget<Gtk::CheckButton>(b, "pe-land");
+  altmode_ = get_widget<Gtk::ComboBoxText>(b, "pe-altmode");
+  close_ = get_widget<Gtk::Button>(b, "pe-close");
+  ok_ = get_widget<Gtk::Button>(b, "pe-ok");
   if (!dialog_ || !home_ || !clearance_ || !rthalt_ || !climb_ || !dive_ || !replace_ || !land_ ||
       !altmode_ || !close_ || !ok_) {
     g_warning("the terrain dialog is incomplete in the UI definition");
     dialog_ = nullptr;
-    return;
+    return false;
   }
-  if (parent) dialog_->set_transient_for(*parent);
+  if (parent_) dialog_->set_transient_for(*parent_);
   land_->set_sensitive(false);
   set_altmode_sensitive(false);
   conns_.push_back(ok_->signal_clicked().connect([this] {
@@ -61,16 +74,11 @@ FakeHomeDialog::FakeHomeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::W
     ready_.emit(false);
     return true;
   }));
-  double climb = tovo_conf ? tovo_conf->get_maxclimb() : 0.0;
-  double dive = tovo_conf ? tovo_conf->get_maxdive() : 0.0;
-  climb = terrain::climb_angle(climb);
-  dive = terrain::dive_angle(dive);
-  if (tovo_conf) {
-    tovo_conf->set_maxclimb(climb);
-    tovo_conf->set_maxdive(dive);
-  }
-  climb_->set_text(one_place(climb));
-  dive_->set_text(one_place(dive));
+  climb_->set_text(one_place(tovo_conf ? tovo_conf->get_maxclimb() : 0.0));
+  dive_->set_text(one_place(tovo_conf ? tovo_conf->get_maxdive() : 0.0));
+  if (pos_) set_pos(*pos_);
+  pos_.reset();
+  return true;
 }
 
 FakeHomeDialog::~FakeHomeDialog() {
@@ -78,19 +86,24 @@ FakeHomeDialog::~FakeHomeDialog() {
 }
 
 void FakeHomeDialog::set_pos(const std::string& s) {
-  if (!dialog_) return;
+  if (!dialog_) {
+    pos_ = s;
+    return;
+  }
   home_->set_text(s);
   ok_->set_sensitive(true);
 }
 
-std::string FakeHomeDialog::get_pos() const { return dialog_ ? home_->get_text().raw() : ""; }
+std::string FakeHomeDialog::get_pos() const {
+  return dialog_ ? home_->get_text().raw() : pos_.value_or("");
+}
 
 void FakeHomeDialog::set_margin(int m) {
-  if (dialog_) clearance_->set_text(std::to_string(m));
+  if (build()) clearance_->set_text(std::to_string(m));
 }
 int FakeHomeDialog::get_margin() const { return dialog_ ? leading_int(clearance_->get_text()) : 0; }
 void FakeHomeDialog::set_rthalt(int a) {
-  if (dialog_) rthalt_->set_text(std::to_string(a));
+  if (build()) rthalt_->set_text(std::to_string(a));
 }
 int FakeHomeDialog::get_rthalt() const { return dialog_ ? leading_int(rthalt_->get_text()) : 0; }
 bool FakeHomeDialog::get_replace() const { return dialog_ && replace_->get_active(); }
@@ -103,18 +116,18 @@ int FakeHomeDialog::get_altmode() const {
 }
 
 void FakeHomeDialog::set_land_sensitive(bool s) {
-  if (dialog_) land_->set_sensitive(s);
+  if (build()) land_->set_sensitive(s);
 }
 
 void FakeHomeDialog::set_altmode_sensitive(bool s) {
-  if (!dialog_) return;
+  if (!build()) return;
   altmode_->set_sensitive(s);
   climb_->set_sensitive(s);
   dive_->set_sensitive(s);
 }
 
 void FakeHomeDialog::unhide() {
-  if (!dialog_) return;
+  if (!build()) return;
   visible_ = true;
   dialog_->show_all();
   dialog_->present();
@@ -144,25 +157,33 @@ void FakeHomeDialog::store_angles() {
 }
 
 AltModeDialog::AltModeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window* parent)
-    : dialog_(get_widget<Gtk::Window>(builder, "cvtmode_dialog")),
-      amsl_(get_widget<Gtk::RadioButton>(builder, "alt_mode_amsl")),
-      rel_(get_widget<Gtk::RadioButton>(builder, "alt_mode_rel")),
-      ref_{get_widget<Gtk::RadioButton>(builder, "ground_ref0"),
-           get_widget<Gtk::RadioButton>(builder, "ground_ref1"),
-           get_widget<Gtk::RadioButton>(builder, "ground_ref2")},
-      manual_(get_widget<Gtk::Entry>(builder, "altmodemanual")),
-      location_(get_widget<Gtk::Label>(builder, "altmode_location")),
-      mode_box_(get_widget<Gtk::Box>(builder, "alt_cvt_amode_box")) {
-  auto* apply = get_widget<Gtk::Button>(builder, "alt_mode_apply");
-  auto* cancel = get_widget<Gtk::Button>(builder, "alt_mode_cancel");
+    : builder_(builder), parent_(parent) {
   if (!parent) g_warning("w != NULL");
+}
+
+bool AltModeDialog::build() {
+  if (dialog_) return true;
+  // Left out of the builder at the window's start, like the terrain dialog.
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"cvtmode_dialog"})) return false;
+  const auto& b = builder_;
+  dialog_ = get_widget<Gtk::Window>(b, "cvtmode_dialog");
+  amsl_ = get_widget<Gtk::RadioButton>(b, "alt_mode_amsl");
+  rel_ = get_widget<Gtk::RadioButton>(b, "alt_mode_rel");
+  ref_[0] = get_widget<Gtk::RadioButton>(b, "ground_ref0");
+  ref_[1] = get_widget<Gtk::RadioButton>(b, "ground_ref1");
+  ref_[2] = get_widget<Gtk::RadioButton>(b, "ground_ref2");
+  manual_ = get_widget<Gtk::Entry>(b, "altmodemanual");
+  location_ = get_widget<Gtk::Label>(b, "altmode_location");
+  mode_box_ = get_widget<Gtk::Box>(b, "alt_cvt_amode_box");
+  auto* apply = get_widget<Gtk::Button>(b, "alt_mode_apply");
+  auto* cancel = get_widget<Gtk::Button>(b, "alt_mode_cancel");
   if (!dialog_ || !amsl_ || !rel_ || !ref_[0] || !ref_[1] || !ref_[2] || !manual_ || !location_ ||
       !mode_box_ || !apply || !cancel) {
     g_warning("the altitude-mode dialog is incomplete in the UI definition");
     dialog_ = nullptr;
-    return;
+    return false;
   }
-  if (parent) dialog_->set_transient_for(*parent);
+  if (parent_) dialog_->set_transient_for(*parent_);
   dialog_->set_keep_above(true);
   conns_.push_back(apply->signal_clicked().connect([this] {
     const auto mode =
@@ -184,6 +205,7 @@ AltModeDialog::AltModeDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Win
     cancelled();
     return true;
   }));
+  return true;
 }
 
 AltModeDialog::~AltModeDialog() {
@@ -191,7 +213,7 @@ AltModeDialog::~AltModeDialog() {
 }
 
 void AltModeDialog::edit_alt_modes(int mode, const std::string& location) {
-  if (!dialog_) return;
+  if (!build()) return;
   ref_[0]->set_active(true);
   location_->set_text(location);
   if (mode == -1) {
@@ -213,7 +235,8 @@ int AltModeDialog::get_manual() const {
 }
 
 void AltModeDialog::set_location(const std::string& s) {
-  if (location_) location_->set_text(s);
+  // Before the dialog is made there is nothing to show: opening it sets the location.
+  if (dialog_) location_->set_text(s);
 }
 
 ScrollView::ScrollView(const std::string& title) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terrain analysis' parameters dialog (FakeHomeDialog), the altitude-mode dialog
 // (AltModeDialog) and the climb and dive report window (ScrollView). The two dialogs are
-// taken from the main window's UI file once and only hidden; closing them from the frame
-// hides them too. Main loop only.
+// taken from the main window's UI file when first opened (the window's start leaves them
+// out) and only hidden; closing them from the frame hides them too. The mission home's
+// position reaches the terrain dialog while it is dragged, also before it is opened: it is
+// kept and shown once the dialog is made. Main loop only.
 #pragma once
 
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +41,19 @@ class FakeHomeDialog {
   void dismiss();
   bool visible() const { return visible_; }
 
+  // Null until the dialog is first opened.
   Gtk::Window* window() const { return dialog_; }
   // True: run an analysis (the dialog stays); false: the dialog was closed.
   sigc::signal<void(bool)>& signal_ready() { return ready_; }
 
  private:
+  // Makes the dialog once; false when the definition lacks it.
+  bool build();
   void store_angles();
 
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window* parent_ = nullptr;
+  std::optional<std::string> pos_;  // set before the dialog was made
   Gtk::Window* dialog_ = nullptr;
   Gtk::Entry* home_ = nullptr;
   Gtk::Entry* clearance_ = nullptr;
@@ -75,11 +84,16 @@ class AltModeDialog {
   void set_location(const std::string& s);
 
   int home_state = 0;
+  // Null until the dialog is first opened.
   Gtk::Window* window() const { return dialog_; }
   // (mode, reference bits, home_state)
   sigc::signal<void(ListBoxALTMODES, int, int)>& signal_complete() { return complete_; }
 
  private:
+  bool build();
+
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window* parent_ = nullptr;
   Gtk::Window* dialog_ = nullptr;
   Gtk::RadioButton* amsl_ = nullptr;
   Gtk::RadioButton* rel_ = nullptr;

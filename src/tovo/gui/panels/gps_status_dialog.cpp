@@ -2,8 +2,15 @@
 #include "gui/panels/gps_status_dialog.hpp"
 
 #include "core/panels/gps_stats_texts.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
-GPSStatusDialog::GPSStatusDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent) {
+GPSStatusDialog::GPSStatusDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent)
+    : builder_(builder), parent_(parent) {}
+
+bool GPSStatusDialog::build() {
+  if (gps_stats_dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"gps_stats_dialog"})) return false;
+  const auto& builder = builder_;
   builder->get_widget("gps_stats_dialog", gps_stats_dialog_);
   builder->get_widget("gps_stats_last_dt", gps_stats_last_dt_);
   builder->get_widget("gps_stats_errors", gps_stats_errors_);
@@ -14,7 +21,7 @@ GPSStatusDialog::GPSStatusDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk:
   builder->get_widget("gps_stats_epv", gps_stats_epv_);
   builder->get_widget("gps_stats_close", gps_stats_close_);
   if (gps_stats_dialog_) {
-    gps_stats_dialog_->set_transient_for(parent);
+    gps_stats_dialog_->set_transient_for(parent_);
     // The window stays; closing only hides it.
     delete_ = gps_stats_dialog_->signal_delete_event().connect([this](GdkEventAny*) {
       dismiss();
@@ -22,6 +29,9 @@ GPSStatusDialog::GPSStatusDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk:
     });
   }
   if (gps_stats_close_) close_ = gps_stats_close_->signal_clicked().connect([this] { dismiss(); });
+  if (last_) fill(*last_);
+  last_.reset();
+  return gps_stats_dialog_ != nullptr;
 }
 
 GPSStatusDialog::~GPSStatusDialog() {
@@ -30,6 +40,13 @@ GPSStatusDialog::~GPSStatusDialog() {
 }
 
 void GPSStatusDialog::update(const MSP_GPSSTATISTICS& stats) {
+  if (gps_stats_dialog_)
+    fill(stats);
+  else
+    last_ = stats;
+}
+
+void GPSStatusDialog::fill(const MSP_GPSSTATISTICS& stats) {
   const auto t = gps_stats_texts::texts(stats);
   const std::pair<Gtk::Label*, const std::string*> rows[] = {{gps_stats_last_dt_, &t.rate},
                                                              {gps_stats_errors_, &t.errors},
@@ -44,7 +61,7 @@ void GPSStatusDialog::update(const MSP_GPSSTATISTICS& stats) {
 
 void GPSStatusDialog::show() {
   visible_ = true;
-  if (gps_stats_dialog_) gps_stats_dialog_->show_all();
+  if (build()) gps_stats_dialog_->show_all();
 }
 
 void GPSStatusDialog::dismiss() {

@@ -5,34 +5,49 @@
 #include "core/panels/flight_font.hpp"
 #include "core/panels/link_panel_texts.hpp"
 #include "gui/widgets/builder_widget.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
 OdoView::OdoView(const Glib::RefPtr<Gtk::Builder>& b, Gtk::Window& parent, unsigned autohide_s)
-    : dialog_(get_widget<Gtk::Dialog>(b, "odoview")),
-      time_(get_widget<Gtk::Label>(b, "odotime")),
-      speed_(get_widget<Gtk::Label>(b, "odospeed")),
-      speed_u_(get_widget<Gtk::Label>(b, "odospeed_u")),
-      spd_time_(get_widget<Gtk::Label>(b, "odo_spd_time")),
-      dist_(get_widget<Gtk::Label>(b, "ododist")),
-      dist_u_(get_widget<Gtk::Label>(b, "ododist_u")),
-      range_(get_widget<Gtk::Label>(b, "odorange")),
-      range_u_(get_widget<Gtk::Label>(b, "odorange_u")),
-      rng_time_(get_widget<Gtk::Label>(b, "odo_rng_time")),
-      alt_(get_widget<Gtk::Label>(b, "odoalt")),
-      alt_u_(get_widget<Gtk::Label>(b, "odoalt_u")),
-      alt_time_(get_widget<Gtk::Label>(b, "odo_alt_time")),
-      amps_(get_widget<Gtk::Label>(b, "odoamps")),
-      ca0_(get_widget<Gtk::Label>(b, "odo_ca0")),
-      ca2_(get_widget<Gtk::Label>(b, "odo_ca2")),
-      close_(get_widget<Gtk::Button>(b, "odoclose")),
-      autohide_s_(autohide_s) {
-  dialog_->set_transient_for(parent);
+    : builder_(b), parent_(parent), autohide_s_(autohide_s) {}
+
+bool OdoView::build() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"odoview"})) return false;
+  const auto& b = builder_;
+  time_ = get_widget<Gtk::Label>(b, "odotime");
+  speed_ = get_widget<Gtk::Label>(b, "odospeed");
+  speed_u_ = get_widget<Gtk::Label>(b, "odospeed_u");
+  spd_time_ = get_widget<Gtk::Label>(b, "odo_spd_time");
+  dist_ = get_widget<Gtk::Label>(b, "ododist");
+  dist_u_ = get_widget<Gtk::Label>(b, "ododist_u");
+  range_ = get_widget<Gtk::Label>(b, "odorange");
+  range_u_ = get_widget<Gtk::Label>(b, "odorange_u");
+  rng_time_ = get_widget<Gtk::Label>(b, "odo_rng_time");
+  alt_ = get_widget<Gtk::Label>(b, "odoalt");
+  alt_u_ = get_widget<Gtk::Label>(b, "odoalt_u");
+  alt_time_ = get_widget<Gtk::Label>(b, "odo_alt_time");
+  amps_ = get_widget<Gtk::Label>(b, "odoamps");
+  ca0_ = get_widget<Gtk::Label>(b, "odo_ca0");
+  ca2_ = get_widget<Gtk::Label>(b, "odo_ca2");
+  close_ = get_widget<Gtk::Button>(b, "odoclose");
+  auto* dialog = get_widget<Gtk::Dialog>(b, "odoview");
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{
+           dialog, time_, speed_, speed_u_, spd_time_, dist_, dist_u_, range_, range_u_, rng_time_,
+           alt_, alt_u_, alt_time_, amps_, ca0_, ca2_, close_})
+    if (!w) {
+      g_warning("the flight summary is incomplete in the UI definition");
+      return false;
+    }
+  dialog_ = dialog;
+  dialog_->set_transient_for(parent_);
   delete_ = dialog_->signal_delete_event().connect([this](GdkEventAny*) {
     dismiss();
     return true;
   });
   clicked_ = close_->signal_clicked().connect([this] { dismiss(); });
+  return true;
 }
 
 OdoView::~OdoView() {
@@ -42,6 +57,7 @@ OdoView::~OdoView() {
 }
 
 void OdoView::display(const Odostats& o, bool auto_hide) {
+  if (!build()) return;
   time_->set_text(odo_texts::flight_time(o.time));
   speed_->set_text(odo_texts::speed(o.speed));
   speed_u_->set_text(units::speed_units());
@@ -74,6 +90,7 @@ void OdoView::display(const Odostats& o, bool auto_hide) {
 }
 
 void OdoView::unhide() {
+  if (!build()) return;
   visible_ = true;
   dialog_->show_all();
 }
@@ -81,7 +98,7 @@ void OdoView::unhide() {
 void OdoView::dismiss() {
   timer_.disconnect();
   visible_ = false;
-  dialog_->hide();
+  if (dialog_) dialog_->hide();
 }
 
 RadioStatus::RadioStatus(const Glib::RefPtr<Gtk::Builder>& b)

@@ -12,8 +12,9 @@
 
 namespace gui {
 
-// The flight summary ("odoview"): filled and shown after a flight, hidden on arming, by its
-// close button or frame (it stays), or by its auto-hide timer.
+// The flight summary ("odoview"): made when first shown (the window's start leaves it out of
+// the builder), filled and shown after a flight, hidden on arming, by its close button or
+// frame (it stays), or by its auto-hide timer.
 class OdoView : public ::OdoView {
  public:
   OdoView(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent, unsigned autohide_s);
@@ -25,9 +26,14 @@ class OdoView : public ::OdoView {
 
   bool visible() const { return visible_; }
   bool timer_running() const { return timer_.connected(); }
+  // Null until first shown.
   Gtk::Dialog* dialog() const { return dialog_; }
 
  private:
+  bool build();
+
+  Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window& parent_;
   Gtk::Dialog* dialog_ = nullptr;
   Gtk::Label *time_ = nullptr, *speed_ = nullptr, *speed_u_ = nullptr, *spd_time_ = nullptr;
   Gtk::Label *dist_ = nullptr, *dist_u_ = nullptr, *range_ = nullptr, *range_u_ = nullptr;

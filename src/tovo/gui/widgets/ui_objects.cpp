@@ -85,8 +85,8 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
 }
 
 bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name,
-            std::initializer_list<const char*> ids) {
-  if (ids.size() == 0 || builder->get_object(*ids.begin())) return true;
+            const std::vector<const char*>& ids) {
+  if (ids.empty() || builder->get_object(ids.front())) return true;
   auto path = TovoUtils::find_conf_file(name);
   if (!path) {
     TovoLog::message("No UI definition file %s\n", name);
@@ -99,7 +99,7 @@ bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name,
     TovoLog::message("Builder: %s\n", e.what().c_str());
     return false;
   }
-  return static_cast<bool>(builder->get_object(*ids.begin()));
+  return static_cast<bool>(builder->get_object(ids.front()));
 }
 
 }  // namespace ui_objects

@@ -7,12 +7,11 @@
 // the window's start leaves them out and the chooser adds them as it first opens. The
 // about dialog and the shortcuts window are made the same way, by their actions, the
 // navigation configuration windows when the controller's kind binds one, and the map's
-// seeder and source dialogs when first shown.
+// seeder and source dialogs and the mission editor's dialogs when first shown.
 #pragma once
 
 #include <gtkmm.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +21,17 @@ namespace ui_objects {
 // The top-level objects of "tovo.ui" made only when first used: each replay chooser's
 // dialog with the list its view shows, the about dialog, the three navigation
 // configuration windows (one is bound once a controller has told its capabilities), the
-// tile seeder's dialog with its adjustments and the map source dialog.
+// tile seeder's dialog with its adjustments, the map source dialog, and the mission
+// editor's dialogs (speed, altitude, replicate, shift, shape with its adjustments, terrain
+// parameters, altitude mode), the switch warning, the GPS statistics and the flight summary.
 inline const std::vector<const char*> kDeferred = {
-    "bb_dialog",        "bb_liststore",     "otx_dialog",   "aboutdialog1",
-    "inav_mr_conf",     "inav_fw_config",   "nc_window",    "seeder_dialog",
-    "tile_minzoom_adj", "tile_maxzoom_adj", "tile_age_adj", "map_source_dialog"};
+    "bb_dialog",        "bb_liststore",     "otx_dialog",      "aboutdialog1",
+    "inav_mr_conf",     "inav_fw_config",   "nc_window",       "seeder_dialog",
+    "tile_minzoom_adj", "tile_maxzoom_adj", "tile_age_adj",    "map_source_dialog",
+    "speeddialog",      "altdialog",        "wprep-dialog",    "delta-dialog",
+    "shape-dialog",     "shp_adj1",         "shp_adj2",        "shp_adj3",
+    "pe-dialog",        "cvtmode_dialog",   "switch-dialogue", "gps_stats_dialog",
+    "odoview"};
 // The same for "tovosc.ui": the shortcuts window, its only object.
 inline const std::vector<const char*> kDeferredShortcuts = {"scwindow"};
 
@@ -47,6 +52,6 @@ void add_all_but(const Glib::RefPtr<Gtk::Builder>& builder, const std::string& p
 // the configuration lookup): added unless the first is there already. False, logged, when
 // they cannot be had.
 bool ensure(const Glib::RefPtr<Gtk::Builder>& builder, const char* name,
-            std::initializer_list<const char*> ids);
+            const std::vector<const char*>& ids);
 
 }  // namespace ui_objects
