@@ -114,13 +114,13 @@ TEST(SetPosOnTheCore, ListsTheCorePlacesAndMovesItsMap) {
   auto builder = Gtk::Builder::create_from_file(testsupport::source_path("data/ui/tovo.ui"));
   Gtk::Window parent;
   dialog_parts::SetPos pos(builder, parent, h.core);
+  pos.run();
   auto* combo = pos.dialog().place_combo();
   ASSERT_TRUE(combo);
   EXPECT_EQ(combo->get_model()->children().size(), 2u);
   ASSERT_TRUE(h.core.places().replace({{"Field", 51.5, -0.12, 15}, {"Hill", 52, 1, 9}}));
   pos.reload();
   ASSERT_EQ(combo->get_model()->children().size(), 3u);
-  pos.run();
   combo->set_active(2);
   pos.dialog().dialog()->response(1001);
   h.timers.advance(0);

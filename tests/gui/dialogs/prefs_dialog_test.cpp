@@ -39,6 +39,9 @@ TEST(PrefsDialog, ThreeShowingsThenOneOkGiveOneDone) {
       ++applied;
     }
   });
+  // Made when first shown.
+  EXPECT_FALSE(prefs.dialog());
+  prefs.run_prefs(*screen.store);
   auto* d = prefs.dialog();
   ASSERT_TRUE(d);
   int w = 0, h = 0;
@@ -52,7 +55,7 @@ TEST(PrefsDialog, ThreeShowingsThenOneOkGiveOneDone) {
   EXPECT_EQ(nb->get_tab_label_text(*nb->get_nth_page(0)), "General");
   EXPECT_EQ(nb->get_tab_label_text(*nb->get_nth_page(1)), "Units");
 
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     prefs.run_prefs(*screen.store);
     drain();
   }
@@ -117,13 +120,17 @@ TEST(PrefsDialog, ClickedRadiosSetTheUnits) {
   EXPECT_EQ(screen.store->get_loiter(), 30u);
 }
 
-TEST(PrefsDialog, MapComboPicksTheLastEqualName) {
+TEST(PrefsDialog, MapComboPicksTheLastEqualNameWhenMade) {
   dialogs_test::Screen screen;
   gui::PrefsDialog prefs(screen.builder, screen.parent);
+  // Given before the dialog is made, listed once it is.
   prefs.set_maps({"Loopback", "Other", "Loopback"}, "Loopback");
   Gtk::ComboBoxText* combo = nullptr;
   screen.builder->get_widget("prefs_map_combo", combo);
   ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->get_model()->children().size(), 0u);
+  prefs.run_prefs(*screen.store);
+  EXPECT_EQ(combo->get_model()->children().size(), 3u);
   EXPECT_EQ(combo->get_active_row_number(), 2);
 }
 

@@ -49,6 +49,9 @@ struct SettingsActions : window_test::Window {
 };
 
 TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
+  // Made when the action first shows it.
+  for (const char* id : {"prefs-dialog", "gprefs", "uprefs"}) EXPECT_FALSE(widget<Gtk::Widget>(id));
+  activate("prefs");
   auto* dialog = widget<Gtk::Dialog>("prefs-dialog");
   auto* dms = widget<Gtk::RadioButton>("uprefs-dms");
   auto* ok = widget<Gtk::Button>("prefs_ok");
@@ -58,7 +61,6 @@ TEST_F(SettingsActions, PrefsShowsThePreferencesAndOkIsFollowed) {
   const bool was_dms = assembly->core().settings().get_dms();
   auto* other = widget<Gtk::RadioButton>(was_dms ? "uprefs-ddd" : "uprefs-dms");
   ASSERT_TRUE(other);
-  activate("prefs");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   auto* nb = static_cast<Gtk::Notebook*>(dms->get_ancestor(GTK_TYPE_NOTEBOOK));
   ASSERT_TRUE(nb);
@@ -149,6 +151,13 @@ TEST_F(SettingsActions, NavconfigOnTheSimulatedControllerShowsItsValues) {
 // shows; "Edit Places" opens the stored places' editor, whose OK reloads the dialog's list;
 // a stored place chosen and confirmed moves the map there.
 TEST_F(SettingsActions, PositionDialogFollowsTheDefaultAndThePlacesEditor) {
+  map().centre_on(51.25, -0.5);
+  ASSERT_TRUE(pump_until([&] { return std::abs(map().get_centre().lat - 51.25) < 1e-6; }));
+  // "defloc" reloads the list before the dialog is made; it shows what was loaded.
+  activate("defloc");
+  EXPECT_NEAR(assembly->core().settings().get_latitude(), 51.25, 1e-6);
+  EXPECT_FALSE(widget<Gtk::Dialog>("gotodialog"));
+  activate("centre-on");
   auto* dialog = widget<Gtk::Dialog>("gotodialog");
   auto* combo = widget<Gtk::ComboBoxText>("place_combo");
   auto* lat = widget<Gtk::Entry>("golat");
@@ -156,12 +165,6 @@ TEST_F(SettingsActions, PositionDialogFollowsTheDefaultAndThePlacesEditor) {
   auto* edit_places = widget<Gtk::Button>("goto_places");
   auto* ok = widget<Gtk::Button>("goto_ok");
   ASSERT_TRUE(dialog && combo && lat && lon && edit_places && ok);
-
-  map().centre_on(51.25, -0.5);
-  ASSERT_TRUE(pump_until([&] { return std::abs(map().get_centre().lat - 51.25) < 1e-6; }));
-  activate("defloc");
-  EXPECT_NEAR(assembly->core().settings().get_latitude(), 51.25, 1e-6);
-  activate("centre-on");
   ASSERT_TRUE(pump_until([&] { return dialog->get_mapped(); }));
   ASSERT_EQ(combo->get_model()->children().size(), 1u);
   EXPECT_EQ(combo->get_active_text(), "Default");

@@ -5,6 +5,7 @@
 
 #include "base/tovo_settings.hpp"
 #include "gui/widgets/builder_widget.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
@@ -20,8 +21,15 @@ constexpr int kGroupSize[] = {2, 3, 4};
 }  // namespace
 
 PrefsDialog::PrefsDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent)
-    : builder_(builder) {
-  dialog_ = get_widget<Gtk::Dialog>(builder, "prefs-dialog");
+    : builder_(builder), parent_(parent) {}
+
+bool PrefsDialog::build() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"prefs-dialog", "gprefs", "uprefs"})) return false;
+  const auto& builder = builder_;
+  auto* dialog = get_widget<Gtk::Dialog>(builder, "prefs-dialog");
+  if (!dialog) return false;
+  dialog_ = dialog;
   for (int i = 0; i < 8; ++i)
     entries_[size_t(i)] =
         get_widget<Gtk::Entry>(builder, ("prefentry" + std::to_string(i + 1)).c_str());
@@ -32,9 +40,8 @@ PrefsDialog::PrefsDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window&
     radios_.push_back(r);
     if (r) conns_.push_back(r->signal_toggled().connect([this, r] { on_toggled(r); }));
   }
-  if (!dialog_) return;
   dialog_->set_default_size(640, 320);
-  dialog_->set_transient_for(parent);
+  dialog_->set_transient_for(parent_);
   if (auto* general = get_widget<Gtk::Box>(builder, "gprefs"))
     notebook_.append_page(*general, "General");
   if (auto* units = get_widget<Gtk::Box>(builder, "uprefs")) notebook_.append_page(*units, "Units");
@@ -43,6 +50,8 @@ PrefsDialog::PrefsDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window&
   content->pack_start(notebook_, false, true, 0);
   content->reorder_child(notebook_, 0);
   conns_.push_back(dialog_->signal_response().connect([this](int id) { on_response(id); }));
+  fill_maps();
+  return true;
 }
 
 PrefsDialog::~PrefsDialog() {
@@ -54,18 +63,31 @@ PrefsDialog::~PrefsDialog() {
 }
 
 Gtk::RadioButton* PrefsDialog::radio(const char* id) const {
-  for (size_t i = 0; i < std::size(kRadioIds); ++i)
+  for (size_t i = 0; i < radios_.size(); ++i)
     if (std::string_view(kRadioIds[i]) == id) return radios_[i];
   return nullptr;
 }
 
 void PrefsDialog::set_maps(const std::vector<std::string>& names, std::string_view current) {
+  if (!dialog_) {
+    map_names_.insert(map_names_.end(), names.begin(), names.end());
+    current_map_ = current;
+    return;
+  }
   if (!maps_) return;
   for (const auto& n : names) maps_->append(n);
   if (!names.empty()) maps_->set_active(prefs::choose_map(names, current));
 }
 
+void PrefsDialog::fill_maps() {
+  if (!maps_) return;
+  for (const auto& n : map_names_) maps_->append(n);
+  if (!map_names_.empty()) maps_->set_active(prefs::choose_map(map_names_, current_map_));
+  map_names_.clear();
+}
+
 void PrefsDialog::run_prefs(const TovoSettings& s) {
+  if (!build()) return;
   const auto form = prefs::fill(s);
   auto set = [this](int n, const std::string& t) {
     if (auto* e = entry(n)) e->set_text(t);

@@ -6,7 +6,9 @@
 // the dialog and emit "done" once with the response. The unit radios set the dialog's
 // working unit choice, which is written only when the caller applies the answer
 // (update_conf); the rules of what is written are prefs_rules'. "response" is connected
-// once, at construction, so repeated showings never multiply the answers. Main loop only.
+// once, when the dialog is made, so repeated showings never multiply the answers. The
+// dialog is made when first shown (the window's start leaves it and its boxes out of the
+// builder); the map names given before are kept and listed then. Main loop only.
 #pragma once
 
 #include <gtkmm.h>
@@ -38,6 +40,7 @@ class PrefsDialog {
   // "done" (response id), once per answer.
   sigc::signal<void(int)>& signal_done() { return done_; }
 
+  // Null until first shown, like the fields.
   Gtk::Dialog* dialog() const { return dialog_; }
   Gtk::Entry* entry(int n) const { return entries_.at(size_t(n - 1)); }
   Gtk::RadioButton* radio(const char* id) const;
@@ -46,10 +49,15 @@ class PrefsDialog {
   int speed_unit() const { return units_[2]; }
 
  private:
+  bool build();
+  void fill_maps();
   void on_toggled(Gtk::RadioButton* button);
   void on_response(int id);
 
   Glib::RefPtr<Gtk::Builder> builder_;
+  Gtk::Window& parent_;
+  std::vector<std::string> map_names_;
+  std::string current_map_;
   Gtk::Dialog* dialog_ = nullptr;
   std::array<Gtk::Entry*, 8> entries_{};
   Gtk::Switch* rth_ = nullptr;

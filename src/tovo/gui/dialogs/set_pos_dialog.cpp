@@ -3,20 +3,34 @@
 
 #include "base/tovo_settings.hpp"
 #include "gui/widgets/handler_blocker.hpp"
+#include "gui/widgets/ui_objects.hpp"
 
 namespace gui {
 
 SetPosDialog::SetPosDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Window& parent,
                            const TovoSettings& settings)
-    : settings_(settings) {
-  builder->get_widget("gotodialog", dialog_);
-  builder->get_widget("golat", lat_);
-  builder->get_widget("golon", lon_);
-  builder->get_widget("place_combo", combo_);
+    : builder_(builder), parent_(parent), settings_(settings) {}
+
+bool SetPosDialog::build() {
+  if (dialog_) return true;
+  if (!ui_objects::ensure(builder_, "tovo.ui", {"gotodialog"})) return false;
+  builder_->get_widget("golat", lat_);
+  builder_->get_widget("golon", lon_);
+  builder_->get_widget("place_combo", combo_);
   if (combo_) changed_ = combo_->signal_changed().connect([this] { on_changed(); });
-  if (!dialog_) return;
-  dialog_->set_transient_for(parent);
+  builder_->get_widget("gotodialog", dialog_);
+  if (!dialog_) return false;
+  dialog_->set_transient_for(parent_);
   response_ = dialog_->signal_response().connect([this](int id) { on_response(id); });
+  if (!places_.empty()) {
+    fill_combo();
+    if (loaded_) {
+      if (lat_) lat_->set_text(loaded_->lat);
+      if (lon_) lon_->set_text(loaded_->lon);
+    }
+  }
+  loaded_.reset();
+  return true;
 }
 
 SetPosDialog::~SetPosDialog() {
@@ -27,18 +41,24 @@ SetPosDialog::~SetPosDialog() {
 
 void SetPosDialog::load_places(const std::vector<Places::PosItem>& stored) {
   places_ = set_pos::place_list(settings_, stored);
-  if (!combo_) return;
-  {
-    HandlerBlocker quiet{changed_};
-    combo_->remove_all();
-    for (const auto& p : places_) combo_->append(p.name);
-    combo_->set_active(0);
+  if (!dialog_) {
+    loaded_ = set_pos::texts_for(places_.front(), settings_.get_dms());
+    return;
   }
+  fill_combo();
   show_place(places_.front());
 }
 
+void SetPosDialog::fill_combo() {
+  if (!combo_) return;
+  HandlerBlocker quiet{changed_};
+  combo_->remove_all();
+  for (const auto& p : places_) combo_->append(p.name);
+  combo_->set_active(0);
+}
+
 void SetPosDialog::get_position() {
-  if (dialog_) dialog_->show_all();
+  if (build()) dialog_->show_all();
 }
 
 void SetPosDialog::show_place(const Places::PosItem& place) {

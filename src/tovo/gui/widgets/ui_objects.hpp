@@ -23,7 +23,8 @@ namespace ui_objects {
 // configuration windows (one is bound once a controller has told its capabilities), the
 // tile seeder's dialog with its adjustments, the map source dialog, and the mission
 // editor's dialogs (speed, altitude, replicate, shift, shape with its adjustments, terrain
-// parameters, altitude mode), the switch warning, the GPS statistics and the flight summary.
+// parameters, altitude mode), the switch warning, the GPS statistics, the flight summary,
+// the preferences with their two pages and the position dialog.
 inline const std::vector<const char*> kDeferred = {
     "bb_dialog",        "bb_liststore",     "otx_dialog",      "aboutdialog1",
     "inav_mr_conf",     "inav_fw_config",   "nc_window",       "seeder_dialog",
@@ -31,7 +32,8 @@ inline const std::vector<const char*> kDeferred = {
     "speeddialog",      "altdialog",        "wprep-dialog",    "delta-dialog",
     "shape-dialog",     "shp_adj1",         "shp_adj2",        "shp_adj3",
     "pe-dialog",        "cvtmode_dialog",   "switch-dialogue", "gps_stats_dialog",
-    "odoview"};
+    "odoview",          "prefs-dialog",     "gprefs",          "uprefs",
+    "gotodialog"};
 // The same for "tovosc.ui": the shortcuts window, its only object.
 inline const std::vector<const char*> kDeferredShortcuts = {"scwindow"};
 
