@@ -14,12 +14,12 @@ SetPosDialog::SetPosDialog(const Glib::RefPtr<Gtk::Builder>& builder, Gtk::Windo
 bool SetPosDialog::build() {
   if (dialog_) return true;
   if (!ui_objects::ensure(builder_, "tovo.ui", {"gotodialog"})) return false;
+  builder_->get_widget("gotodialog", dialog_);
+  if (!dialog_) return false;
   builder_->get_widget("golat", lat_);
   builder_->get_widget("golon", lon_);
   builder_->get_widget("place_combo", combo_);
   if (combo_) changed_ = combo_->signal_changed().connect([this] { on_changed(); });
-  builder_->get_widget("gotodialog", dialog_);
-  if (!dialog_) return false;
   dialog_->set_transient_for(parent_);
   response_ = dialog_->signal_response().connect([this](int id) { on_response(id); });
   if (!places_.empty()) {
