@@ -107,6 +107,25 @@ TEST_F(CraftTest, WithoutATrailNothingIsDrawnButTheIcon) {
   EXPECT_EQ(markers(c.dot_layer()), 1u) << "init_trail does nothing without a trail";
 }
 
+// A craft's layers leave the map with it, and the map zooms on without calling them: the
+// map library leaves a zoom handler of each marker layer on the view, which ran with the
+// layer freed (a critical, fatal here) until the layers dropped it as they left.
+TEST_F(CraftTest, TheMapZoomsOnAfterACraftIsGone) {
+  const guint zoom = champlain_view_get_zoom_level(view);
+  for (const bool trail : {true, false}) {
+    {
+      gui::Craft c(view, CraftVehicles::QUADX, trail, 0, 0);
+      fly(c, 4);
+    }
+    testsupport::drain();  // the layers are released after the map's pending redraw
+    champlain_view_set_zoom_level(view, zoom + 1);
+    testsupport::drain();
+    champlain_view_set_zoom_level(view, zoom);
+    testsupport::drain();
+    EXPECT_EQ(champlain_view_get_zoom_level(view), zoom) << trail;
+  }
+}
+
 TEST_F(CraftTest, SpecialMarkersOfEachCraft) {
   gui::Craft main_craft(view, CraftVehicles::QUADX, true, 0, 0);
   main_craft.special_wp(CraftSpecial::WP, 54.121, -4.651);

@@ -5,6 +5,7 @@
 
 #include "base/tovo_log.hpp"
 #include "gui/map/map_images.hpp"
+#include "gui/map/map_layers.hpp"
 #include "gui/map/path_layers.hpp"
 
 namespace gui {
@@ -32,8 +33,7 @@ void empty_layer(ChamplainMarkerLayer* layer) {
 void drop_layer(ChamplainView* view, void* layer) {
   if (!clutter_actor_get_parent(actor(layer))) return;
   map_images::release_later(layer);
-  champlain_layer_set_view(CHAMPLAIN_LAYER(layer), nullptr);
-  champlain_view_remove_layer(view, CHAMPLAIN_LAYER(layer));
+  map_layers::drop(view, CHAMPLAIN_LAYER(layer));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/overlays/measure_path.hpp"
 #include "gui/map/map_images.hpp"
+#include "gui/map/map_layers.hpp"
 #include "gui/map/tovo_label.hpp"
 
 namespace gui {
@@ -174,10 +175,8 @@ void MeasureLayer::clear() {
   g_list_free(markers);
   champlain_marker_layer_remove_all(points_);
   if (on_map()) {
-    for (void* l : {static_cast<void*>(points_), static_cast<void*>(line_)}) {
-      champlain_layer_set_view(CHAMPLAIN_LAYER(l), nullptr);
-      champlain_view_remove_layer(view_, CHAMPLAIN_LAYER(l));
-    }
+    for (void* l : {static_cast<void*>(points_), static_cast<void*>(line_)})
+      map_layers::drop(view_, CHAMPLAIN_LAYER(l));
   }
 }
 

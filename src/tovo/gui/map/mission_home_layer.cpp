@@ -2,6 +2,7 @@
 #include "gui/map/mission_home_layer.hpp"
 
 #include "gui/map/map_images.hpp"
+#include "gui/map/map_layers.hpp"
 
 namespace gui {
 
@@ -14,8 +15,7 @@ MissionHomeLayer::MissionHomeLayer(ChamplainView* view)
 MissionHomeLayer::~MissionHomeLayer() {
   map_images::release_later(layer_);
   champlain_layer_set_view(CHAMPLAIN_LAYER(layer_), nullptr);
-  if (clutter_actor_get_parent(CLUTTER_ACTOR(layer_)))
-    champlain_view_remove_layer(view_, CHAMPLAIN_LAYER(layer_));
+  map_layers::drop(view_, CHAMPLAIN_LAYER(layer_));
   g_object_unref(layer_);
   g_object_unref(view_);
 }

@@ -6,6 +6,7 @@
 #include "base/tovo_log.hpp"
 #include "base/tovo_settings.hpp"
 #include "core/editor/shape_dialog.hpp"
+#include "gui/map/map_layers.hpp"
 #include "gui/map/path_layers.hpp"
 #include "gui/mission_editor/list_box.hpp"
 
@@ -52,13 +53,7 @@ std::optional<std::pair<geo::Position, geo::Position>> ends(ChamplainPathLayer* 
   return r;
 }
 
-// Takes a layer off the view. The layer forgets the view first: a path layer's pending
-// redraw outlives the layer's actors, and with no view it does nothing.
-void drop(ChamplainView* view, void* layer) {
-  if (!clutter_actor_get_parent(CLUTTER_ACTOR(layer))) return;
-  champlain_layer_set_view(CHAMPLAIN_LAYER(layer), nullptr);
-  champlain_view_remove_layer(view, CHAMPLAIN_LAYER(layer));
-}
+void drop(ChamplainView* view, void* layer) { map_layers::drop(view, CHAMPLAIN_LAYER(layer)); }
 
 ChamplainMarker* new_point() {
   auto* p = CHAMPLAIN_MARKER(champlain_point_new());
