@@ -19,7 +19,8 @@ class UdevBed : public testing::Test {
   void TearDown() override;
 
   // A tty device with the udev properties given as key, value, ... and, with a node, its
-  // DEVNAME; the test bed announces it with an "add" event. Returns its sysfs path.
+  // DEVNAME; the test bed announces it with an "add" event. One whose ID_BUS is "usb" lies
+  // below the bed's USB bus. Returns its sysfs path.
   std::string add_tty(const char* name, std::vector<const char*> props, bool with_node = true);
   // A USB tty: ID_BUS "usb" and a node.
   std::string add_usb_tty(const char* name) { return add_tty(name, {"ID_BUS", "usb"}); }
@@ -32,7 +33,10 @@ class UdevBed : public testing::Test {
   int events() const { return events_; }
 
  private:
+  const std::string& usb_bus();
+
   UMockdevTestbed* bed_ = nullptr;
+  std::string usb_bus_;
   GUdevClient* witness_ = nullptr;
   int events_ = 0, sent_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "link/discovery/dev_manager.hpp"
 
 #include "base/check.hpp"
+#include "base/gobj.hpp"
 #include "base/tovo_log.hpp"
 
 #include <gudev/gudev.h>
@@ -12,6 +13,8 @@ namespace {
 
 // The Serial Port Profile's assigned number, as it stands in the Bluetooth base UUID.
 constexpr const char* spp_uuid_part = "00001101";
+
+constexpr const char* kTtyClass = "/sys/class/tty";
 
 bool is_usb(GUdevDevice* device) {
   const char* bus = g_udev_device_get_property(device, "ID_BUS");
@@ -56,24 +59,58 @@ void DevManager::on_uevent(GUdevClient*, const char* action, GUdevDevice* device
   }
 }
 
+bool DevManager::below_usb_bus(std::string_view path) {
+  for (auto at = path.find("/usb"); at != std::string_view::npos; at = path.find("/usb", at + 1)) {
+    size_t end = at + 4;
+    while (end < path.size() && g_ascii_isdigit(path[end])) ++end;
+    if (end > at + 4 && (end == path.size() || path[end] == '/')) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> DevManager::get_serial_devices() {
   std::vector<std::string> out;
-  // Only USB ports are listed, so the others are left out by the enumeration itself: made
-  // into devices one by one, every console and pseudo-terminal cost the start its time.
-  GUdevEnumerator* usb = g_udev_enumerator_new(udev_);
-  g_udev_enumerator_add_match_subsystem(usb, "tty");
-  g_udev_enumerator_add_match_property(usb, "ID_BUS", "usb");
-  GList* devices = g_udev_enumerator_execute(usb);
-  g_object_unref(usb);
-  for (GList* l = devices; l; l = l->next) {
-    auto* device = static_cast<GUdevDevice*>(l->data);
+  auto devices = usb_ttys();
+  for (GUdevDevice* device : devices) {
     const char* node = g_udev_device_get_device_file(device);
     if (!is_usb(device) || !node) continue;
     print_device(device);
     out.emplace_back(node);
   }
-  g_list_free_full(devices, g_object_unref);
+  for (GUdevDevice* device : devices) g_object_unref(device);
   return out;
+}
+
+std::vector<GUdevDevice*> DevManager::usb_ttys() {
+  std::vector<GUdevDevice*> found;
+  // udev can only tell a USB port by its record, and reading the record of every console
+  // and pseudo-terminal took the window's start about 10 ms. The kernel puts the tty of a
+  // USB device below its USB bus (".../usb1/1-2/1-2:1.0/ttyUSB0"), which its class link
+  // shows: only those are asked of udev, which still has the last word.
+  if (GDir* dir = g_dir_open(kTtyClass, 0, nullptr)) {
+    std::vector<std::pair<std::string, std::string>> below_usb;  // sysfs path, name
+    while (const char* name = g_dir_read_name(dir)) {
+      gobj::Str link{g_build_filename(kTtyClass, name, nullptr)};
+      gobj::Str target{g_file_read_link(link.get(), nullptr)};
+      if (target && below_usb_bus(target.get())) below_usb.emplace_back(target.get(), name);
+    }
+    g_dir_close(dir);
+    // In the order of their sysfs paths, as udev's own enumeration lists them.
+    std::sort(below_usb.begin(), below_usb.end());
+    for (const auto& [path, name] : below_usb)
+      if (GUdevDevice* d = g_udev_client_query_by_subsystem_and_name(udev_, "tty", name.c_str()))
+        found.push_back(d);
+    return found;
+  }
+  // Without the class folder (no sysfs to read) udev's enumeration is asked for them all.
+  GUdevEnumerator* usb = g_udev_enumerator_new(udev_);
+  g_udev_enumerator_add_match_subsystem(usb, "tty");
+  g_udev_enumerator_add_match_property(usb, "ID_BUS", "usb");
+  GList* devices = g_udev_enumerator_execute(usb);
+  g_object_unref(usb);
+  for (GList* l = devices; l; l = l->next) found.push_back(static_cast<GUdevDevice*>(l->data));
+  g_list_free(devices);
+  return found;
 }
 
 void DevManager::print_device(GUdevDevice* device) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _GUdevClient GUdevClient;
@@ -35,6 +36,9 @@ class DevManager {
 
   // The USB serial ports present now, each also written to the program log.
   std::vector<std::string> get_serial_devices();
+  // Whether a sysfs path passes through a USB bus's folder ("usb" and the bus number), as
+  // the path of every USB device's tty does.
+  static bool below_usb_bus(std::string_view sysfs_path);
   // The Bluetooth serial devices found so far; empty until the enumeration has run.
   const std::vector<std::string>& get_bt_serial_devices() const { return bt_devices_; }
   // Records one object that BlueZ announced and treats it like an enumerated one.
@@ -53,6 +57,8 @@ class DevManager {
 
  private:
   explicit DevManager(DevMask mask);
+  // The tty devices that may be USB ports, new references, in the order of their sysfs paths.
+  std::vector<GUdevDevice*> usb_ttys();
   static void on_uevent(GUdevClient* client, const char* action, GUdevDevice* device,
                         gpointer self);
   void print_device(GUdevDevice* device);

@@ -148,3 +148,25 @@ TEST_F(UdevBed, ManagerDroppedBeforeTheEnumerationEnds) {
 }
 
 }  // namespace
+
+// Only the ttys whose sysfs path passes through a USB bus are asked of udev.
+TEST(UsbBusPath, TellsTheTtysOfUsbDevicesFromTheOthers) {
+  const struct {
+    const char* path;
+    bool usb;
+  } cases[] = {
+      {"../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0", true},
+      {"../../devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/tty/ttyACM0", true},
+      {"/sys/devices/platform/soc/xhci-hcd.1.auto/usb12/12-1/12-1:1.0/ttyUSB3", true},
+      {"/sys/devices/usb1", true},
+      {"../../devices/virtual/tty/tty0", false},
+      {"../../devices/virtual/tty/rfcomm0", false},
+      {"../../devices/pnp0/00:05/tty/ttyS0", false},
+      {"../../devices/platform/serial8250/tty/ttyS1", false},
+      {"/sys/devices/usbmon/tty/x", false},
+      {"/sys/devices/usb/tty/x", false},
+      {"/sys/devices/usb1-port/tty/x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DevManager::below_usb_bus(c.path), c.usb) << c.path;
+}
