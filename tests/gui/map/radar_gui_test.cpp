@@ -187,6 +187,17 @@ TEST_F(RadarTest, HeightFilterSummaryStaleAndHidden) {
   EXPECT_EQ(traffic->size(), 3u);
 }
 
+// The window is made when first needed, with the traffic reported before it.
+TEST_F(RadarTest, TheWindowMadeLateListsTheTrafficBeforeIt) {
+  RadarPlot a = sbs(1, 1000, 300), b = sbs(2, 2000, 300);
+  report(a);
+  report(b);
+  for (auto* w : Gtk::Window::list_toplevels()) EXPECT_NE(w->get_title(), "Radar Data");
+  EXPECT_EQ(radar->summary().get_text(), "Targets: 2");
+  EXPECT_TRUE(radar->button(0).get_sensitive());
+  EXPECT_EQ(radar->tree().get_model()->children().size(), 2u);
+}
+
 TEST_F(RadarTest, AHoveredMarkerRemovedTakesItsTipAway) {
   RadarPlot r = sbs(0x4CA030, 0, 300);
   const auto centre = geo::Position{kHomeLat, kHomeLon};

@@ -352,8 +352,10 @@ TEST_F(StartWithSafeHomes, TheFileIsDrawnAtStart) {
   auto* dialog =
       dynamic_cast<gui::SafeHomeDialog*>(&assembly->core().neighbours().safe_home_dialog());
   ASSERT_TRUE(dialog && dialog->markers());
-  EXPECT_TRUE(dialog->persistent().get_active());
+  // The labels are drawn without the dialog, which is made when first needed.
   EXPECT_TRUE(dialog->markers()->shown(3));
+  for (auto* w : Gtk::Window::list_toplevels()) EXPECT_NE(w->get_title(), "Safehomes");
+  EXPECT_TRUE(dialog->persistent().get_active());
   // A home at 0 N is stored but not drawn.
   EXPECT_FALSE(dialog->markers()->shown(4));
   EXPECT_DOUBLE_EQ(assembly->core().mission_transfer().safe_homes().table().homes()[4].lon, 12.0);

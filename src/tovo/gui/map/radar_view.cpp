@@ -47,22 +47,31 @@ RadarView::Columns::Columns() {
 }
 
 RadarView::RadarView(Gtk::Window& parent, TovoHost& host, std::function<int64_t()> now)
-    : host_(host), now_(now ? std::move(now) : system_now) {
-  window_.set_title("Radar Data");
-  window_.set_default_size(750, 300);
-  window_.set_transient_for(parent);
-  build();
-  window_.signal_delete_event().connect([this](GdkEventAny*) {
+    : host_(host), now_(now ? std::move(now) : system_now), parent_(parent) {
+  store_ = Gtk::ListStore::create(cols_);
+}
+
+RadarView::~RadarView() {
+  if (ui_) ui_->window.hide();
+}
+
+RadarView::Ui& RadarView::ui() {
+  if (!ui_) {
+    ui_ = std::make_unique<Ui>();
+    build(*ui_);
+  }
+  return *ui_;
+}
+
+void RadarView::build(Ui& ui) {
+  ui.window.set_title("Radar Data");
+  ui.window.set_default_size(750, 300);
+  ui.window.set_transient_for(parent_);
+  ui.window.signal_delete_event().connect([this](GdkEventAny*) {
     show_or_hide();
     return true;
   });
-}
-
-RadarView::~RadarView() { window_.hide(); }
-
-void RadarView::build() {
-  store_ = Gtk::ListStore::create(cols_);
-  view_.set_model(store_);
+  ui.view.set_model(store_);
   for (int c = 0; c < 10; ++c) {
     auto* cell = Gtk::make_managed<Gtk::CellRendererText>();
     auto* column = Gtk::make_managed<Gtk::TreeViewColumn>(kTitles[c], *cell);
@@ -71,31 +80,32 @@ void RadarView::build() {
     column->set_resizable(true);
     column->set_min_width(7 * kMinChars[c]);
     if (c == 0 || c == 6 || c == 7 || c == 8) column->set_sort_column(c);
-    view_.append_column(*column);
+    ui.view.append_column(*column);
   }
-  scroll_.add(view_);
-  scroll_.set_hexpand(true);
-  scroll_.set_vexpand(true);
-  grid_.attach(scroll_, 0, 0, 1, 1);
+  ui.scroll.add(ui.view);
+  ui.scroll.set_hexpand(true);
+  ui.scroll.set_vexpand(true);
+  ui.grid.attach(ui.scroll, 0, 0, 1, 1);
 
-  summary_.set_halign(Gtk::ALIGN_START);
-  bottom_.pack_start(summary_, true, true);
-  button_box_.set_layout(Gtk::BUTTONBOX_START);
-  button_box_.set_spacing(5);
+  ui.summary.set_halign(Gtk::ALIGN_START);
+  ui.bottom.pack_start(ui.summary, true, true);
+  ui.button_box.set_layout(Gtk::BUTTONBOX_START);
+  ui.button_box.set_spacing(5);
   const char* labels[] = {"Centre on swarm", "Hide symbols", "Close"};
   for (size_t i = 0; i < 3; ++i) {
-    buttons_[i] = Gtk::make_managed<Gtk::Button>(labels[i]);
-    button_box_.pack_start(*buttons_[i], false, false);
+    ui.buttons[i] = Gtk::make_managed<Gtk::Button>(labels[i]);
+    ui.button_box.pack_start(*ui.buttons[i], false, false);
   }
-  bottom_.pack_end(button_box_, false, false);
-  grid_.attach(bottom_, 0, 1, 1, 1);
-  window_.add(grid_);
+  ui.bottom.pack_end(ui.button_box, false, false);
+  ui.grid.attach(ui.bottom, 0, 1, 1, 1);
+  ui.window.add(ui.grid);
 
-  buttons_[0]->set_sensitive(false);
-  buttons_[0]->signal_clicked().connect([this] { on_swarm(); });
-  buttons_[1]->signal_clicked().connect([this] { on_visibility(); });
-  buttons_[2]->signal_clicked().connect([this] { show_or_hide(); });
-  refresh_summary();
+  ui.buttons[1]->set_label(symbols_hidden_ ? "Show symbols" : "Hide symbols");
+  ui.buttons[0]->signal_clicked().connect([this] { on_swarm(); });
+  ui.buttons[1]->signal_clicked().connect([this] { on_visibility(); });
+  ui.buttons[2]->signal_clicked().connect([this] { show_or_hide(); });
+  ui.summary.set_text(tally_.summary());
+  ui.buttons[0]->set_sensitive(tally_.rows() > 0);
 }
 
 void RadarView::cell_look(Gtk::CellRenderer* cell, const Gtk::TreeIter& it, int column) {
@@ -177,8 +187,9 @@ void RadarView::remove(const RadarPlot& r) {
 }
 
 void RadarView::refresh_summary() {
-  summary_.set_text(tally_.summary());
-  buttons_[0]->set_sensitive(tally_.rows() > 0);
+  if (!ui_) return;  // the window, when made, starts from the tally
+  ui_->summary.set_text(tally_.summary());
+  ui_->buttons[0]->set_sensitive(tally_.rows() > 0);
 }
 
 void RadarView::on_swarm() {
@@ -194,15 +205,15 @@ void RadarView::on_swarm() {
 
 void RadarView::on_visibility() {
   vis_change_.emit(symbols_hidden_);
-  buttons_[1]->set_label(symbols_hidden_ ? "Hide symbols" : "Show symbols");
   symbols_hidden_ = !symbols_hidden_;
+  ui().buttons[1]->set_label(symbols_hidden_ ? "Show symbols" : "Hide symbols");
 }
 
 void RadarView::show_or_hide() {
   if (shown_) {
-    window_.hide();
+    ui().window.hide();
   } else {
-    window_.show_all();
+    ui().window.show_all();
   }
   shown_ = !shown_;
 }

@@ -6,8 +6,9 @@
 //
 // It implements the core's RadarView; the rules (alert, cells, summary) are radar_rows'.
 // Rows are found through an index by identity, and the summary's counts are kept as rows
-// change, so an update costs the same with 5 targets or 500. The window is made once,
-// hidden, and only ever shown and hidden. Main loop only.
+// change, so an update costs the same with 5 targets or 500. The list is kept from the
+// start; the window is made when first needed, then only ever shown and hidden. Main loop
+// only.
 #pragma once
 
 #include <gtkmm.h>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "core/app/tovo_host.hpp"
@@ -48,17 +50,30 @@ class RadarView : public ::RadarView {
   sigc::signal<void(double, double)>& signal_zoom_to_swarm() { return zoom_to_swarm_; }
 
   // ---- read back by the tests ----
-  Gtk::Window& window() { return window_; }
+  Gtk::Window& window() { return ui().window; }
   const Columns& columns() const { return cols_; }
   Glib::RefPtr<Gtk::ListStore> store() const { return store_; }
-  Gtk::TreeView& tree() { return view_; }
-  Gtk::Label& summary() { return summary_; }
-  Gtk::Button& button(size_t i) { return *buttons_[i]; }
+  Gtk::TreeView& tree() { return ui().view; }
+  Gtk::Label& summary() { return ui().summary; }
+  Gtk::Button& button(size_t i) { return *ui().buttons[i]; }
   // The row of that identity, if listed.
   std::optional<Gtk::TreeIter> row_of(uint32_t id) const;
 
  private:
-  void build();
+  struct Ui {
+    Gtk::Label summary;
+    Gtk::Window window;
+    Gtk::TreeView view;
+    Gtk::ScrolledWindow scroll;
+    Gtk::Grid grid;
+    Gtk::Box bottom{Gtk::ORIENTATION_HORIZONTAL, 5};
+    Gtk::ButtonBox button_box{Gtk::ORIENTATION_HORIZONTAL};
+    std::array<Gtk::Button*, 3> buttons{};
+  };
+
+  // Most sessions see no traffic: the window is made on first use.
+  Ui& ui();
+  void build(Ui& ui);
   void refresh_summary();
   void on_swarm();
   void on_visibility();
@@ -66,16 +81,10 @@ class RadarView : public ::RadarView {
 
   TovoHost& host_;
   std::function<int64_t()> now_;
-  Gtk::Label summary_;
-  Gtk::Window window_;
+  Gtk::Window& parent_;
   Columns cols_;
   Glib::RefPtr<Gtk::ListStore> store_;
-  Gtk::TreeView view_;
-  Gtk::ScrolledWindow scroll_;
-  Gtk::Grid grid_;
-  Gtk::Box bottom_{Gtk::ORIENTATION_HORIZONTAL, 5};
-  Gtk::ButtonBox button_box_{Gtk::ORIENTATION_HORIZONTAL};
-  std::array<Gtk::Button*, 3> buttons_{};
+  std::unique_ptr<Ui> ui_;
   bool shown_ = false;
   int64_t last_beep_ = 0;
   bool symbols_hidden_ = false;  // the remembered value each press emits and inverts

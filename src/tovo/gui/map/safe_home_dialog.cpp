@@ -99,22 +99,6 @@ void SafeHomeMarkers::set_interactive(bool on) {
 
 SafeHomeDialog::SafeHomeDialog(Gtk::Window& parent, SafeHomeTable& table)
     : parent_(parent), table_(table) {
-  build();
-  changed_ = table_.signal_home_changed().connect(
-      [this](size_t i, const SafeHome& h) { on_home_changed(i, h); });
-}
-
-SafeHomeDialog::~SafeHomeDialog() { changed_.disconnect(); }
-
-void SafeHomeDialog::build() {
-  dialog_.set_title("Safehomes");
-  dialog_.set_transient_for(parent_);
-  dialog_.property_destroy_with_parent() = true;
-  header_.set_decoration_layout(":close");
-  header_.set_show_close_button(true);
-  header_.set_title("Safehomes");
-  dialog_.set_titlebar(header_);
-
   group_ = Gio::SimpleActionGroup::create();
   group_->add_action("load", [this] { file_chooser(false); });
   group_->add_action("save", [this] { file_chooser(true); });
@@ -122,7 +106,45 @@ void SafeHomeDialog::build() {
   savefc_ = group_->add_action("savefc", [this] { publish_.emit(); });
   loadfc_->set_enabled(false);
   savefc_->set_enabled(false);
-  dialog_.insert_action_group("dialog", group_);
+  store_ = Gtk::ListStore::create(cols_);
+  for (size_t i = 0; i < kSafeHomesMax; ++i) {
+    auto row = *store_->append();
+    row[cols_.id] = static_cast<int>(i);
+    row[cols_.enabled] = false;
+    row[cols_.lat] = 0.0;
+    row[cols_.lon] = 0.0;
+  }
+  changed_ = table_.signal_home_changed().connect(
+      [this](size_t i, const SafeHome& h) { on_home_changed(i, h); });
+}
+
+SafeHomeDialog::~SafeHomeDialog() { changed_.disconnect(); }
+
+SafeHomeDialog::Ui& SafeHomeDialog::ui() {
+  if (!ui_) {
+    ui_ = std::make_unique<Ui>();
+    build(*ui_);
+  }
+  return *ui_;
+}
+
+void SafeHomeDialog::set_persistent(bool on) {
+  if (ui_) {
+    ui_->persistent.set_active(on);
+  } else {
+    persistent_ = on;
+  }
+}
+
+void SafeHomeDialog::build(Ui& ui) {
+  ui.dialog.set_title("Safehomes");
+  ui.dialog.set_transient_for(parent_);
+  ui.dialog.property_destroy_with_parent() = true;
+  ui.header.set_decoration_layout(":close");
+  ui.header.set_show_close_button(true);
+  ui.header.set_title("Safehomes");
+  ui.dialog.set_titlebar(ui.header);
+  ui.dialog.insert_action_group("dialog", group_);
 
   auto menu = Gio::Menu::create();
   auto files = Gio::Menu::create();
@@ -133,68 +155,61 @@ void SafeHomeDialog::build() {
   fc->append("Save to FC", "dialog.savefc");
   menu->append_section(files);
   menu->append_section(fc);
-  menu_button_.set_menu_model(menu);
-  menu_button_.set_image_from_icon_name("open-menu-symbolic");
-  header_.pack_start(menu_button_);
-  header_.pack_end(switch_);
-  header_.pack_end(persistent_label_);
-  header_.show_all();
+  ui.menu_button.set_menu_model(menu);
+  ui.menu_button.set_image_from_icon_name("open-menu-symbolic");
+  ui.header.pack_start(ui.menu_button);
+  ui.persistent.set_active(persistent_);
+  ui.header.pack_end(ui.persistent);
+  ui.header.pack_end(ui.persistent_label);
+  ui.header.show_all();
 
-  store_ = Gtk::ListStore::create(cols_);
-  for (size_t i = 0; i < kSafeHomesMax; ++i) {
-    auto row = *store_->append();
-    row[cols_.id] = static_cast<int>(i);
-    row[cols_.enabled] = false;
-    row[cols_.lat] = 0.0;
-    row[cols_.lon] = 0.0;
-  }
-  tree_.set_model(store_);
-  tree_.append_column("Id", cols_.id);
+  ui.tree.set_model(store_);
+  ui.tree.append_column("Id", cols_.id);
   auto* toggle = Gtk::make_managed<Gtk::CellRendererToggle>();
-  const int n = tree_.append_column("Enabled", *toggle);
-  tree_.get_column(n - 1)->add_attribute(toggle->property_active(), cols_.enabled);
+  const int n = ui.tree.append_column("Enabled", *toggle);
+  ui.tree.get_column(n - 1)->add_attribute(toggle->property_active(), cols_.enabled);
   toggle->signal_toggled().connect(
       [this](const Glib::ustring& path) { toggle_enabled(std::stoi(path.raw())); });
   for (auto [title, col, lat] :
        {std::tuple{"Latitude", &cols_.lat, true}, std::tuple{"Longitude", &cols_.lon, false}}) {
     auto* cell = Gtk::make_managed<Gtk::CellRendererText>();
-    const int k = tree_.append_column(title, *cell);
-    tree_.get_column(k - 1)->set_cell_data_func(
+    const int k = ui.tree.append_column(title, *cell);
+    ui.tree.get_column(k - 1)->set_cell_data_func(
         *cell, [col = col, lat = lat](Gtk::CellRenderer* r, const Gtk::TreeModel::iterator& it) {
           const double v = (*it)[*col];
           static_cast<Gtk::CellRendererText*>(r)->property_text() =
               lat ? pos_format::lat(v, dms()) : pos_format::lon(v, dms());
         });
   }
-  tree_.signal_button_press_event().connect(
+  ui.tree.signal_button_press_event().connect(
       [this](GdkEventButton* e) {
         if (e->button != 3) return false;
-        auto rows = tree_.get_selection()->get_selected_rows();
+        auto rows = ui_->tree.get_selection()->get_selected_rows();
         if (rows.size() == 1) pop_row_menu(rows[0][0], reinterpret_cast<GdkEvent*>(e));
         return true;
       },
       false);
-  dialog_.get_content_area()->pack_start(tree_, true, true);
-  tree_.show();
+  ui.dialog.get_content_area()->pack_start(ui.tree, true, true);
+  ui.tree.show();
 
   auto item = [](Gtk::Menu& m, const char* label, std::function<void()> f) {
     auto* i = Gtk::make_managed<Gtk::MenuItem>(label);
     i->signal_activate().connect(std::move(f));
     m.append(*i);
   };
-  item(row_menu_, "Centre On", [this] {
+  item(ui.row_menu, "Centre On", [this] {
     const auto h = table_.get_home(row_menu_index_);
     if (view_ && h && h->is_set()) champlain_view_center_on(view_, h->lat, h->lon);
   });
-  item(row_menu_, "Clear Item", [this] { table_.clear(row_menu_index_); });
-  item(row_menu_, "Clear All", [this] { table_.clear_all(); });
-  row_menu_.show_all();
-  item(marker_menu_, "Toggle State", [this] { table_.toggle(marker_menu_index_); });
-  item(marker_menu_, "Clear Item", [this] { table_.clear(marker_menu_index_); });
-  marker_menu_.show_all();
+  item(ui.row_menu, "Clear Item", [this] { table_.clear(row_menu_index_); });
+  item(ui.row_menu, "Clear All", [this] { table_.clear_all(); });
+  ui.row_menu.show_all();
+  item(ui.marker_menu, "Toggle State", [this] { table_.toggle(marker_menu_index_); });
+  item(ui.marker_menu, "Clear Item", [this] { table_.clear(marker_menu_index_); });
+  ui.marker_menu.show_all();
 
-  dialog_.signal_response().connect([this](int) { close(); });
-  dialog_.signal_delete_event().connect([this](GdkEventAny*) {
+  ui.dialog.signal_response().connect([this](int) { close(); });
+  ui.dialog.signal_delete_event().connect([this](GdkEventAny*) {
     close();
     return true;
   });
@@ -232,7 +247,7 @@ void SafeHomeDialog::on_home_changed(size_t index, const SafeHome& h) {
   // An entry that is no longer set leaves the map; a set one is drawn where labels show.
   if (!h.is_set()) {
     if (markers_) markers_->hide_safe_home(static_cast<int>(index));
-  } else if (switch_.get_active() || visible_) {
+  } else if (persistent_on() || visible_) {
     draw(static_cast<int>(index), h);
   }
 }
@@ -260,23 +275,23 @@ void SafeHomeDialog::display_homes(bool on) {
 void SafeHomeDialog::show() {
   if (visible_) return;
   visible_ = true;
-  dialog_.show();
+  ui().dialog.show();
   if (markers_) markers_->set_interactive(true);
-  if (!switch_.get_active()) display_homes(true);
+  if (!persistent_on()) display_homes(true);
 }
 
 void SafeHomeDialog::close() {
   visible_ = false;
   if (markers_) markers_->set_interactive(false);
-  if (!switch_.get_active()) display_homes(false);
-  dialog_.hide();
+  if (!persistent_on()) display_homes(false);
+  if (ui_) ui_->dialog.hide();
 }
 
 void SafeHomeDialog::load_homes(const std::string& path, bool display) {
   table_.load(path);
   if (display) {
     display_homes(true);
-    switch_.set_active(true);
+    set_persistent(true);
   }
 }
 
@@ -284,7 +299,7 @@ bool SafeHomeDialog::save_homes(const std::string& path) {
   std::string why;
   if (table_.save(path, &why)) return true;
   TovoLog::message("Safehome save %s failed: %s\n", path.c_str(), why.c_str());
-  auto* note = new Gtk::MessageDialog(dialog_, "Failed to save " + path + "\n" + why, false,
+  auto* note = new Gtk::MessageDialog(ui().dialog, "Failed to save " + path + "\n" + why, false,
                                       Gtk::MESSAGE_WARNING, Gtk::BUTTONS_CLOSE);
   note->signal_response().connect(
       [note](int) { Glib::signal_idle().connect_once([note] { delete note; }); });
@@ -304,10 +319,11 @@ void SafeHomeDialog::toggle_enabled(int index) {
 
 void SafeHomeDialog::pop_row_menu(int index, GdkEvent* event) {
   row_menu_index_ = index;
+  Ui& u = ui();
   if (event) {
-    row_menu_.popup_at_pointer(event);
+    u.row_menu.popup_at_pointer(event);
   } else {
-    row_menu_.popup_at_widget(&tree_, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
+    u.row_menu.popup_at_widget(&u.tree, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
   }
 }
 
@@ -315,16 +331,17 @@ void SafeHomeDialog::pop_menu(GdkEventButton* event) {
   if (pending_menu_ < 0) return;
   marker_menu_index_ = pending_menu_;
   pending_menu_ = -1;
+  Ui& u = ui();
   if (event) {
-    marker_menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
+    u.marker_menu.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
   } else {
-    marker_menu_.popup_at_widget(&tree_, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
+    u.marker_menu.popup_at_widget(&u.tree, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
   }
 }
 
 void SafeHomeDialog::file_chooser(bool save) {
   chooser_ = std::make_unique<Gtk::FileChooserDialog>(
-      dialog_, "Safehome definition",
+      ui().dialog, "Safehome definition",
       save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN);
   chooser_->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
   chooser_->add_button(save ? "_Save" : "_Open", Gtk::RESPONSE_ACCEPT);
@@ -347,7 +364,7 @@ void SafeHomeDialog::file_chooser(bool save) {
     if (save) {
       save_homes(path);
     } else {
-      load_homes(path, switch_.get_active());
+      load_homes(path, persistent_on());
     }
   });
   chooser_->show();

@@ -73,14 +73,14 @@ class SafeHomeDialog : public ::SafeHomeDialog {
   // Write the eight entries to the controller.
   sigc::signal<void()>& signal_notify_publish_request() { return publish_; }
 
-  // For the tests.
-  Gtk::Dialog& dialog() { return dialog_; }
-  Gtk::Switch& persistent() { return switch_; }
-  Gtk::TreeView& view() { return tree_; }
+  // For the tests. The dialog's widgets are made when first needed.
+  Gtk::Dialog& dialog() { return ui().dialog; }
+  Gtk::Switch& persistent() { return ui().persistent; }
+  Gtk::TreeView& view() { return ui().tree; }
   SafeHomeMarkers* markers() const { return markers_.get(); }
   Glib::RefPtr<Gio::SimpleActionGroup> actions() const { return group_; }
-  Gtk::Menu& row_menu() { return row_menu_; }
-  Gtk::Menu& marker_menu() { return marker_menu_; }
+  Gtk::Menu& row_menu() { return ui().row_menu; }
+  Gtk::Menu& marker_menu() { return ui().marker_menu; }
   int pending_menu() const { return pending_menu_; }
   bool visible() const { return visible_; }
   // The row menu of `index` at the pointer (the right button on a single selected row).
@@ -99,7 +99,22 @@ class SafeHomeDialog : public ::SafeHomeDialog {
     Columns() { add(id), add(enabled), add(lat), add(lon); }
   };
 
-  void build();
+  // The dialog and its menus: most sessions never open them, so they are made on first use.
+  struct Ui {
+    Gtk::Dialog dialog;
+    Gtk::HeaderBar header;
+    Gtk::MenuButton menu_button;
+    Gtk::Label persistent_label{"Persistent map display"};
+    Gtk::Switch persistent;
+    Gtk::TreeView tree;
+    Gtk::Menu row_menu, marker_menu;
+  };
+
+  Ui& ui();
+  void build(Ui& ui);
+  // "Persistent map display", read from its switch once the dialog is made.
+  bool persistent_on() const { return ui_ ? ui_->persistent.get_active() : persistent_; }
+  void set_persistent(bool on);
   void on_home_changed(size_t index, const SafeHome& h);
   void draw(int index, const SafeHome& h);
   void display_homes(bool on);
@@ -108,17 +123,12 @@ class SafeHomeDialog : public ::SafeHomeDialog {
 
   Gtk::Window& parent_;
   SafeHomeTable& table_;
-  Gtk::Dialog dialog_;
-  Gtk::HeaderBar header_;
-  Gtk::MenuButton menu_button_;
-  Gtk::Label persistent_label_{"Persistent map display"};
-  Gtk::Switch switch_;
-  Gtk::TreeView tree_;
   Columns cols_;
   Glib::RefPtr<Gtk::ListStore> store_;
   Glib::RefPtr<Gio::SimpleActionGroup> group_;
   Glib::RefPtr<Gio::SimpleAction> loadfc_, savefc_;
-  Gtk::Menu row_menu_, marker_menu_;
+  std::unique_ptr<Ui> ui_;
+  bool persistent_ = false;
   int row_menu_index_ = -1;
   int marker_menu_index_ = -1;
   std::unique_ptr<SafeHomeMarkers> markers_;
