@@ -7,6 +7,11 @@
 // (override-redirect windows, such as a splash screen or a pop-up, are not the program's
 // window and are left out), and its peak RSS is VmHWM one second later, once the map has
 // drawn its tiles. Ten runs each, alternating; the medians and their ratio are printed.
+// On this X server, with neither a window manager nor a compositor, that first report is
+// the server filling the window with its background as the window is mapped: the time is
+// the time until the window shows on the screen. The program's own first paint follows
+// once the main loop has run its first layout, at once for the bare window and later for
+// tovo's, whose panels take their sizes then; the bench does not tell that paint apart.
 // Usage: bench-startup [runs]   (under an X server: DISPLAY names it)
 #include <fcntl.h>
 #include <glib.h>
