@@ -104,8 +104,7 @@ void RadarView::build(Ui& ui) {
   ui.buttons[0]->signal_clicked().connect([this] { on_swarm(); });
   ui.buttons[1]->signal_clicked().connect([this] { on_visibility(); });
   ui.buttons[2]->signal_clicked().connect([this] { show_or_hide(); });
-  ui.summary.set_text(tally_.summary());
-  ui.buttons[0]->set_sensitive(tally_.rows() > 0);
+  refresh_summary();
 }
 
 void RadarView::cell_look(Gtk::CellRenderer* cell, const Gtk::TreeIter& it, int column) {
@@ -187,7 +186,7 @@ void RadarView::remove(const RadarPlot& r) {
 }
 
 void RadarView::refresh_summary() {
-  if (!ui_) return;  // the window, when made, starts from the tally
+  if (!ui_) return;  // the window is made from the tally
   ui_->summary.set_text(tally_.summary());
   ui_->buttons[0]->set_sensitive(tally_.rows() > 0);
 }
