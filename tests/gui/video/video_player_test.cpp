@@ -94,12 +94,20 @@ TEST_F(Video, ForcedOrAnotherSchemePlaysAtOnce) {
   ASSERT_TRUE(other);
   // As a user's player, its window is on screen: the video sink draws into it.
   other->window().show();
-  const int fd = open(clip().c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  other->add_stream("fd://" + std::to_string(fd), false);
+  // A stream, as a camera or a network source sends it: from a pipe, which cannot seek. A
+  // seekable file here would have the Ogg demuxer seek to the end for the duration, and that
+  // flush races the decoder's first caps inside GStreamer now and then.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string bytes = testsupport::read_file(clip());
+  ASSERT_GE(fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(bytes.size())),
+            static_cast<int>(bytes.size()));
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fds[1]);
+  other->add_stream("fd://" + std::to_string(fds[0]), false);
   EXPECT_TRUE(pump_until([&] { return other->playing(); }));
   other.reset();
-  close(fd);
+  close(fds[0]);
 }
 
 // The pipeline's elements report their own state changes on its bus; a decoder passing
