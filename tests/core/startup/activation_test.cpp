@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The first activation's report values and the hypervisor probe, with stub programs on a
 // PATH of the test's own (one of them never ends).
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -153,6 +156,29 @@ TEST(Activation, AProbeThatNeverEndsIsKilled) {
 
   auto missing = probe::run({"no-such-program-here"}, false, 300, &why);
   EXPECT_FALSE(missing.started);
+}
+
+TEST(Activation, AProbeStartsWithNothingOfTheCallers) {
+  StubPath path;
+  // A descriptor the caller left inheritable, and a signal it blocks, reach no probe.
+  const int kept = fcntl(STDERR_FILENO, F_DUPFD, 50);
+  ASSERT_GE(kept, 50);
+  sigset_t usr1, old;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &old);
+  path.add("look", "[ -e /proc/self/fd/" + std::to_string(kept) +
+                       " ] && echo leaked; grep SigBlk /proc/self/status; "
+                       "read line && echo read; cut -d' ' -f5 /proc/$$/stat; echo $$");
+  auto r = probe::run({"look"});
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  close(kept);
+  ASSERT_TRUE(r.exited);
+  auto lines = testsupport::split_lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0], "SigBlk:\t0000000000000000");
+  // It leads a process group of its own.
+  EXPECT_EQ(lines[1], lines[2]);
 }
 
 TEST(Activation, HelpTextOfAProgram) {

@@ -5,14 +5,16 @@
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
-#include "base/gobj.hpp"
 #include "core/neighbours/outside_text.hpp"
+
+extern char** environ;
 
 namespace probe {
 
@@ -25,11 +27,39 @@ int remaining_ms(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// The child leads a process group of its own, so that killing it also ends what it started
-// (a pipeline, a pager) and no grandchild keeps the pipe open.
-void child_setup(gpointer merge) {
-  setpgid(0, 0);
-  if (merge) dup2(STDOUT_FILENO, STDERR_FILENO);
+// Starts argv[0], looked up on the PATH, with its output into `out_w`. The child leads a
+// process group of its own, so that killing it also ends what it started (a pipeline, a
+// pager) and no grandchild keeps the pipe open. It inherits no other descriptor, no blocked
+// signals and no ignored ones.
+//
+// posix_spawn rather than a fork: the program is a large one with many threads by the time
+// it asks, and a fork copies its page tables and marks every written page copy-on-write, so
+// that the program then takes a fault at its next write to each of them. That costs start-up
+// far more than the probe itself; the spawn shares the memory until the exec instead.
+int spawn(char* const* argv, int out_w, bool merge_stderr, pid_t* pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_w, STDOUT_FILENO);
+  if (merge_stderr)
+    posix_spawn_file_actions_adddup2(&actions, out_w, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int rc = posix_spawnp(pid, argv[0], &actions, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc;
 }
 
 // Waits for the child until the deadline; false when it is still running then.
@@ -58,16 +88,21 @@ Result run(const std::vector<std::string>& argv, bool merge_stderr, int timeout_
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
-  GPid pid = 0;
-  int out_fd = -1;
-  gobj::Error err;
-  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                        G_SPAWN_STDIN_FROM_DEV_NULL |
-                                        (merge_stderr ? 0 : G_SPAWN_STDERR_TO_DEV_NULL));
-  if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, flags, child_setup,
-                                merge_stderr ? GINT_TO_POINTER(1) : nullptr, &pid, nullptr, &out_fd,
-                                nullptr, err.out())) {
-    if (error) *error = err.message();
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    if (error) *error = std::string("cannot make a pipe: ") + g_strerror(errno);
+    return result;
+  }
+  pid_t pid = 0;
+  const int rc = spawn(args.data(), pipe_fds[1], merge_stderr, &pid);
+  close(pipe_fds[1]);
+  const int out_fd = pipe_fds[0];
+  if (rc != 0) {
+    close(out_fd);
+    if (error) {
+      *error = std::string("Failed to execute child process \u201c") + argv[0] + "\u201d (" +
+               g_strerror(rc) + ")";
+    }
     return result;
   }
   result.started = true;
@@ -98,11 +133,9 @@ Result run(const std::vector<std::string>& argv, bool merge_stderr, int timeout_
     kill(pid, SIGKILL);
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    g_spawn_close_pid(pid);
     if (error) *error = argv[0] + " did not answer in time";
     return result;
   }
-  g_spawn_close_pid(pid);
   if (WIFEXITED(wstatus)) {
     result.exited = true;
     result.status = WEXITSTATUS(wstatus);
