@@ -137,3 +137,15 @@ TEST_F(PlaceEditTest, OkWritesTheNamedPlacesAndSaysSo) {
     EXPECT_NE(log.text().find("Places not saved"), std::string::npos) << log.text();
   }
 }
+
+TEST_F(PlaceEditTest, ItsWindowIsMadeWhenFirstShown) {
+  gui::PlaceEdit late(window, view, places);
+  late.hide();
+  EXPECT_FALSE(late.made()) << "made at start, though most sessions never open it";
+  EXPECT_TRUE(late.rows().empty());
+  late.show();
+  ASSERT_TRUE(late.made());
+  EXPECT_EQ(late.window().get_title(), "Edit Stored Places");
+  EXPECT_EQ(late.rows(), places.points());
+  ASSERT_TRUE(testsupport::pump_until([&] { return late.view().get_mapped(); }));
+}

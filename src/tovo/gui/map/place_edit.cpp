@@ -18,28 +18,38 @@ bool dms() { return tovo_conf && tovo_conf->get_dms(); }
 namespace gui {
 
 PlaceEdit::PlaceEdit(Gtk::Window& parent, ChamplainView* view, Places& places)
-    : view_(view), places_(places) {
-  window_.set_title("Edit Stored Places");
-  window_.set_position(Gtk::WIN_POS_MOUSE);
-  window_.set_default_size(360, 360);
-  window_.set_transient_for(parent);
+    : parent_(parent), view_(view), places_(places) {}
 
-  store_ = Gtk::ListStore::create(cols_);
-  tree_.set_model(store_);
-  tree_.set_hover_selection(true);
+PlaceEdit::Ui& PlaceEdit::ui() {
+  if (!ui_) {
+    ui_ = std::make_unique<Ui>();
+    build(*ui_);
+  }
+  return *ui_;
+}
+
+void PlaceEdit::build(Ui& u) {
+  u.window.set_title("Edit Stored Places");
+  u.window.set_position(Gtk::WIN_POS_MOUSE);
+  u.window.set_default_size(360, 360);
+  u.window.set_transient_for(parent_);
+
+  u.store = Gtk::ListStore::create(cols_);
+  u.tree.set_model(u.store);
+  u.tree.set_hover_selection(true);
   auto* name = Gtk::make_managed<Gtk::CellRendererText>();
   name->property_editable() = true;
   name->signal_edited().connect([this](const Glib::ustring& path, const Glib::ustring& text) {
-    if (auto it = store_->get_iter(path)) (*it)[cols_.name] = text;
+    if (auto it = ui_->store->get_iter(path)) (*it)[cols_.name] = text;
   });
-  tree_.append_column("Name", *name);
-  tree_.get_column(0)->add_attribute(name->property_text(), cols_.name);
-  tree_.get_column(0)->set_sort_column(cols_.name);
+  u.tree.append_column("Name", *name);
+  u.tree.get_column(0)->add_attribute(name->property_text(), cols_.name);
+  u.tree.get_column(0)->set_sort_column(cols_.name);
   for (auto [title, col, lat] :
        {std::tuple{"Latitude", &cols_.lat, true}, std::tuple{"Longitude", &cols_.lon, false}}) {
     auto* cell = Gtk::make_managed<Gtk::CellRendererText>();
-    const int k = tree_.append_column(title, *cell);
-    tree_.get_column(k - 1)->set_cell_data_func(
+    const int k = u.tree.append_column(title, *cell);
+    u.tree.get_column(k - 1)->set_cell_data_func(
         *cell, [col = col, lat = lat](Gtk::CellRenderer* r, const Gtk::TreeModel::iterator& it) {
           const double v = (*it)[*col];
           static_cast<Gtk::CellRendererText*>(r)->property_text() =
@@ -49,37 +59,38 @@ PlaceEdit::PlaceEdit(Gtk::Window& parent, ChamplainView* view, Places& places)
   auto* zoom = Gtk::make_managed<Gtk::CellRendererText>();
   zoom->property_editable() = true;
   zoom->signal_edited().connect([this](const Glib::ustring& path, const Glib::ustring& text) {
-    if (auto it = store_->get_iter(path)) (*it)[cols_.zoom] = std::atoi(text.c_str());
+    if (auto it = ui_->store->get_iter(path)) (*it)[cols_.zoom] = std::atoi(text.c_str());
   });
-  const int z = tree_.append_column("Zoom", *zoom);
-  tree_.get_column(z - 1)->add_attribute(zoom->property_text(), cols_.zoom);
+  const int z = u.tree.append_column("Zoom", *zoom);
+  u.tree.get_column(z - 1)->add_attribute(zoom->property_text(), cols_.zoom);
 
-  tree_.signal_button_press_event().connect([this](GdkEventButton* e) { return on_button3(e); },
-                                            false);
-  scroll_.add(tree_);
-  scroll_.set_hexpand(true);
-  scroll_.set_vexpand(true);
-  grid_.attach(scroll_, 0, 0);
-  add_.set_image_from_icon_name("gtk-add", Gtk::ICON_SIZE_BUTTON);
-  buttons_.set_layout(Gtk::BUTTONBOX_START);
-  buttons_.set_spacing(5);
-  buttons_.add(add_);
-  buttons_.add(ok_);
-  hbox_.pack_end(buttons_, false, false);
-  grid_.attach(hbox_, 0, 1);
-  window_.add(grid_);
+  u.tree.signal_button_press_event().connect([this](GdkEventButton* e) { return on_button3(e); },
+                                             false);
+  u.scroll.add(u.tree);
+  u.scroll.set_hexpand(true);
+  u.scroll.set_vexpand(true);
+  u.grid.attach(u.scroll, 0, 0);
+  u.add.set_image_from_icon_name("gtk-add", Gtk::ICON_SIZE_BUTTON);
+  u.buttons.set_layout(Gtk::BUTTONBOX_START);
+  u.buttons.set_spacing(5);
+  u.buttons.add(u.add);
+  u.buttons.add(u.ok);
+  u.hbox.pack_end(u.buttons, false, false);
+  u.grid.attach(u.hbox, 0, 1);
+  u.window.add(u.grid);
 
-  title_ = Gtk::make_managed<Gtk::MenuItem>("");
-  title_->set_sensitive(false);
-  menu_.append(*title_);
-  menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  auto item = [this](const char* label, std::function<void(Gtk::TreeModel::Row)> f) {
+  u.title = Gtk::make_managed<Gtk::MenuItem>("");
+  u.title->set_sensitive(false);
+  u.menu.append(*u.title);
+  u.menu.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+  auto item = [this, &u](const char* label, std::function<void(Gtk::TreeModel::Row)> f) {
     auto* i = Gtk::make_managed<Gtk::MenuItem>(label);
     i->signal_activate().connect([this, f] {
-      if (!menu_row_ || !menu_row_.is_valid()) return;
-      f(*store_->get_iter(menu_row_.get_path()));
+      auto& row = ui_->menu_row;
+      if (!row || !row.is_valid()) return;
+      f(*ui_->store->get_iter(row.get_path()));
     });
-    menu_.append(*i);
+    u.menu.append(*i);
   };
   item("Zoom to location", [this](Gtk::TreeModel::Row r) {
     champlain_view_center_on(view_, r[cols_.lat], r[cols_.lon]);
@@ -91,17 +102,17 @@ PlaceEdit::PlaceEdit(Gtk::Window& parent, ChamplainView* view, Places& places)
     r[cols_.lon] = champlain_view_get_center_longitude(view_);
     r[cols_.zoom] = static_cast<int>(champlain_view_get_zoom_level(view_));
   });
-  item("Delete location", [this](Gtk::TreeModel::Row r) { store_->erase(r); });
-  menu_.show_all();
+  item("Delete location", [this](Gtk::TreeModel::Row r) { ui_->store->erase(r); });
+  u.menu.show_all();
 
-  add_.signal_clicked().connect([this] {
+  u.add.signal_clicked().connect([this] {
     insert({"", champlain_view_get_center_latitude(view_),
             champlain_view_get_center_longitude(view_),
             static_cast<int>(champlain_view_get_zoom_level(view_))});
   });
-  ok_.signal_clicked().connect([this] { on_ok(); });
-  window_.signal_delete_event().connect([this](GdkEventAny*) {
-    window_.hide();
+  u.ok.signal_clicked().connect([this] { on_ok(); });
+  u.window.signal_delete_event().connect([this](GdkEventAny*) {
+    ui_->window.hide();
     return true;
   });
 }
@@ -109,7 +120,7 @@ PlaceEdit::PlaceEdit(Gtk::Window& parent, ChamplainView* view, Places& places)
 PlaceEdit::~PlaceEdit() = default;
 
 void PlaceEdit::insert(const Places::PosItem& p) {
-  auto row = *store_->append();
+  auto row = *ui().store->append();
   row[cols_.name] = p.name;
   row[cols_.lat] = p.lat;
   row[cols_.lon] = p.lon;
@@ -117,19 +128,20 @@ void PlaceEdit::insert(const Places::PosItem& p) {
 }
 
 void PlaceEdit::load_places() {
-  store_->clear();
+  ui().store->clear();
   for (const auto& p : places_.points()) insert(p);
 }
 
 void PlaceEdit::show() {
   load_places();
-  window_.show_all();
-  tree_.get_selection()->unselect_all();
+  ui_->window.show_all();
+  ui_->tree.get_selection()->unselect_all();
 }
 
 std::vector<Places::PosItem> PlaceEdit::rows() const {
   std::vector<Places::PosItem> out;
-  for (const auto& r : store_->children()) {
+  if (!ui_) return out;
+  for (const auto& r : ui_->store->children()) {
     out.push_back({Glib::ustring(r[cols_.name]).raw(), r[cols_.lat], r[cols_.lon], r[cols_.zoom]});
   }
   return out;
@@ -137,14 +149,15 @@ std::vector<Places::PosItem> PlaceEdit::rows() const {
 
 bool PlaceEdit::on_button3(GdkEventButton* e) {
   if (e->button != 3) return false;
-  auto rows = tree_.get_selection()->get_selected_rows();
+  auto& u = ui();
+  auto rows = u.tree.get_selection()->get_selected_rows();
   if (rows.size() != 1) {
-    menu_row_ = Gtk::TreeRowReference();
+    u.menu_row = Gtk::TreeRowReference();
     return false;
   }
-  menu_row_ = Gtk::TreeRowReference(store_, rows[0]);
-  title_->set_label(Glib::ustring((*store_->get_iter(rows[0]))[cols_.name]));
-  menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(e));
+  u.menu_row = Gtk::TreeRowReference(u.store, rows[0]);
+  u.title->set_label(Glib::ustring((*u.store->get_iter(rows[0]))[cols_.name]));
+  u.menu.popup_at_pointer(reinterpret_cast<GdkEvent*>(e));
   return true;
 }
 
@@ -154,7 +167,7 @@ void PlaceEdit::on_ok() {
     TovoLog::message("Places not saved: %s\n", why.c_str());
   }
   changed_.emit();
-  window_.hide();
+  hide();
 }
 
 }  // namespace gui

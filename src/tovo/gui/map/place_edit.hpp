@@ -2,11 +2,14 @@
 // gui::PlaceEdit: "Edit Stored Places", the window where the user adds, renames,
 // re-positions, zooms to and deletes stored places, taking positions from the map view. On
 // "OK" the rows become the places (names stripped, blank ones dropped), the file is written
-// and "places-changed" is emitted. Closing only hides it. Main loop only.
+// and "places-changed" is emitted. Closing only hides it. Its widgets are made when it is
+// first used: most sessions never open it. Main loop only.
 #pragma once
 
 #include <champlain/champlain.h>
 #include <gtkmm.h>
+
+#include <memory>
 
 #include "core/places/places.hpp"
 #include "gui/window/window_parts.hpp"
@@ -20,19 +23,22 @@ class PlaceEdit : public window_parts::Part {
 
   // Refills the list from the loaded places and shows the window.
   void show();
-  void hide() { window_.hide(); }
+  void hide() {
+    if (ui_) ui_->window.hide();
+  }
   void insert(const Places::PosItem& p);
   void load_places();
 
   sigc::signal<void()>& signal_places_changed() { return changed_; }
 
   // For the tests.
-  Gtk::Window& window() { return window_; }
-  Gtk::TreeView& view() { return tree_; }
-  Gtk::Menu& menu() { return menu_; }
-  Gtk::MenuItem& menu_title() { return *title_; }
-  Gtk::Button& add_button() { return add_; }
-  Gtk::Button& ok_button() { return ok_; }
+  bool made() const { return ui_ != nullptr; }
+  Gtk::Window& window() { return ui().window; }
+  Gtk::TreeView& view() { return ui().tree; }
+  Gtk::Menu& menu() { return ui().menu; }
+  Gtk::MenuItem& menu_title() { return *ui().title; }
+  Gtk::Button& add_button() { return ui().add; }
+  Gtk::Button& ok_button() { return ui().ok; }
   std::vector<Places::PosItem> rows() const;
   // The right button on the view at (x, y) of its bin window: true when the menu opened.
   bool on_button3(GdkEventButton* event);
@@ -45,22 +51,28 @@ class PlaceEdit : public window_parts::Part {
     Gtk::TreeModelColumn<int> zoom;
     Columns() { add(name), add(lat), add(lon), add(zoom); }
   };
+  struct Ui {
+    Gtk::Window window;
+    Gtk::Grid grid;
+    Gtk::ScrolledWindow scroll;
+    Gtk::TreeView tree;
+    Glib::RefPtr<Gtk::ListStore> store;
+    Gtk::Box hbox{Gtk::ORIENTATION_HORIZONTAL, 5};
+    Gtk::ButtonBox buttons{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Button add, ok{"OK"};
+    Gtk::Menu menu;
+    Gtk::MenuItem* title = nullptr;
+    Gtk::TreeRowReference menu_row;
+  };
+  Ui& ui();
+  void build(Ui& ui);
   void on_ok();
 
+  Gtk::Window& parent_;
   ChamplainView* view_;
   Places& places_;
-  Gtk::Window window_;
-  Gtk::Grid grid_;
-  Gtk::ScrolledWindow scroll_;
-  Gtk::TreeView tree_;
   Columns cols_;
-  Glib::RefPtr<Gtk::ListStore> store_;
-  Gtk::Box hbox_{Gtk::ORIENTATION_HORIZONTAL, 5};
-  Gtk::ButtonBox buttons_{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Button add_, ok_{"OK"};
-  Gtk::Menu menu_;
-  Gtk::MenuItem* title_ = nullptr;
-  Gtk::TreeRowReference menu_row_;
+  std::unique_ptr<Ui> ui_;
   sigc::signal<void()> changed_;
 };
 
