@@ -5,11 +5,13 @@
 // file and default-map.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+
 #include <gtkmm.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "base/tovo_settings.hpp"
 #include "core/app/tovo_enums.hpp"
@@ -496,6 +498,63 @@ TEST(UiObjects, TheStartLeavesOutOnlyTheDeferredObjects) {
   const std::string broken = dir.file("broken.ui");
   testsupport::write_file(broken, "<interface><object class=\"GtkLabel\" id=\"x\"></interfac>");
   EXPECT_THROW(ui_objects::add_all_but(none, broken, {"x"}), Glib::Error);
+}
+
+// The quick scan chooses the objects the start asks for: on the shipped definitions and on
+// what well-formed XML may hold it reads what the markup parser reads, and it leaves the
+// rest to the parser.
+TEST(UiObjects, TheQuickScanReadsWhatTheMarkupParserReads) {
+  for (const char* name : {"tovo.ui", "menubar.ui", "tovosc.ui", "mwchooser.ui"}) {
+    const auto text = Glib::file_get_contents(testsupport::build_path("data/share/tovo/") + name);
+    const auto quick = ui_objects::quick_top_level_ids(text);
+    ASSERT_TRUE(quick) << name;
+    EXPECT_EQ(*quick, ui_objects::top_level_ids(text)) << name;
+  }
+  using Ids = std::vector<std::string>;
+  const struct {
+    const char* text;
+    std::optional<Ids> quick;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><interface><!-- <object id=\"c\"/> -->"
+       "<object class=\"A\" id=\"a\"/></interface>",
+       Ids{"a"}},
+      {"<interface><object class=\"A\" id=\"a\"><property name=\"x\">"
+       "<![CDATA[<object id=\"z\">]]></property></object></interface>",
+       Ids{"a"}},
+      {"<interface><object class='A' id = 'a' when=\"1>0\">t > u</object></interface>", Ids{"a"}},
+      {"<interface><object class=\"B\" id=\"b\"><child><object class=\"C\" id=\"c\"/></child>"
+       "</object><menu id=\"m\"/></interface>",
+       Ids{"b"}},
+      // Nameless at the top: nothing to name, so the whole file.
+      {"<interface><object class=\"A\" id=\"a\"/><object class=\"B\"/></interface>", Ids{}},
+      // Left to the parser: an entity in an id, a document type, what is not closed.
+      {"<interface><object class=\"A\" id=\"a&amp;b\"/></interface>", std::nullopt},
+      {"<!DOCTYPE interface><interface><object class=\"A\" id=\"a\"/></interface>", std::nullopt},
+      {"<interface><object class=\"A\" id=\"a\"></objekt></interface>", std::nullopt},
+      {"<interface><object", std::nullopt},
+      {"<interface><object class=\"A\" id=a/></interface>", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto quick = ui_objects::quick_top_level_ids(c.text);
+    EXPECT_EQ(quick, c.quick) << c.text;
+    if (quick) {
+      EXPECT_EQ(*quick, ui_objects::top_level_ids(c.text)) << c.text;
+    }
+  }
+  EXPECT_EQ(
+      ui_objects::top_level_ids("<interface><object class=\"A\" id=\"a&amp;b\"/></interface>"),
+      Ids{"a&b"});
+
+  // A file the quick scan reads but the parser refuses is still refused when every object is
+  // left out, and read by the builder otherwise.
+  testsupport::TempDir dir;
+  const std::string amp = dir.file("amp.ui");
+  testsupport::write_file(amp,
+                          "<interface><object class=\"GtkLabel\" id=\"x\"><property "
+                          "name=\"label\">a & b</property></object></interface>");
+  auto builder = Gtk::Builder::create();
+  EXPECT_THROW(ui_objects::add_all_but(builder, amp, {"x"}), Glib::Error);
+  EXPECT_THROW(ui_objects::add_all_but(builder, amp, {"y"}), Glib::Error);
 }
 
 // The navigation windows are left out at start: a setup adds the window of the kind it

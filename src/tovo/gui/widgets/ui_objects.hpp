@@ -12,6 +12,7 @@
 
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ const std::vector<const char*>& deferred(std::string_view name);
 // The ids of the top-level objects of the definition in `text`; empty when it does not
 // parse or an object at the top has no id (it could not be named to the builder).
 std::vector<std::string> top_level_ids(const std::string& text);
+
+// The same ids from a quick scan of well-formed XML, about five times faster than the markup
+// parser: the window's definition is read at every start. Nothing when the text holds what
+// the scan leaves to the parser (a document type, an id with an entity or a line break) or
+// does not close what it opens.
+std::optional<std::vector<std::string>> quick_top_level_ids(std::string_view text);
 
 // Adds every top-level object of the file at `path` but those `left_out` names (none, but
 // the file still read and checked, when all are left out). A file that cannot be read or
